@@ -1,0 +1,40 @@
+#include "hostversion.h"
+
+#include "platform/files.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <cmath>
+
+HostVersionRead readHostVersionFile(const QString &filePath)
+{
+    HostVersionRead result;
+    QFile file(filePath);
+    if (!files::fileExists(filePath) || !file.open(QIODevice::ReadOnly)) {
+        result.error = HostVersionRead::Error::FileMissing;
+        result.errorText = QStringLiteral("Can't find AutoCAD Version!");
+        return result;
+    }
+    const QByteArray firstLine = file.readLine(4096);
+    bool ok = false;
+    const double version = QLocale::c().toDouble(QString::fromLatin1(firstLine).trimmed(), &ok);
+    if (!ok || !std::isfinite(version)) {
+        result.error = HostVersionRead::Error::NotANumber;
+        result.errorText = QStringLiteral("The first line of %1 must be the AutoCAD release number, for example 24.")
+                               .arg(filePath);
+        return result;
+    }
+    result.version = version;
+    return result;
+}
+
+QString hostVersionText(double version)
+{
+    return QString::number(version, 'g', QLocale::FloatingPointShortest);
+}
+
+QString hostIdentifier(double version)
+{
+    return QStringLiteral("AutoCAD.Application.") + hostVersionText(version);
+}

@@ -1,0 +1,48 @@
+#include "positionfile.h"
+
+#include "platform/profilefile.h"
+
+#include <QDir>
+
+#include <charconv>
+
+namespace {
+
+const QString kSection = QStringLiteral("Display");
+
+float numberOrZero(const QString &text)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok ? value : 0.0f;
+}
+
+} // namespace
+
+QString positionFilePath()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("TessarinPosition.ini"));
+}
+
+WindowPositionTwips readWindowPosition(const QString &filePath)
+{
+    const ProfileDocument file = ProfileDocument::load(filePath);
+    return {numberOrZero(file.readString(kSection, u"X", u"0")),
+            numberOrZero(file.readString(kSection, u"Y", u"0"))};
+}
+
+bool writeWindowPosition(const QString &filePath, WindowPositionTwips position)
+{
+    return profile::writeStrings(kSection,
+                                 {{QStringLiteral("X"), singleToText(position.x)},
+                                  {QStringLiteral("Y"), singleToText(position.y)}},
+                                 filePath);
+}
+
+QString singleToText(float value)
+{
+    // QString::number would widen to double first and print 0.1f as 0.100000001.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QChar>
+#include <QDir>
+#include <QString>
+
+// The start folder named on the command line, in the platform's form: every "/" becomes the
+// separator and the folder ends in exactly one separator, as the folder list expects. The arguments
+// arrive as one string, exactly as the platform passed them (quotes are not removed). Empty when
+// nothing was passed. Pure function.
+QString startFolderFromCommandLine(const QString &arguments, QChar separator = QDir::separator());

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextStream;
+
+// What every subcommand of tessarin-cli gets: its own arguments and the two output streams.
+struct CliContext
+{
+    QStringList arguments;   // after the subcommand's name
+    QTextStream &out;
+    QTextStream &err;
+};
+
+// Exit statuses shared by all subcommands.
+enum CliExit : int { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
+
+int runSettingsCommand(CliContext &context);
+int runProfileCommand(CliContext &context);
+
+// Writes "tessarin-cli: <message>" and a line end to the error stream, returns `status`.
+int reportCliError(CliContext &context, const QString &message, int status);

@@ -1,0 +1,79 @@
+#include "clicommand.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+constexpr auto kHelp = R"(Usage: tessarin-cli COMMAND [ARGUMENTS]
+
+Library maintenance for Tessarin, for scripts and nightly jobs.
+
+Commands:
+  settings show DRAWING...
+      Print the block settings of each drawing without creating anything: a line
+      "[DRAWING]", then the seven keys in file order as "Key=Value" lines
+      (Description, Scale, Explode, Layer, Color, Command, XrefAttach), and an empty
+      line between drawings. A drawing without a side file shows the defaults.
+  settings set DRAWING KEY VALUE
+      Write one block setting into the drawing's side file, creating the file with
+      the defaults first when it is missing. KEY is one of the seven keys (any case).
+      Scale, Explode and XrefAttach take 0 or 1; setting Explode or XrefAttach to 1
+      writes 0 to the other, as the settings panel does.
+  profile get FILE SECTION KEY [--default TEXT] [--size N]
+      Print a value of a profile (INI) file and a line end, read by the Windows
+      profile rules: a missing file, section or key gives TEXT (default empty);
+      the value is cut to N-1 characters (N defaults to 255).
+  profile set FILE SECTION KEY VALUE
+      Write a value into a profile file, creating the file and section if needed.
+
+Options:
+  -h, --help      Show this text.
+  -v, --version   Show the version.
+
+Exit status: 0 on success, 1 when a drawing or file could not be read or written,
+2 for bad usage.
+)";
+
+} // namespace
+
+int reportCliError(CliContext &context, const QString &message, int status)
+{
+    context.err << "tessarin-cli: " << message << Qt::endl;
+    return status;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tessarin-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    CliContext context{{}, out, err};
+
+    if (arguments.isEmpty()) {
+        err << kHelp;
+        return kExitUsage;
+    }
+    const QString command = arguments.takeFirst();
+    context.arguments = arguments;
+    if (command == u"-h" || command == u"--help" || command == u"help") {
+        out << kHelp;
+        return kExitSuccess;
+    }
+    if (command == u"-v" || command == u"--version") {
+        out << "tessarin-cli " << TESSARIN_VERSION << Qt::endl;
+        return kExitSuccess;
+    }
+    if (command == u"settings")
+        return runSettingsCommand(context);
+    if (command == u"profile")
+        return runProfileCommand(context);
+    return reportCliError(context, QStringLiteral("unknown command \"%1\"; see tessarin-cli --help").arg(command),
+                          kExitUsage);
+}

@@ -1,0 +1,97 @@
+#include "clicommand.h"
+
+#include "platform/files.h"
+#include "platform/profilefile.h"
+#include "settings/blocksettings.h"
+
+#include <QTextStream>
+
+#include <array>
+
+namespace {
+
+const QString kSection = QStringLiteral("Block Settings");
+const std::array<QString, 7> kKeys = {
+    QStringLiteral("Description"), QStringLiteral("Scale"),   QStringLiteral("Explode"),
+    QStringLiteral("Layer"),       QStringLiteral("Color"),   QStringLiteral("Command"),
+    QStringLiteral("XrefAttach"),
+};
+
+bool isSwitch(const QString &key)
+{
+    return key == u"Scale" || key == u"Explode" || key == u"XrefAttach";
+}
+
+int show(CliContext &context)
+{
+    if (context.arguments.isEmpty())
+        return reportCliError(context, QStringLiteral("settings show needs at least one drawing"), kExitUsage);
+    int status = kExitSuccess;
+    bool first = true;
+    for (const QString &drawing : std::as_const(context.arguments)) {
+        if (!files::fileExists(drawing)) {
+            status = reportCliError(context, QStringLiteral("no such drawing: %1").arg(drawing), kExitFailure);
+            continue;
+        }
+        const BlockSettings settings =
+            loadBlockSettings(drawing).value_or(BlockSettings::defaultsFor(drawing));
+        if (!first)
+            context.out << '\n';
+        first = false;
+        context.out << '[' << drawing << "]\n"
+                    << "Description=" << settings.Description << '\n'
+                    << "Scale=" << settings.Scale << '\n'
+                    << "Explode=" << settings.Explode << '\n'
+                    << "Layer=" << settings.Layer << '\n'
+                    << "Color=" << settings.Color << '\n'
+                    << "Command=" << settings.Command << '\n'
+                    << "XrefAttach=" << settings.XrefAttach << '\n';
+    }
+    context.out.flush();
+    return status;
+}
+
+int set(CliContext &context)
+{
+    if (context.arguments.size() != 3)
+        return reportCliError(context, QStringLiteral("usage: settings set DRAWING KEY VALUE"), kExitUsage);
+    const QString &drawing = context.arguments[0];
+    const QString &value = context.arguments[2];
+    QString key;
+    for (const QString &known : kKeys) {
+        if (known.compare(context.arguments[1], Qt::CaseInsensitive) == 0)
+            key = known;
+    }
+    if (key.isEmpty())
+        return reportCliError(context, QStringLiteral("unknown key \"%1\"").arg(context.arguments[1]), kExitUsage);
+    if (isSwitch(key) && value != u"0" && value != u"1")
+        return reportCliError(context, QStringLiteral("%1 takes 0 or 1").arg(key), kExitUsage);
+    if (!files::fileExists(drawing))
+        return reportCliError(context, QStringLiteral("no such drawing: %1").arg(drawing), kExitFailure);
+
+    CurrentBlockSettings current;
+    current.ReadBlockSettings(drawing);
+    std::vector<std::pair<QString, QString>> writes{{key, value}};
+    if (value == u"1" && key == u"Explode")
+        writes.emplace_back(QStringLiteral("XrefAttach"), QStringLiteral("0"));
+    if (value == u"1" && key == u"XrefAttach")
+        writes.emplace_back(QStringLiteral("Explode"), QStringLiteral("0"));
+    const QString path = BlockSettingsPath(drawing);
+    if (!profile::writeStrings(kSection, writes, path))
+        return reportCliError(context, QStringLiteral("cannot write %1").arg(path), kExitFailure);
+    return kExitSuccess;
+}
+
+} // namespace
+
+int runSettingsCommand(CliContext &context)
+{
+    const QString verb = context.arguments.value(0);
+    if (!context.arguments.isEmpty())
+        context.arguments.removeFirst();
+    if (verb == u"show")
+        return show(context);
+    if (verb == u"set")
+        return set(context);
+    return reportCliError(context, QStringLiteral("settings takes show or set"), kExitUsage);
+}

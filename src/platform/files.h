@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// File-system questions the program asks in the terms of its Windows origins. Any thread.
+namespace files {
+
+// True for an ordinary file: not a folder, and not hidden (on this platform, a name starting with a dot).
+bool fileExists(const QString &path);
+
+// `path` itself when it exists; else a file in the same folder whose name differs only in letter case
+// (the first in name order), so that Chair.dwi and chair.DWI serve a drawing whose side file is
+// Chair.DWI; else empty. On a file system that ignores case this is just the existence test.
+QString existingFileIgnoringCase(const QString &path);
+
+// The file-name part of a path: after the last "/", or the platform's own separator.
+QString fileNameOf(const QString &path);
+
+// Joins a folder and a file name with one native separator, or none when the folder ends in one.
+QString joinPath(const QString &folder, const QString &name);
+
+} // namespace files

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class WildcardPattern;
+
+// The block settings of one drawing, kept in a profile file beside it (Chair.dwg -> Chair.DWI),
+// section "Block Settings". Field names are the keys of the file.
+struct BlockSettings
+{
+    QString Description;          // free text, one line; defaults to the drawing's file name
+    qint16 Scale = 0;             // "Use Dimscale": 1 ticked, 0 not
+    qint16 Explode = 0;           // "Explode on Insert"
+    QString Layer;                // target layer, may be empty
+    QString Color = QStringLiteral("7 White");  // a colour entry of the panel, or what was typed
+    QString Command;              // command run instead of inserting, may be empty
+    qint16 XrefAttach = 0;        // "Xref Drawing"
+
+    // What a drawing without a side file has: its file name as the description, the rest as above.
+    static BlockSettings defaultsFor(const QString &drawingPath);
+
+    friend bool operator==(const BlockSettings &, const BlockSettings &) = default;
+};
+
+// Functions over the side files. They touch only the files named; any thread.
+
+// The formed name: the drawing's path without its last four characters, then ".DWI".
+QString formedBlockSettingsPath(const QString &drawingPath);
+
+// The side file of a drawing: the formed name, or an existing file whose name differs from it only in
+// letter case (on a file system that tells case apart), else the formed name.
+QString BlockSettingsPath(const QString &drawingPath);
+
+// The settings in a drawing's side file as the program reads them (values cut to 254 characters,
+// missing keys as their defaults, a switch that is not a whole number as 0); nothing when there is no
+// side file. Creates nothing.
+std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath);
+
+// Writes all seven keys into the side file, creating it when missing; other keys and sections survive.
+// Returns false when the file could not be written (the program does not report it).
+bool WriteBlockSettings(const QString &drawingPath, const BlockSettings &settings);
+
+// The description alone; empty text when the side file or the key is missing. Creates nothing.
+QString ReadDescription(const QString &drawingPath);
+
+// The pattern a search text stands for: the text in upper case between two stars.
+WildcardPattern descriptionPattern(const QString &searchText);
+
+// Whether the drawing's description, in upper case, fits `pattern`; false without a side file.
+bool DescriptionMatches(const QString &drawingPath, const WildcardPattern &pattern);
+bool DescriptionMatches(const QString &drawingPath, const QString &searchText);
+
+// The one program-wide record of the settings last read. The application owns one; it is used on the
+// user-interface thread.
+class CurrentBlockSettings
+{
+public:
+    // Reads the drawing's settings (creating the side file with the defaults when it is missing),
+    // makes them current and returns the description.
+    QString ReadBlockSettings(const QString &drawingPath);
+
+    const BlockSettings &value() const { return m_value; }
+
+private:
+    BlockSettings m_value;
+};

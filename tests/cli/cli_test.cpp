@@ -1,0 +1,119 @@
+#include "testdir.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli"), arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class CliTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void settingsShowPrintsWithoutCreating()
+    {
+        TestDir dir;
+        const QString chair = dir.write(u"Chair.dwg"_s);
+        const QString door = dir.write(u"Door.dwg"_s);
+        dir.write(u"Door.DWI"_s, "[Block Settings]\r\nDescription=Front door\r\nScale=1\r\nLayer=A-DOOR\r\n");
+        const CliRun run = runCli({u"settings"_s, u"show"_s, chair, door});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, u"[%1]\nDescription=Chair.dwg\nScale=0\nExplode=0\nLayer=\nColor=7 White\nCommand=\n"
+                          "XrefAttach=0\n\n[%2]\nDescription=Front door\nScale=1\nExplode=0\nLayer=A-DOOR\n"
+                          "Color=7 White\nCommand=\nXrefAttach=0\n"_s.arg(chair, door));
+        QVERIFY(!dir.entries().contains(u"Chair.DWI"_s));
+    }
+
+    void settingsSetWritesAsTheProgramDoes()
+    {
+        TestDir dir;
+        const QString chair = dir.write(u"Chair.dwg"_s);
+        QCOMPARE(runCli({u"settings"_s, u"set"_s, chair, u"xrefattach"_s, u"1"_s}).exitCode, 0);
+        QCOMPARE(runCli({u"settings"_s, u"set"_s, chair, u"Explode"_s, u"1"_s}).exitCode, 0);
+        QCOMPARE(runCli({u"settings"_s, u"set"_s, chair, u"Description"_s, u"Arm chair"_s}).exitCode, 0);
+        QCOMPARE(dir.read(u"Chair.DWI"_s), QByteArray("[Block Settings]\r\nDescription=Arm chair\r\nScale=0\r\n"
+                                                      "Explode=1\r\nLayer=\r\nColor=7 White\r\nCommand=\r\n"
+                                                      "XrefAttach=0\r\n"));
+    }
+
+    void badInputIsReported_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList{} << 2 << u"Usage:"_s;
+        QTest::newRow("unknown command") << QStringList{u"frobnicate"_s} << 2 << u"unknown command"_s;
+        QTest::newRow("missing drawing") << QStringList{u"settings"_s, u"show"_s, u"/no/such/Chair.dwg"_s} << 1
+                                         << u"no such drawing: /no/such/Chair.dwg"_s;
+        QTest::newRow("set on a missing drawing")
+            << QStringList{u"settings"_s, u"set"_s, u"/no/such/Chair.dwg"_s, u"Scale"_s, u"1"_s} << 1
+            << u"no such drawing"_s;
+        QTest::newRow("unknown key") << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Size"_s, u"1"_s} << 2
+                                     << u"unknown key"_s;
+        QTest::newRow("switch out of range") << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Scale"_s, u"2"_s}
+                                             << 2 << u"Scale takes 0 or 1"_s;
+        QTest::newRow("profile get without key") << QStringList{u"profile"_s, u"get"_s, u"f.ini"_s, u"S"_s} << 2
+                                                 << u"usage: profile get"_s;
+        QTest::newRow("bad size") << QStringList{u"profile"_s, u"get"_s, u"f.ini"_s, u"S"_s, u"k"_s, u"--size"_s,
+                                                 u"many"_s}
+                                  << 2 << u"--size"_s;
+        QTest::newRow("unwritable profile") << QStringList{u"profile"_s, u"set"_s, u"/no/such/f.ini"_s, u"S"_s,
+                                                           u"k"_s, u"v"_s}
+                                            << 1 << u"cannot write /no/such/f.ini"_s;
+    }
+    void badInputIsReported()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const CliRun run = runCli(arguments);
+        QTEST(run.exitCode, "exitCode");
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+    }
+
+    void profileGetAndSet()
+    {
+        TestDir dir;
+        const QString ini = dir.path(u"lib.ini"_s);
+        QCOMPARE(runCli({u"profile"_s, u"set"_s, ini, u"Display"_s, u"X"_s, u"1440"_s}).exitCode, 0);
+        QCOMPARE(runCli({u"profile"_s, u"get"_s, ini, u"display"_s, u"x"_s}).out, u"1440\n"_s);
+        QCOMPARE(runCli({u"profile"_s, u"get"_s, ini, u"Display"_s, u"X"_s, u"--size"_s, u"3"_s}).out, u"14\n"_s);
+        QCOMPARE(runCli({u"profile"_s, u"get"_s, ini, u"Display"_s, u"Y"_s, u"--default"_s, u"none"_s}).out,
+                 u"none\n"_s);
+        QCOMPARE(runCli({u"profile"_s, u"get"_s, dir.path(u"missing.ini"_s), u"S"_s, u"k"_s}).out, u"\n"_s);
+    }
+
+    void helpDescribesTheOutput()
+    {
+        const CliRun run = runCli({u"--help"_s});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains(u"settings show DRAWING"_s));
+        QVERIFY(run.out.contains(u"Exit status"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "cli_test.moc"

@@ -1,0 +1,246 @@
+#include "settings/blocksettings.h"
+
+#include "platform/wildcardpattern.h"
+#include "testdir.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kCreatedChair = "[Block Settings]\r\n"
+                                 "Description=Chair.dwg\r\n"
+                                 "Scale=0\r\n"
+                                 "Explode=0\r\n"
+                                 "Layer=\r\n"
+                                 "Color=7 White\r\n"
+                                 "Command=\r\n"
+                                 "XrefAttach=0\r\n";
+
+} // namespace
+
+class BlockSettingsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sideFileName_data();
+    void sideFileName();
+    void readingCreatesTheEightLines();
+    void readingAFolderThatCannotBeWrittenGivesTheDefaults();
+    void readsWhatTheFileHolds_data();
+    void readsWhatTheFileHolds();
+    void aDrawingWithoutSideFileGetsItsOwnDefaults();
+    void sideFileDifferingInCaseIsUsed();
+    void writeKeepsUnknownKeysAndSections();
+    void longDescriptionWrittenWholeReadCut();
+    void descriptionOnlyReadsCreateNothing();
+    void descriptionMatches_data();
+    void descriptionMatches();
+    void invalidSearchTextMatchesNothing();
+};
+
+void BlockSettingsTest::sideFileName_data()
+{
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<QString>("sideFile");
+    QTest::newRow("plain") << u"/lib/Chair.dwg"_s << u"/lib/Chair.DWI"_s;
+    QTest::newRow("upper case") << u"/lib/Chair.DWG"_s << u"/lib/Chair.DWI"_s;
+    QTest::newRow("dots in the name") << u"/lib/my.door.DWG"_s << u"/lib/my.door.DWI"_s;
+    QTest::newRow("filesystem root") << u"/Chair.dwg"_s << u"/Chair.DWI"_s;
+    QTest::newRow("drive root") << u"C:\\Chair.dwg"_s << u"C:\\Chair.DWI"_s;
+    QTest::newRow("only the last four characters go") << u"/lib/Chair.x"_s << u"/lib/Cha.DWI"_s;
+}
+
+void BlockSettingsTest::sideFileName()
+{
+    QFETCH(QString, drawing);
+    QFETCH(QString, sideFile);
+    QCOMPARE(formedBlockSettingsPath(drawing), sideFile);
+}
+
+void BlockSettingsTest::readingCreatesTheEightLines()
+{
+    TestDir dir;
+    const QString drawing = dir.write(u"Chair.dwg"_s);
+    CurrentBlockSettings current;
+    QCOMPARE(current.ReadBlockSettings(drawing), u"Chair.dwg"_s);
+    QCOMPARE(dir.read(u"Chair.DWI"_s), kCreatedChair);
+    QCOMPARE(current.value(), BlockSettings::defaultsFor(drawing));
+    QCOMPARE(current.value().Color, u"7 White"_s);
+    // Reading again finds the file and changes nothing.
+    QCOMPARE(current.ReadBlockSettings(drawing), u"Chair.dwg"_s);
+    QCOMPARE(dir.read(u"Chair.DWI"_s), kCreatedChair);
+}
+
+void BlockSettingsTest::readingAFolderThatCannotBeWrittenGivesTheDefaults()
+{
+    // A side file that cannot be created: its name is taken by a folder.
+    TestDir dir;
+    const QString drawing = dir.write(u"Chair.dwg"_s);
+    dir.make({u"Chair.DWI/"_s});
+    CurrentBlockSettings current;
+    current.ReadBlockSettings(drawing);
+    QCOMPARE(current.value(), BlockSettings::defaultsFor(drawing));
+}
+
+void BlockSettingsTest::readsWhatTheFileHolds_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("explode");
+    QTest::addColumn<QString>("layer");
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("xrefAttach");
+
+    QTest::newRow("every key") << QByteArray("[Block Settings]\r\nDescription=Door\r\nScale=1\r\nExplode=0\r\n"
+                                             "Layer=A-DOOR\r\nColor=1 Red\r\nCommand=(door)\r\nXrefAttach=0\r\n")
+                               << u"Door"_s << 1 << 0 << u"A-DOOR"_s << u"1 Red"_s << u"(door)"_s << 0;
+    QTest::newRow("lower-case section and key, the rest missing")
+        << QByteArray("[block settings]\ndescription=Sink\n") << u"Sink"_s << 0 << 0 << u""_s << u"7 White"_s
+        << u""_s << 0;
+    QTest::newRow("missing description is the file name") << QByteArray("[Block Settings]\r\nScale=1\r\n")
+                                                          << u"Chair.dwg"_s << 1 << 0 << u""_s << u"7 White"_s
+                                                          << u""_s << 0;
+    QTest::newRow("empty values are not defaults")
+        << QByteArray("[Block Settings]\r\nDescription=\r\nLayer=\r\nColor=\r\n") << u""_s << 0 << 0 << u""_s
+        << u""_s << u""_s << 0;
+    QTest::newRow("both switches set by hand") << QByteArray("[Block Settings]\r\nExplode=1\r\nXrefAttach=1\r\n")
+                                               << u"Chair.dwg"_s << 0 << 1 << u""_s << u"7 White"_s << u""_s << 1;
+    QTest::newRow("switches that are not whole numbers read as 0")
+        << QByteArray("[Block Settings]\r\nScale=yes\r\nExplode=\r\nXrefAttach=1.5\r\n") << u"Chair.dwg"_s << 0
+        << 0 << u""_s << u"7 White"_s << u""_s << 0;
+    QTest::newRow("no section at all") << QByteArray("Description=Stray\r\n") << u"Chair.dwg"_s << 0 << 0 << u""_s
+                                       << u"7 White"_s << u""_s << 0;
+}
+
+void BlockSettingsTest::readsWhatTheFileHolds()
+{
+    QFETCH(QByteArray, file);
+    TestDir dir;
+    const QString drawing = dir.write(u"Chair.dwg"_s);
+    dir.write(u"Chair.DWI"_s, file);
+
+    CurrentBlockSettings current;
+    QTEST(current.ReadBlockSettings(drawing), "description");
+    const BlockSettings &read = current.value();
+    QTEST(read.Description, "description");
+    QTEST(int(read.Scale), "scale");
+    QTEST(int(read.Explode), "explode");
+    QTEST(read.Layer, "layer");
+    QTEST(read.Color, "color");
+    QTEST(read.Command, "command");
+    QTEST(int(read.XrefAttach), "xrefAttach");
+    QCOMPARE(dir.read(u"Chair.DWI"_s), file); // reading writes nothing back
+}
+
+void BlockSettingsTest::aDrawingWithoutSideFileGetsItsOwnDefaults()
+{
+    TestDir dir;
+    const QString door = dir.write(u"Door.dwg"_s);
+    const QString chair = dir.write(u"Chair.dwg"_s);
+    dir.write(u"Door.DWI"_s, "[Block Settings]\r\nScale=1\r\nLayer=A-DOOR\r\n");
+    CurrentBlockSettings current;
+    current.ReadBlockSettings(door);
+    QCOMPARE(current.value().Scale, 1);
+    current.ReadBlockSettings(chair);
+    QCOMPARE(current.value(), BlockSettings::defaultsFor(chair));
+}
+
+void BlockSettingsTest::sideFileDifferingInCaseIsUsed()
+{
+    TestDir dir;
+    const QString drawing = dir.write(u"Chair.dwg"_s);
+    dir.write(u"chair.dwi"_s, "[Block Settings]\r\nDescription=Armchair\r\n");
+    CurrentBlockSettings current;
+    QCOMPARE(current.ReadBlockSettings(drawing), u"Armchair"_s);
+    BlockSettings edited = current.value();
+    edited.Layer = u"FURN"_s;
+    QVERIFY(WriteBlockSettings(drawing, edited));
+    QCOMPARE(dir.entries(), (QStringList{u"Chair.dwg"_s, u"chair.dwi"_s}));
+    QCOMPARE(loadBlockSettings(drawing)->Layer, u"FURN"_s);
+}
+
+void BlockSettingsTest::writeKeepsUnknownKeysAndSections()
+{
+    TestDir dir;
+    const QString drawing = dir.write(u"Chair.dwg"_s);
+    dir.write(u"Chair.DWI"_s, "; kept\r\n[Block Settings]\r\nDescription=Old\r\nOwner=jk\r\n[Other]\r\nx=1\r\n");
+    BlockSettings settings = BlockSettings::defaultsFor(drawing);
+    settings.Description = u"New"_s;
+    settings.Explode = 1;
+    QVERIFY(WriteBlockSettings(drawing, settings));
+    QCOMPARE(dir.read(u"Chair.DWI"_s),
+             QByteArray("; kept\r\n[Block Settings]\r\nDescription=New\r\nOwner=jk\r\nScale=0\r\nExplode=1\r\n"
+                        "Layer=\r\nColor=7 White\r\nCommand=\r\nXrefAttach=0\r\n[Other]\r\nx=1\r\n"));
+}
+
+void BlockSettingsTest::longDescriptionWrittenWholeReadCut()
+{
+    TestDir dir;
+    const QString drawing = dir.write(u"Chair.dwg"_s);
+    BlockSettings settings = BlockSettings::defaultsFor(drawing);
+    settings.Description = QString(300, u'd');
+    QVERIFY(WriteBlockSettings(drawing, settings));
+    QVERIFY(dir.read(u"Chair.DWI"_s).contains(QByteArray("Description=" + QByteArray(300, 'd') + "\r\n")));
+    QCOMPARE(loadBlockSettings(drawing)->Description, QString(254, u'd'));
+    QCOMPARE(ReadDescription(drawing), QString(254, u'd'));
+}
+
+void BlockSettingsTest::descriptionOnlyReadsCreateNothing()
+{
+    TestDir dir;
+    const QString drawing = dir.write(u"Chair.dwg"_s);
+    QCOMPARE(ReadDescription(drawing), QString());
+    QVERIFY(!DescriptionMatches(drawing, QString()));
+    QVERIFY(!loadBlockSettings(drawing));
+    QCOMPARE(dir.entries(), QStringList{u"Chair.dwg"_s});
+
+    dir.write(u"Chair.DWI"_s, "[Block Settings]\r\nScale=1\r\n");
+    QCOMPARE(ReadDescription(drawing), QString()); // the key is missing: empty, not the file name
+}
+
+void BlockSettingsTest::descriptionMatches_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("searchText");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("contains, other case") << u"Front DOOR"_s << u"door"_s << true;
+    QTest::newRow("at the start") << u"doorway"_s << u"door"_s << true;
+    QTest::newRow("split word") << u"do or"_s << u"door"_s << false;
+    QTest::newRow("question mark") << u"Front DOOR"_s << u"d?or"_s << true;
+    QTest::newRow("digit") << u"Door 2 panel"_s << u"#"_s << true;
+    QTest::newRow("no digit") << u"Door"_s << u"#"_s << false;
+    QTest::newRow("empty search text") << u"Door"_s << u""_s << true;
+    QTest::newRow("empty description") << u""_s << u""_s << true;
+    QTest::newRow("list") << u"Window W3"_s << u"w[0-4]"_s << true;
+}
+
+void BlockSettingsTest::descriptionMatches()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, searchText);
+    QFETCH(bool, expected);
+    TestDir dir;
+    const QString drawing = dir.write(u"Chair.dwg"_s);
+    BlockSettings settings = BlockSettings::defaultsFor(drawing);
+    settings.Description = description;
+    QVERIFY(WriteBlockSettings(drawing, settings));
+    QCOMPARE(DescriptionMatches(drawing, searchText), expected);
+}
+
+void BlockSettingsTest::invalidSearchTextMatchesNothing()
+{
+    TestDir dir;
+    const QString drawing = dir.write(u"Chair.dwg"_s);
+    dir.write(u"Chair.DWI"_s, "[Block Settings]\r\nDescription=[door\r\n");
+    QVERIFY(!descriptionPattern(u"[door"_s).isValid());
+    QVERIFY(!DescriptionMatches(drawing, u"[door"_s));
+}
+
+QTEST_GUILESS_MAIN(BlockSettingsTest)
+#include "blocksettings_test.moc"

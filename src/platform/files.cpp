@@ -23,6 +23,10 @@ QString existingFileIgnoringCase(const QString &path)
     const QString wanted = info.fileName();
     if (wanted.isEmpty())
         return {};
+    // The usual other spelling is all lower case; a stat is far cheaper than listing the folder.
+    const QString lower = info.dir().filePath(wanted.toLower());
+    if (lower != path && fileExists(lower))
+        return lower;
     // Only names of the same length can differ in case alone; the name filter narrows the listing.
     QDir folder = info.dir();
     const QStringList candidates =

@@ -1,0 +1,65 @@
+// Reading a drawing's settings, the step done on every selection and every searched drawing.
+//   build/default/bin/blocksettings_bench
+#include "settings/blocksettings.h"
+
+#include "platform/wildcardpattern.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Library
+{
+    QTemporaryDir dir;
+    QString drawing;
+    QString drawingWithoutSideFile;
+
+    Library()
+    {
+        drawing = dir.filePath(QStringLiteral("Door.dwg"));
+        drawingWithoutSideFile = dir.filePath(QStringLiteral("Bare.dwg"));
+        QFile(drawing).open(QIODevice::WriteOnly);
+        QFile(drawingWithoutSideFile).open(QIODevice::WriteOnly);
+        BlockSettings settings = BlockSettings::defaultsFor(drawing);
+        settings.Description = QStringLiteral("Internal double door with glazing bar");
+        WriteBlockSettings(drawing, settings);
+        // Neighbours make the case-insensitive look-up for a missing side file list a real folder.
+        for (int i = 0; i < 200; ++i)
+            QFile(dir.filePath(QStringLiteral("D%1.DWI").arg(i, 4, 10, QLatin1Char('0')))).open(QIODevice::WriteOnly);
+    }
+};
+
+void readCurrentSettings(benchmark::State &state)
+{
+    Library library;
+    CurrentBlockSettings current;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(current.ReadBlockSettings(library.drawing));
+}
+BENCHMARK(readCurrentSettings)->Unit(benchmark::kMicrosecond);
+
+void matchDescription(benchmark::State &state)
+{
+    Library library;
+    const WildcardPattern pattern = descriptionPattern(QStringLiteral("door"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DescriptionMatches(library.drawing, pattern));
+}
+BENCHMARK(matchDescription)->Unit(benchmark::kMicrosecond);
+
+void matchDescriptionWithoutSideFile(benchmark::State &state)
+{
+    Library library;
+    const WildcardPattern pattern = descriptionPattern(QStringLiteral("door"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DescriptionMatches(library.drawingWithoutSideFile, pattern));
+}
+BENCHMARK(matchDescriptionWithoutSideFile)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

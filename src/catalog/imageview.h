@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+// Pulls the preview image out of a drawing of release 14 or later, writes it beside the drawing as
+// a bitmap file (Chair.DWG in /lib gives /lib/chair.bmp) and loads that file as a picture. The web
+// catalog makes one per drawing; the bitmap is part of the catalog and is never deleted here.
+//
+// Failures set ErrorCode and ErrorText and return false; nothing is shown. Nothing is reset at the
+// start of a call: a failure keeps the Picture and PictureFileName of an earlier success, and a
+// success keeps the ErrorCode and ErrorText of an earlier failure.
+//
+//   ErrorCode    ErrorText                            when
+//   0x80040006   "File not found"                     no ordinary file at the path
+//   0x80040004   "Cannot process pre-14 drawings"     format number below 14 (any non-drawing too)
+//   0x80040006   "No preview data found."             the second entry's code is 0
+//   0x80040007   "Unrecognized format"                the second entry's code is 1, 4, 5 or 7-255
+//   0x80040008   "Cannot read drawing"                the file cannot be opened or read
+//   0x80040009   "Bad preview address"                the section address is 0, or past the end
+//   0x8004000A   "Too few preview entries"            the section declares fewer than two entries
+//   0x8004000B   "Bad preview image address"          the image starts inside the section head
+//   0x8004000C   "Bad preview image size"             size 0 or less, past the end of the file, a
+//                                                     bitmap shorter than its header, or a bitmap
+//                                                     header whose sums leave the 32-bit range
+//   0x8004000D   "Cannot write bitmap file"           the bitmap file cannot be written
+//   0x8004000E   "Cannot decode preview image"        the written file does not load as a picture
+//
+// Code 2 (a DIB) is written with a 14-byte file header before it; code 3 (a metafile) and code 6
+// (a PNG image, as releases since 2013 store) are written unchanged under the same ".bmp" name, which
+// browsers and image loaders recognise by content.
+//
+// One object serves one caller on one thread.
+class ImageView
+{
+public:
+    bool GetDrawingPreview(const QString &dwgPath);
+
+    const QImage &Picture() const { return m_picture; }
+    const QString &PictureFileName() const { return m_pictureFileName; }
+    std::int32_t ErrorCode() const { return m_errorCode; }
+    const QString &ErrorText() const { return m_errorText; }
+
+    // The entry code of the image last read; after an "Unrecognized format" failure, the rejected code.
+    std::int16_t imageFormat() const { return m_imageFormat; }
+
+    // The bitmap file name for a drawing: its last four characters replaced by ".bmp", the file name
+    // in lower case, the folder unchanged.
+    static QString bitmapPathFor(const QString &dwgPath);
+
+private:
+    bool fail(std::uint32_t code, const QString &text);
+    bool WriteBuffer(const QString &fileName);
+
+    QByteArray m_imageBuffer;
+    std::int16_t m_imageFormat = 0;
+    QString m_pictureFileName;
+    QImage m_picture;
+    std::int32_t m_errorCode = 0;
+    QString m_errorText;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+
+#include <optional>
+
+struct PreviewSection;
+
+// Turning the image bytes of a preview section into something to show or to store. Pure functions;
+// any thread.
+
+// The 14-byte bitmap file header that the web catalog has always put before a preview DIB:
+// bfSize = 54 + C + biSizeImage and bfOffBits = 54 + C, where C = 4 x 2^biBitCount for bit counts up
+// to 8 and 0 above. biSize and biClrUsed are deliberately not consulted, so catalogs stay identical
+// to the ones existing tools write. Nothing when the bit count is negative or above 32, or bfSize
+// leaves the 32-bit signed range. `dib` must hold at least the 40-byte info header.
+std::optional<QByteArray> catalogBitmapFileHeader(QByteArrayView dib);
+
+// Decodes the preview for display: a DIB of any bit depth with a file header that places its pixels
+// correctly (biSize, biClrUsed and bit-field masks counted), or a PNG image. A metafile, or bytes that
+// do not decode, give a null image.
+QImage decodePreviewImage(const PreviewSection &section);

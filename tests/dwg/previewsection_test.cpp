@@ -1,0 +1,203 @@
+#include "dwg/previewimage.h"
+#include "dwg/previewsection.h"
+
+#include "manifest.h"
+#include "syntheticdrawing.h"
+#include "testdir.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(PreviewFailure)
+
+namespace {
+
+PreviewRead readBytes(const QByteArray &bytes, int minimumVersion = 0)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readDrawingPreview(buffer, minimumVersion);
+}
+
+SyntheticDrawing withImage(QByteArray image, std::uint8_t code = 2)
+{
+    SyntheticDrawing drawing;
+    drawing.code = code;
+    drawing.image = std::move(image);
+    return drawing;
+}
+
+} // namespace
+
+class PreviewSectionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsTheSecondEntry();
+    void malformedSectionsFailCleanly_data();
+    void malformedSectionsFailCleanly();
+    void versionNumber_data();
+    void versionNumber();
+    void decodesEveryBitDepthAndPng_data();
+    void decodesEveryBitDepthAndPng();
+    void realDrawings_data();
+    void realDrawings();
+};
+
+void PreviewSectionTest::readsTheSecondEntry()
+{
+    const QByteArray dib = makeDib(8, 4, 8);
+    SyntheticDrawing drawing = withImage(dib);
+    drawing.trailer = QByteArray(100, 'x');
+    const PreviewRead read = readBytes(drawing.bytes());
+    QVERIFY(read.ok());
+    QCOMPARE(read.section.versionNumber, 15);
+    QCOMPARE(read.section.address, 0x40);
+    QCOMPARE(read.section.entryCount, 2);
+    QCOMPARE(read.section.entries[0].code, 1);
+    QCOMPARE(read.section.entries[1].code, 2);
+    QCOMPARE(read.section.entries[1].start, 0x40 + 40);
+    QCOMPARE(read.section.entries[1].size, dib.size());
+    QCOMPARE(read.section.image, dib);
+}
+
+void PreviewSectionTest::malformedSectionsFailCleanly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("minimumVersion");
+    QTest::addColumn<PreviewFailure>("failure");
+
+    const QByteArray dib = makeDib(8, 4, 8);
+    SyntheticDrawing drawing = withImage(dib);
+    QTest::newRow("release 13 below 14") << [&] { auto d = drawing; d.version = "AC1012"; return d.bytes(); }()
+                                         << 14 << PreviewFailure::BelowMinimumVersion;
+    QTest::newRow("text file") << QByteArray("Hello, this is not a drawing at all.") << 14
+                               << PreviewFailure::BelowMinimumVersion;
+    QTest::newRow("file shorter than 6 bytes") << QByteArray("AC10") << 14 << PreviewFailure::BelowMinimumVersion;
+    QTest::newRow("file of only the version") << QByteArray("AC1015") << 14 << PreviewFailure::BadSectionAddress;
+    QTest::newRow("empty file, no minimum") << QByteArray() << 0 << PreviewFailure::BadSectionAddress;
+    QTest::newRow("address 0") << [&] { auto d = drawing; d.address = 0; d.imageStart = 100; return d.bytes(); }()
+                               << 0 << PreviewFailure::BadSectionAddress;
+    QTest::newRow("address negative") << [&] { auto d = drawing; d.address = -5; d.imageStart = 100; return d.bytes(); }()
+                                      << 0 << PreviewFailure::BadSectionAddress;
+    QTest::newRow("address past the end") << [&] { auto d = drawing; return d.bytes().left(0x40 + 20); }() << 0
+                                          << PreviewFailure::BadSectionAddress;
+    QTest::newRow("one entry") << [&] { auto d = drawing; d.entryCount = 1; return d.bytes(); }() << 0
+                               << PreviewFailure::TooFewEntries;
+    QTest::newRow("no entries") << [&] { auto d = drawing; d.entryCount = 0; return d.bytes(); }() << 0
+                                << PreviewFailure::TooFewEntries;
+    QTest::newRow("code 0") << withImage(dib, 0).bytes() << 0 << PreviewFailure::NoImage;
+    QTest::newRow("code 1") << withImage(dib, 1).bytes() << 0 << PreviewFailure::UnknownImageCode;
+    QTest::newRow("code 7") << withImage(dib, 7).bytes() << 0 << PreviewFailure::UnknownImageCode;
+    QTest::newRow("code 255") << withImage(dib, 255).bytes() << 0 << PreviewFailure::UnknownImageCode;
+    QTest::newRow("image inside the head") << [&] { auto d = drawing; d.imageStart = 0x40 + 39; return d.bytes(); }()
+                                           << 0 << PreviewFailure::ImageInsideHead;
+    QTest::newRow("image before the section")
+        << [&] { auto d = withImage("0123456789", 6); d.imageStart = 20; return d.bytes(); }() << 0
+        << PreviewFailure::ImageInsideHead;
+    QTest::newRow("size 0") << [&] { auto d = drawing; d.imageSize = 0; return d.bytes(); }() << 0
+                            << PreviewFailure::BadImageSize;
+    QTest::newRow("size negative") << [&] { auto d = drawing; d.imageSize = -40; return d.bytes(); }() << 0
+                                   << PreviewFailure::BadImageSize;
+    QTest::newRow("size past the end") << [&] { auto d = drawing; d.imageSize = int(dib.size()) + 1; return d.bytes(); }()
+                                       << 0 << PreviewFailure::BadImageSize;
+    QTest::newRow("size claims two gigabytes") << [&] { auto d = drawing; d.imageSize = 0x7FFFFFF0; return d.bytes(); }()
+                                               << 0 << PreviewFailure::BadImageSize;
+    QTest::newRow("start plus size overflows")
+        << [&] { auto d = drawing; d.imageStart = 0x7FFFFF00; d.image.clear(); d.imageSize = 0x200; return d.bytes(); }()
+        << 0 << PreviewFailure::BadImageSize;
+    QTest::newRow("bitmap shorter than its header") << withImage(dib.left(39)).bytes() << 0
+                                                    << PreviewFailure::DibTooShort;
+}
+
+void PreviewSectionTest::malformedSectionsFailCleanly()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, minimumVersion);
+    QTEST(readBytes(bytes, minimumVersion).failure, "failure");
+}
+
+void PreviewSectionTest::versionNumber_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<int>("number");
+    QTest::newRow("release 14") << QByteArray("AC1014") << 14;
+    QTest::newRow("release 2018") << QByteArray("AC1032") << 32;
+    QTest::newRow("one digit then text") << QByteArray("AC102x") << 2;
+    QTest::newRow("no digit") << QByteArray("AC10xy") << 0;
+    QTest::newRow("old release") << QByteArray("AC2.10") << 10;
+    QTest::newRow("short") << QByteArray("AC1") << 0;
+}
+
+void PreviewSectionTest::versionNumber()
+{
+    QFETCH(QByteArray, head);
+    QTEST(versionNumberOf(head), "number");
+}
+
+void PreviewSectionTest::decodesEveryBitDepthAndPng_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QColor>("colour");
+    for (const int bits : {1, 4, 8, 24, 32})
+        QTest::addRow("%d-bit bitmap", bits) << makeDib(13, 7, bits, Qt::red) << 2 << QColor(Qt::red);
+    QTest::newRow("bitmap with biSizeImage 0") << makeDib(13, 7, 8, Qt::green, 0) << 2 << QColor(Qt::green);
+    QTest::newRow("png") << makePng(13, 7, Qt::blue) << 6 << QColor(Qt::blue);
+}
+
+void PreviewSectionTest::decodesEveryBitDepthAndPng()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(int, code);
+    QFETCH(QColor, colour);
+    const PreviewRead read = readBytes(withImage(image, std::uint8_t(code)).bytes());
+    QVERIFY(read.ok());
+    const QImage decoded = decodePreviewImage(read.section);
+    QCOMPARE(decoded.size(), QSize(13, 7));
+    QCOMPARE(decoded.pixelColor(0, 0).rgb(), colour.rgb());
+    QCOMPARE(decoded.pixelColor(12, 6).rgb(), colour.rgb());
+}
+
+void PreviewSectionTest::realDrawings_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("entryCount");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QSize>("size");
+    if (realDrawingsFolder().isEmpty())
+        QSKIP("../shared/testdata/dwg is not beside the project: no real drawings to read");
+    for (const ManifestRow &row : readManifest()) {
+        QTest::newRow(qPrintable(row.value(u"file"_s)))
+            << realDrawingsFolder() + u'/' + row.value(u"file"_s) << row.number(u"entry_count"_s)
+            << row.number(u"second_entry_code"_s) << QSize(row.number(u"width"_s), row.number(u"height"_s));
+    }
+}
+
+// The thumbnail shows every preview a real drawing carries, release 13 included.
+void PreviewSectionTest::realDrawings()
+{
+    QFETCH(QString, path);
+    QFETCH(int, entryCount);
+    QFETCH(int, code);
+    QFETCH(QSize, size);
+    const PreviewRead read = readDrawingPreview(path);
+    if (path.endsWith(u"pre14.dwg"_s)) {
+        QCOMPARE(read.failure, PreviewFailure::BadSectionAddress);
+        return;
+    }
+    if (entryCount < 2) {
+        QCOMPARE(read.failure, PreviewFailure::TooFewEntries);
+        return;
+    }
+    QVERIFY(read.ok());
+    QCOMPARE(read.section.entries[1].code, code);
+    QCOMPARE(decodePreviewImage(read.section).size(), size);
+}
+
+QTEST_GUILESS_MAIN(PreviewSectionTest)
+#include "previewsection_test.moc"

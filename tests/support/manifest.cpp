@@ -1,0 +1,29 @@
+#include "manifest.h"
+
+#include <QDir>
+#include <QFile>
+
+QString realDrawingsFolder()
+{
+    const QString folder = QStringLiteral(TESSARIN_SHARED_TESTDATA "/dwg");
+    return QFile::exists(folder + QStringLiteral("/MANIFEST.tsv")) ? QDir(folder).absolutePath() : QString();
+}
+
+QList<ManifestRow> readManifest()
+{
+    QList<ManifestRow> rows;
+    QFile file(realDrawingsFolder() + QStringLiteral("/MANIFEST.tsv"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    const QStringList columns = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char('\t'));
+    while (!file.atEnd()) {
+        const QStringList values = QString::fromUtf8(file.readLine()).chopped(1).split(QLatin1Char('\t'));
+        if (values.size() < 2)
+            continue;
+        ManifestRow row;
+        for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
+            row.fields.insert(columns[i], values[i]);
+        rows.append(row);
+    }
+    return rows;
+}

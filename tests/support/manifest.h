@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// The real drawings in ../shared/testdata/dwg and the manifest that describes each one. Tests skip,
+// with a message, when the folder is not there.
+struct ManifestRow
+{
+    QHash<QString, QString> fields; // column name -> value
+
+    QString value(const QString &column) const { return fields.value(column); }
+    int number(const QString &column) const { return fields.value(column).toInt(); }
+};
+
+// The folder of real drawings, or empty when absent.
+QString realDrawingsFolder();
+QList<ManifestRow> readManifest();

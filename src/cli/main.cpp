@@ -28,6 +28,11 @@ Commands:
       the value is cut to N-1 characters (N defaults to 255).
   profile set FILE SECTION KEY VALUE
       Write a value into a profile file, creating the file and section if needed.
+  preview DRAWING...
+      Extract each drawing's preview into a bitmap beside it (Chair.dwg gives
+      chair.bmp), as the web catalog does. One tab-separated line a drawing:
+      "DRAWING true BITMAP", or "DRAWING false CODE 0xCODE TEXT" with the error
+      code in decimal and hex. Exit status 1 when any drawing failed.
 
 Options:
   -h, --help      Show this text.
@@ -74,6 +79,8 @@ int main(int argc, char *argv[])
         return runSettingsCommand(context);
     if (command == u"profile")
         return runProfileCommand(context);
+    if (command == u"preview")
+        return runPreviewCommand(context);
     return reportCliError(context, QStringLiteral("unknown command \"%1\"; see tessarin-cli --help").arg(command),
                           kExitUsage);
 }

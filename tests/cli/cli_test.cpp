@@ -1,3 +1,4 @@
+#include "syntheticdrawing.h"
 #include "testdir.h"
 
 #include <QProcess>
@@ -104,6 +105,22 @@ private Q_SLOTS:
         QCOMPARE(runCli({u"profile"_s, u"get"_s, ini, u"Display"_s, u"Y"_s, u"--default"_s, u"none"_s}).out,
                  u"none\n"_s);
         QCOMPARE(runCli({u"profile"_s, u"get"_s, dir.path(u"missing.ini"_s), u"S"_s, u"k"_s}).out, u"\n"_s);
+    }
+
+    void previewReportsEachDrawing()
+    {
+        TestDir dir;
+        SyntheticDrawing good;
+        good.image = makeDib(8, 4, 8);
+        const QString door = dir.write(u"Door.DWG"_s, good.bytes());
+        const QString missing = dir.path(u"Missing.dwg"_s);
+        CliRun run = runCli({u"preview"_s, door, missing});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, u"%1\ttrue\t%2\n%3\tfalse\t-2147221498\t0x80040006\tFile not found\n"_s.arg(
+                              door, dir.path(u"door.bmp"_s), missing));
+        run = runCli({u"preview"_s, door});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(runCli({u"preview"_s}).exitCode, 2);
     }
 
     void helpDescribesTheOutput()

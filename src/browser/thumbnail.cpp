@@ -1,0 +1,103 @@
+#include "thumbnail.h"
+
+#include "browser/previewloader.h"
+#include "platform/olecolor.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// 2835 x 1815 twips at 15 twips a pixel.
+constexpr QSize kDesignSize(189, 121);
+constexpr int kMarginPixels = 2;
+
+} // namespace
+
+Thumbnail::Thumbnail(PreviewLoader *loader, int index, QWidget *parent)
+    : QWidget(parent)
+    , m_loader(loader)
+    , m_index(index)
+    , m_backColor(kOleButtonFace)
+    , m_bitmapBackColor(kOleButtonFace)
+{
+    connect(m_loader, &PreviewLoader::previewLoaded, this, &Thumbnail::onPreviewLoaded);
+}
+
+QSize Thumbnail::sizeHint() const
+{
+    return kDesignSize;
+}
+
+void Thumbnail::setDwgFileName(const QString &path)
+{
+    if (path == m_dwgFileName && m_state != PreviewState::Empty)
+        return;
+    m_dwgFileName = path;
+    m_image = {};
+    m_scaled = {};
+    m_state = path.isEmpty() ? PreviewState::Empty : PreviewState::Loading;
+    if (!path.isEmpty())
+        m_loader->request(path);
+    update();
+}
+
+void Thumbnail::setBackColor(std::uint32_t oleColor)
+{
+    m_backColor = oleColor;
+    update();
+}
+
+void Thumbnail::setBitmapBackColor(std::uint32_t oleColor)
+{
+    m_bitmapBackColor = oleColor;
+    update();
+}
+
+void Thumbnail::onPreviewLoaded(const QString &path, const QImage &image)
+{
+    if (path != m_dwgFileName || m_state != PreviewState::Loading)
+        return;
+    m_image = image;
+    m_scaled = {};
+    m_state = image.isNull() ? PreviewState::Failed : PreviewState::Loaded;
+    update();
+}
+
+void Thumbnail::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), fromOleColor(m_backColor, palette()));
+    const QRect area = rect().adjusted(kMarginPixels, kMarginPixels, -kMarginPixels, -kMarginPixels);
+    if (m_state == PreviewState::Failed) {
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(area, Qt::AlignCenter, tr("No preview"));
+        return;
+    }
+    if (m_state != PreviewState::Loaded || area.isEmpty())
+        return;
+    if (m_scaled.isNull() || m_scaledFor != area.size()) {
+        const qreal ratio = devicePixelRatioF();
+        m_scaled = QPixmap::fromImage(
+            m_image.scaled(area.size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_scaled.setDevicePixelRatio(ratio);
+        m_scaledFor = area.size();
+    }
+    const QSize shown = m_scaled.deviceIndependentSize().toSize();
+    const QRect target(area.x() + (area.width() - shown.width()) / 2, area.y() + (area.height() - shown.height()) / 2,
+                       shown.width(), shown.height());
+    painter.fillRect(target, fromOleColor(m_bitmapBackColor, palette()));
+    painter.drawPixmap(target.topLeft(), m_scaled);
+}
+
+void Thumbnail::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT Click(m_index);
+}
+
+void Thumbnail::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT DblClick(m_index);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class PreviewLoader;
+
+// Paints the preview stored in one drawing, scaled into the widget without distortion on its
+// background colour. The main window holds five (one per entry of a page), the search window one.
+//
+// DwgFileName reads back the path last set, at once; the preview itself arrives later from the
+// PreviewLoader, and a result for a path that is no longer shown is ignored. "" shows an empty face,
+// a drawing without a readable preview a quiet "No preview" face. User-interface thread only.
+class Thumbnail : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class PreviewState { Empty, Loading, Loaded, Failed };
+
+    Thumbnail(PreviewLoader *loader, int index, QWidget *parent = nullptr);
+
+    QString DwgFileName() const { return m_dwgFileName; }
+    void setDwgFileName(const QString &path);
+
+    // OLE colour values (0x00BBGGRR, or a system colour such as 0x8000000F).
+    std::uint32_t BackColor() const { return m_backColor; }
+    void setBackColor(std::uint32_t oleColor);
+    // Behind the preview image itself; the program sets it together with BackColor.
+    std::uint32_t BitmapBackColor() const { return m_bitmapBackColor; }
+    void setBitmapBackColor(std::uint32_t oleColor);
+
+    QString ToolTipText() const { return toolTip(); }
+    void setToolTipText(const QString &text) { setToolTip(text); }
+
+    void Refresh() { update(); }
+
+    int index() const { return m_index; }
+    PreviewState previewState() const { return m_state; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void Click(int index);
+    void DblClick(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void onPreviewLoaded(const QString &path, const QImage &image);
+
+    PreviewLoader *m_loader;
+    const int m_index;
+    QString m_dwgFileName;                 // DwgFileName
+    std::uint32_t m_backColor;             // BackColor
+    std::uint32_t m_bitmapBackColor;       // BitmapBackColor
+    PreviewState m_state = PreviewState::Empty;
+    QImage m_image;
+    QPixmap m_scaled;                      // m_image fitted into m_scaledFor
+    QSize m_scaledFor;
+};

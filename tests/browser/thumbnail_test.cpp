@@ -1,0 +1,177 @@
+#include "browser/thumbnail.h"
+
+#include "browser/previewloader.h"
+#include "manifest.h"
+#include "platform/olecolor.h"
+#include "syntheticdrawing.h"
+#include "testdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray drawingOf(QColor colour, int width = 40, int height = 20)
+{
+    SyntheticDrawing drawing;
+    drawing.image = makeDib(width, height, 24, colour);
+    return drawing.bytes();
+}
+
+QColor centreOf(QWidget &widget)
+{
+    const QImage shot = widget.grab().toImage();
+    return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+}
+
+} // namespace
+
+class ThumbnailTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsThePreviewScaledWithoutDistortion();
+    void namesReadBackAtOnce();
+    void emptyAndUnreadableFaces();
+    void laterPathWins();
+    void editedDrawingIsReadAgain();
+    void colours();
+    void clicksCarryTheIndex();
+    void showsEveryRealPreview();
+};
+
+void ThumbnailTest::showsThePreviewScaledWithoutDistortion()
+{
+    TestDir dir;
+    const QString path = dir.write(u"Red.dwg"_s, drawingOf(Qt::red, 40, 10));
+    PreviewLoader loader;
+    Thumbnail thumbnail(&loader, 0);
+    thumbnail.resize(thumbnail.sizeHint());
+    thumbnail.setDwgFileName(path);
+    QTRY_COMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Loaded);
+
+    const QImage shot = thumbnail.grab().toImage();
+    QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() / 2).rgb(), QColor(Qt::red).rgb());
+    // 4:1 in a 189 x 121 widget: the rows near the top and bottom stay background.
+    const QColor background = fromOleColor(kOleButtonFace, thumbnail.palette());
+    QCOMPARE(shot.pixelColor(shot.width() / 2, 5).rgb(), background.rgb());
+    QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() - 5).rgb(), background.rgb());
+}
+
+void ThumbnailTest::namesReadBackAtOnce()
+{
+    TestDir dir;
+    const QString path = dir.write(u"Red.dwg"_s, drawingOf(Qt::red));
+    PreviewLoader loader;
+    Thumbnail thumbnail(&loader, 3);
+    thumbnail.setDwgFileName(path);
+    QCOMPARE(thumbnail.DwgFileName(), path);
+    thumbnail.setDwgFileName(QString());
+    QCOMPARE(thumbnail.DwgFileName(), QString());
+    QCOMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Empty);
+}
+
+void ThumbnailTest::emptyAndUnreadableFaces()
+{
+    TestDir dir;
+    const QString broken = dir.write(u"Broken.dwg"_s, "AC1015 but nothing else of a drawing");
+    PreviewLoader loader;
+    Thumbnail thumbnail(&loader, 0);
+    thumbnail.resize(thumbnail.sizeHint());
+    thumbnail.setDwgFileName(broken);
+    QTRY_COMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Failed);
+    thumbnail.setDwgFileName(dir.path(u"Missing.dwg"_s));
+    QTRY_COMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Failed);
+    thumbnail.setDwgFileName(QString());
+    const QImage shot = thumbnail.grab().toImage();
+    const QRgb background = fromOleColor(kOleButtonFace, thumbnail.palette()).rgb();
+    for (int y = 0; y < shot.height(); y += 7) {
+        for (int x = 0; x < shot.width(); x += 7)
+            QCOMPARE(shot.pixel(x, y), background);
+    }
+}
+
+void ThumbnailTest::laterPathWins()
+{
+    TestDir dir;
+    const QString red = dir.write(u"Red.dwg"_s, drawingOf(Qt::red));
+    const QString blue = dir.write(u"Blue.dwg"_s, drawingOf(Qt::blue));
+    PreviewLoader loader;
+    Thumbnail thumbnail(&loader, 0);
+    thumbnail.resize(thumbnail.sizeHint());
+    QSignalSpy loaded(&loader, &PreviewLoader::previewLoaded);
+    thumbnail.setDwgFileName(red);
+    thumbnail.setDwgFileName(QString());
+    thumbnail.setDwgFileName(blue);
+    QTRY_COMPARE(loaded.count(), 2);
+    QCOMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Loaded);
+    QCOMPARE(centreOf(thumbnail).rgb(), QColor(Qt::blue).rgb());
+}
+
+void ThumbnailTest::editedDrawingIsReadAgain()
+{
+    TestDir dir;
+    const QString path = dir.write(u"Door.dwg"_s, drawingOf(Qt::red));
+    PreviewLoader loader;
+    Thumbnail thumbnail(&loader, 0);
+    thumbnail.resize(thumbnail.sizeHint());
+    thumbnail.setDwgFileName(path);
+    QTRY_COMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Loaded);
+
+    dir.write(u"Door.dwg"_s, drawingOf(Qt::green, 40, 21)); // another size, so the key changes at once
+    thumbnail.setDwgFileName(QString());
+    thumbnail.setDwgFileName(path);
+    QTRY_COMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Loaded);
+    QCOMPARE(centreOf(thumbnail).rgb(), QColor(Qt::green).rgb());
+}
+
+void ThumbnailTest::colours()
+{
+    PreviewLoader loader;
+    Thumbnail thumbnail(&loader, 0);
+    thumbnail.resize(thumbnail.sizeHint());
+    QCOMPARE(thumbnail.BackColor(), kOleButtonFace);
+    QCOMPARE(thumbnail.BitmapBackColor(), kOleButtonFace);
+    thumbnail.setBackColor(kOleLightOrange);
+    QCOMPARE(centreOf(thumbnail).rgb(), QColor(0xFF, 0xC0, 0x80).rgb());
+}
+
+void ThumbnailTest::clicksCarryTheIndex()
+{
+    PreviewLoader loader;
+    Thumbnail thumbnail(&loader, 4);
+    thumbnail.resize(thumbnail.sizeHint());
+    thumbnail.setToolTipText(u"Double-click to Insert"_s);
+    QCOMPARE(thumbnail.ToolTipText(), u"Double-click to Insert"_s);
+    QSignalSpy clicks(&thumbnail, &Thumbnail::Click);
+    QSignalSpy doubleClicks(&thumbnail, &Thumbnail::DblClick);
+    QTest::mouseClick(&thumbnail, Qt::LeftButton);
+    QTest::mouseDClick(&thumbnail, Qt::LeftButton);
+    QVERIFY(clicks.count() >= 1);
+    QCOMPARE(clicks.first().first().toInt(), 4);
+    QCOMPARE(doubleClicks.count(), 1);
+    QCOMPARE(doubleClicks.first().first().toInt(), 4);
+}
+
+void ThumbnailTest::showsEveryRealPreview()
+{
+    const QString folder = realDrawingsFolder();
+    if (folder.isEmpty())
+        QSKIP("../shared/testdata/dwg is not beside the project: no real drawings to show");
+    PreviewLoader loader;
+    for (const ManifestRow &row : readManifest()) {
+        const bool hasPreview = row.number(u"entry_count"_s) >= 2 && !row.value(u"width"_s).isEmpty();
+        Thumbnail thumbnail(&loader, 0);
+        thumbnail.setDwgFileName(folder + u'/' + row.value(u"file"_s));
+        const auto expected = hasPreview ? Thumbnail::PreviewState::Loaded : Thumbnail::PreviewState::Failed;
+        QTRY_COMPARE(thumbnail.previewState(), expected);
+    }
+}
+
+QTEST_MAIN(ThumbnailTest)
+#include "thumbnail_test.moc"

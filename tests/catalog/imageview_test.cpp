@@ -24,13 +24,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-SyntheticDrawing drawingWith(QByteArray image, std::uint8_t code = 2)
-{
-    SyntheticDrawing drawing;
-    drawing.code = code;
-    drawing.image = std::move(image);
-    return drawing;
-}
 
 } // namespace
 
@@ -60,26 +53,26 @@ void ImageViewTest::fixedErrors_data()
     QTest::addColumn<int>("imageFormat");
 
     const QByteArray dib = makeDib(8, 4, 8);
-    QTest::newRow("release 13") << [&] { auto d = drawingWith(dib); d.version = "AC1012"; return d.bytes(); }()
+    QTest::newRow("release 13") << [&] { auto d = SyntheticDrawing::withImage(dib); d.version = "AC1012"; return d.bytes(); }()
                                 << 0x80040004u << u"Cannot process pre-14 drawings"_s << 0;
     QTest::newRow("text file") << QByteArray("Just some notes about doors, not a drawing.") << 0x80040004u
                                << u"Cannot process pre-14 drawings"_s << 0;
     QTest::newRow("shorter than 18 bytes") << QByteArray("AC1\0\0", 5) << 0x80040004u
                                            << u"Cannot process pre-14 drawings"_s << 0;
-    QTest::newRow("code 0") << drawingWith(dib, 0).bytes() << 0x80040006u << u"No preview data found."_s << 0;
+    QTest::newRow("code 0") << SyntheticDrawing::withImage(dib, 0).bytes() << 0x80040006u << u"No preview data found."_s << 0;
     for (const int code : {1, 4, 5, 7, 255}) {
-        QTest::addRow("code %d", code) << drawingWith(dib, std::uint8_t(code)).bytes() << 0x80040007u
+        QTest::addRow("code %d", code) << SyntheticDrawing::withImage(dib, std::uint8_t(code)).bytes() << 0x80040007u
                                        << u"Unrecognized format"_s << code;
     }
-    QTest::newRow("one entry") << [&] { auto d = drawingWith(dib); d.entryCount = 1; return d.bytes(); }()
+    QTest::newRow("one entry") << [&] { auto d = SyntheticDrawing::withImage(dib); d.entryCount = 1; return d.bytes(); }()
                                << 0x8004000Au << u"Too few preview entries"_s << 0;
-    QTest::newRow("address past the end") << [&] { auto d = drawingWith(dib); d.address = 1 << 20; return d.bytes().left(200); }()
+    QTest::newRow("address past the end") << [&] { auto d = SyntheticDrawing::withImage(dib); d.address = 1 << 20; return d.bytes().left(200); }()
                                           << 0x80040009u << u"Bad preview address"_s << 0;
-    QTest::newRow("image inside the head") << [&] { auto d = drawingWith(dib); d.imageStart = 0x40 + 39; return d.bytes(); }()
+    QTest::newRow("image inside the head") << [&] { auto d = SyntheticDrawing::withImage(dib); d.imageStart = 0x40 + 39; return d.bytes(); }()
                                            << 0x8004000Bu << u"Bad preview image address"_s << 2;
-    QTest::newRow("size past the end") << [&] { auto d = drawingWith(dib); d.imageSize = 1 << 30; return d.bytes(); }()
+    QTest::newRow("size past the end") << [&] { auto d = SyntheticDrawing::withImage(dib); d.imageSize = 1 << 30; return d.bytes(); }()
                                        << 0x8004000Cu << u"Bad preview image size"_s << 2;
-    QTest::newRow("bitmap header sum overflows") << drawingWith(makeDib(8, 4, 8, Qt::red, 0x7FFFFFF0)).bytes()
+    QTest::newRow("bitmap header sum overflows") << SyntheticDrawing::withImage(makeDib(8, 4, 8, Qt::red, 0x7FFFFFF0)).bytes()
                                                  << 0x8004000Cu << u"Bad preview image size"_s << 2;
 }
 
@@ -100,7 +93,7 @@ void ImageViewTest::fixedErrors()
 void ImageViewTest::missingAndHiddenFilesAreNotFound()
 {
     TestDir dir;
-    dir.write(u".Hidden.dwg"_s, drawingWith(makeDib(8, 4, 8)).bytes());
+    dir.write(u".Hidden.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
     for (const QString &name : {u"Missing.dwg"_s, u".Hidden.dwg"_s}) {
         ImageView view;
         QVERIFY(!view.GetDrawingPreview(dir.path(name)));
@@ -126,7 +119,7 @@ void ImageViewTest::bitmapFileHeader()
 {
     QFETCH(QByteArray, dib);
     TestDir dir;
-    const QString drawing = dir.write(u"Door.dwg"_s, drawingWith(dib).bytes());
+    const QString drawing = dir.write(u"Door.dwg"_s, SyntheticDrawing::withImage(dib).bytes());
     ImageView view;
     QVERIFY2(view.GetDrawingPreview(drawing), qPrintable(view.ErrorText()));
     const QByteArray written = fileBytes(view.PictureFileName());
@@ -142,7 +135,7 @@ void ImageViewTest::metafileIsWrittenWithoutHeader()
 {
     const QByteArray metafile = QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(60, '\x01');
     TestDir dir;
-    const QString drawing = dir.write(u"Door.dwg"_s, drawingWith(metafile, 3).bytes());
+    const QString drawing = dir.write(u"Door.dwg"_s, SyntheticDrawing::withImage(metafile, 3).bytes());
     ImageView view;
     // The bytes are written as they are; whether they then load is the image loader's business.
     const bool loaded = view.GetDrawingPreview(drawing);
@@ -155,7 +148,7 @@ void ImageViewTest::pngIsWrittenUnchanged()
 {
     const QByteArray png = makePng(20, 10);
     TestDir dir;
-    const QString drawing = dir.write(u"Door.dwg"_s, drawingWith(png, 6).bytes());
+    const QString drawing = dir.write(u"Door.dwg"_s, SyntheticDrawing::withImage(png, 6).bytes());
     ImageView view;
     QVERIFY(view.GetDrawingPreview(drawing));
     QCOMPARE(dir.read(u"door.bmp"_s), png);
@@ -166,7 +159,7 @@ void ImageViewTest::pngIsWrittenUnchanged()
 void ImageViewTest::bitmapNameIsLowerCaseBesideTheDrawing()
 {
     TestDir dir;
-    const QString drawing = dir.write(u"Lib/Valve-A.Dwg"_s, drawingWith(makeDib(8, 4, 8)).bytes());
+    const QString drawing = dir.write(u"Lib/Valve-A.Dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
     dir.write(u"Lib/valve-a.bmp"_s, QByteArray(100000, 'z'));
     ImageView view;
     QVERIFY(view.GetDrawingPreview(drawing));
@@ -177,8 +170,8 @@ void ImageViewTest::bitmapNameIsLowerCaseBesideTheDrawing()
 void ImageViewTest::stateSurvivesBetweenCalls()
 {
     TestDir dir;
-    const QString good = dir.write(u"Good.dwg"_s, drawingWith(makeDib(8, 4, 8)).bytes());
-    const QString bad = dir.write(u"Bad.dwg"_s, drawingWith(makeDib(8, 4, 8), 0).bytes());
+    const QString good = dir.write(u"Good.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+    const QString bad = dir.write(u"Bad.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8), 0).bytes());
     ImageView view;
     QCOMPARE(view.ErrorCode(), 0);
     QVERIFY(view.Picture().isNull());

@@ -22,13 +22,6 @@ PreviewRead readBytes(const QByteArray &bytes, int minimumVersion = 0)
     return readDrawingPreview(buffer, minimumVersion);
 }
 
-SyntheticDrawing withImage(QByteArray image, std::uint8_t code = 2)
-{
-    SyntheticDrawing drawing;
-    drawing.code = code;
-    drawing.image = std::move(image);
-    return drawing;
-}
 
 } // namespace
 
@@ -51,7 +44,7 @@ private Q_SLOTS:
 void PreviewSectionTest::readsTheSecondEntry()
 {
     const QByteArray dib = makeDib(8, 4, 8);
-    SyntheticDrawing drawing = withImage(dib);
+    SyntheticDrawing drawing = SyntheticDrawing::withImage(dib);
     drawing.trailer = QByteArray(100, 'x');
     const PreviewRead read = readBytes(drawing.bytes());
     QVERIFY(read.ok());
@@ -72,7 +65,7 @@ void PreviewSectionTest::malformedSectionsFailCleanly_data()
     QTest::addColumn<PreviewFailure>("failure");
 
     const QByteArray dib = makeDib(8, 4, 8);
-    SyntheticDrawing drawing = withImage(dib);
+    SyntheticDrawing drawing = SyntheticDrawing::withImage(dib);
     QTest::newRow("release 13 below 14") << [&] { auto d = drawing; d.version = "AC1012"; return d.bytes(); }()
                                          << 14 << PreviewFailure::BelowMinimumVersion;
     QTest::newRow("text file") << QByteArray("Hello, this is not a drawing at all.") << 14
@@ -90,14 +83,14 @@ void PreviewSectionTest::malformedSectionsFailCleanly_data()
                                << PreviewFailure::TooFewEntries;
     QTest::newRow("no entries") << [&] { auto d = drawing; d.entryCount = 0; return d.bytes(); }() << 0
                                 << PreviewFailure::TooFewEntries;
-    QTest::newRow("code 0") << withImage(dib, 0).bytes() << 0 << PreviewFailure::NoImage;
-    QTest::newRow("code 1") << withImage(dib, 1).bytes() << 0 << PreviewFailure::UnknownImageCode;
-    QTest::newRow("code 7") << withImage(dib, 7).bytes() << 0 << PreviewFailure::UnknownImageCode;
-    QTest::newRow("code 255") << withImage(dib, 255).bytes() << 0 << PreviewFailure::UnknownImageCode;
+    QTest::newRow("code 0") << SyntheticDrawing::withImage(dib, 0).bytes() << 0 << PreviewFailure::NoImage;
+    QTest::newRow("code 1") << SyntheticDrawing::withImage(dib, 1).bytes() << 0 << PreviewFailure::UnknownImageCode;
+    QTest::newRow("code 7") << SyntheticDrawing::withImage(dib, 7).bytes() << 0 << PreviewFailure::UnknownImageCode;
+    QTest::newRow("code 255") << SyntheticDrawing::withImage(dib, 255).bytes() << 0 << PreviewFailure::UnknownImageCode;
     QTest::newRow("image inside the head") << [&] { auto d = drawing; d.imageStart = 0x40 + 39; return d.bytes(); }()
                                            << 0 << PreviewFailure::ImageInsideHead;
     QTest::newRow("image before the section")
-        << [&] { auto d = withImage("0123456789", 6); d.imageStart = 20; return d.bytes(); }() << 0
+        << [&] { auto d = SyntheticDrawing::withImage("0123456789", 6); d.imageStart = 20; return d.bytes(); }() << 0
         << PreviewFailure::ImageInsideHead;
     QTest::newRow("size 0") << [&] { auto d = drawing; d.imageSize = 0; return d.bytes(); }() << 0
                             << PreviewFailure::BadImageSize;
@@ -110,7 +103,7 @@ void PreviewSectionTest::malformedSectionsFailCleanly_data()
     QTest::newRow("start plus size overflows")
         << [&] { auto d = drawing; d.imageStart = 0x7FFFFF00; d.image.clear(); d.imageSize = 0x200; return d.bytes(); }()
         << 0 << PreviewFailure::BadImageSize;
-    QTest::newRow("bitmap shorter than its header") << withImage(dib.left(39)).bytes() << 0
+    QTest::newRow("bitmap shorter than its header") << SyntheticDrawing::withImage(dib.left(39)).bytes() << 0
                                                     << PreviewFailure::DibTooShort;
 }
 
@@ -155,7 +148,7 @@ void PreviewSectionTest::decodesEveryBitDepthAndPng()
     QFETCH(QByteArray, image);
     QFETCH(int, code);
     QFETCH(QColor, colour);
-    const PreviewRead read = readBytes(withImage(image, std::uint8_t(code)).bytes());
+    const PreviewRead read = readBytes(SyntheticDrawing::withImage(image, std::uint8_t(code)).bytes());
     QVERIFY(read.ok());
     const QImage decoded = decodePreviewImage(read.section);
     QCOMPARE(decoded.size(), QSize(13, 7));

@@ -18,6 +18,14 @@ void putInt16(QByteArray &bytes, qsizetype offset, std::int16_t value)
 
 } // namespace
 
+SyntheticDrawing SyntheticDrawing::withImage(QByteArray image, std::uint8_t code)
+{
+    SyntheticDrawing drawing;
+    drawing.code = code;
+    drawing.image = std::move(image);
+    return drawing;
+}
+
 QByteArray SyntheticDrawing::bytes() const
 {
     const std::int32_t start = imageStart.value_or(address + 40);

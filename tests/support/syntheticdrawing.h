@@ -20,6 +20,9 @@ struct SyntheticDrawing
     QByteArray image;
     QByteArray trailer;                         // bytes after the image
 
+    // A well-formed drawing whose second entry has `code` and holds `image`.
+    static SyntheticDrawing withImage(QByteArray image, std::uint8_t code = 2);
+
     QByteArray bytes() const;
 };
 

@@ -207,7 +207,12 @@ bool writeString(QStringView section, QStringView key, QStringView value, const 
 bool writeStrings(QStringView section, const std::vector<std::pair<QString, QString>> &keyValues,
                   const QString &filePath)
 {
-    ProfileDocument document = ProfileDocument::load(filePath);
+    // A file that exists but cannot be read is left alone rather than replaced by the new keys alone.
+    QFile file(filePath);
+    if (file.exists() && !file.open(QIODevice::ReadOnly))
+        return false;
+    ProfileDocument document = ProfileDocument::fromBytes(file.isOpen() ? file.readAll() : QByteArray());
+    file.close();
     bool changed = false;
     for (const auto &[key, value] : keyValues)
         changed |= document.setValue(section, key, value);

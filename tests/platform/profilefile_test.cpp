@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void missingFileIsCreated();
     void writeKeepsPermissionsAndLeavesNoTemporaryFile();
     void failedWriteReportsFalseAndChangesNothing();
+    void unreadableFileIsNotReplaced();
     void writtenValuesReadBack_data();
     void writtenValuesReadBack();
 };
@@ -225,6 +227,18 @@ void ProfileFileTest::failedWriteReportsFalseAndChangesNothing()
     dir.make({u"taken.ini/"_s});
     QVERIFY(!profile::writeString(u"S", u"k", u"v", dir.path(u"taken.ini"_s)));
     QCOMPARE(dir.entries(), QStringList{u"taken.ini"_s});
+}
+
+void ProfileFileTest::unreadableFileIsNotReplaced()
+{
+    if (geteuid() == 0)
+        QSKIP("the superuser reads every file; nothing to show");
+    TestDir dir;
+    const QString path = dir.write(u"t.ini"_s, "[S]\r\nkeep=1\r\n");
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    QVERIFY(!profile::writeString(u"S", u"k", u"v", path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(dir.read(u"t.ini"_s), QByteArray("[S]\r\nkeep=1\r\n"));
 }
 
 void ProfileFileTest::writtenValuesReadBack_data()

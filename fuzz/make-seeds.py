@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Writes small seed inputs for one fuzz target into a folder, so that a short run starts from
+well-formed files and spends its time on the edges: make-seeds.py TARGET FOLDER."""
+import os
+import struct
+import sys
+import zlib
+
+
+def drawing(code, image, version=b"AC1015", address=0x40):
+    head = bytearray(address + 40)
+    head[0:6] = version
+    head[13:17] = struct.pack("<i", address)
+    head[address + 20] = 2
+    head[address + 21:address + 30] = struct.pack("<Bii", 1, address + 40, 0)
+    head[address + 30:address + 39] = struct.pack("<Bii", code, address + 40, len(image))
+    return bytes(head) + image
+
+
+def dib(width, height, bits):
+    stride = ((width * bits + 31) // 32) * 4
+    colours = 1 << bits if bits <= 8 else 0
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, stride * height, 0, 0, 0, 0)
+    palette = b"\xff\xff\xff\x00" + b"\x00\x00\xff\x00" * (colours - 1) if colours else b""
+    return header + palette + bytes([0x55]) * (stride * height)
+
+
+def png(width, height):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = b"".join(b"\x00" + b"\x20\x40\x60" * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+SEEDS = {
+    "previewsection_fuzzer": {
+        "dib1": drawing(2, dib(9, 3, 1)),
+        "dib8": drawing(2, dib(6, 4, 8)),
+        "dib24": drawing(2, dib(5, 2, 24)),
+        "png": drawing(6, png(4, 3), version=b"AC1027"),
+        "metafile": drawing(3, b"\xd7\xcd\xc6\x9a" + bytes(40)),
+    },
+    "profile_fuzzer": {
+        "blocksettings": b"[Block Settings]\r\nDescription=Door\r\nScale=1\r\nExplode=0\r\nLayer=A-DOOR\r\n"
+                         b"Color=7 White\r\nCommand=\r\nXrefAttach=0\r\n",
+        "odd": b"; note\n k = 'v' \r[Other]\rx=1\n[Block Settings\nLayer=\"q\"\n",
+        "bom": b"\xef\xbb\xbf[Display]\r\nX=1440\r\nY=3015.5\r\n",
+    },
+    "wildcard_fuzzer": {
+        "door": b"*D?OR*\nFRONT DOOR",
+        "lists": b"*[A-C]#[!0-9]*\nB7X",
+        "stars": b"*A*A*A*B\nAAAAAAAAAAAAAAB",
+    },
+}
+
+if __name__ == "__main__":
+    target, folder = sys.argv[1], sys.argv[2]
+    os.makedirs(folder, exist_ok=True)
+    for name, data in SEEDS.get(target, {}).items():
+        with open(os.path.join(folder, name), "wb") as seed:
+            seed.write(data)

@@ -59,10 +59,14 @@ bool ImageView::GetDrawingPreview(const QString &dwgPath)
 
     m_imageBuffer = read.section.image;
     const QString fileName = bitmapPathFor(dwgPath);
-    if (m_imageFormat == std::int16_t(PreviewEntryCode::Dib) && !catalogBitmapFileHeader(m_imageBuffer))
+    switch (WriteBuffer(fileName)) {
+    case WriteResult::Written:
+        break;
+    case WriteResult::HeaderOutOfRange:
         return fail(0x8004000C, QStringLiteral("Bad preview image size"));
-    if (!WriteBuffer(fileName))
+    case WriteResult::CannotWrite:
         return fail(0x8004000D, QStringLiteral("Cannot write bitmap file"));
+    }
     QImage picture(fileName);
     if (picture.isNull())
         return fail(0x8004000E, QStringLiteral("Cannot decode preview image"));
@@ -71,15 +75,15 @@ bool ImageView::GetDrawingPreview(const QString &dwgPath)
     return true;
 }
 
-bool ImageView::WriteBuffer(const QString &fileName)
+ImageView::WriteResult ImageView::WriteBuffer(const QString &fileName)
 {
     QByteArray content;
     if (m_imageFormat == std::int16_t(PreviewEntryCode::Dib)) {
         const std::optional<QByteArray> header = catalogBitmapFileHeader(m_imageBuffer);
         if (!header)
-            return false;
+            return WriteResult::HeaderOutOfRange;
         content = *header;
     }
     content += m_imageBuffer;
-    return writeFileAtomically(fileName, content);
+    return writeFileAtomically(fileName, content) ? WriteResult::Written : WriteResult::CannotWrite;
 }

@@ -52,8 +52,10 @@ public:
     static QString bitmapPathFor(const QString &dwgPath);
 
 private:
+    enum class WriteResult { Written, HeaderOutOfRange, CannotWrite };
+
     bool fail(std::uint32_t code, const QString &text);
-    bool WriteBuffer(const QString &fileName);
+    WriteResult WriteBuffer(const QString &fileName);
 
     QByteArray m_imageBuffer;
     std::int16_t m_imageFormat = 0;

@@ -6,16 +6,7 @@
 
 #include <QTextStream>
 
-#include <array>
-
 namespace {
-
-const QString kSection = QStringLiteral("Block Settings");
-const std::array<QString, 7> kKeys = {
-    QStringLiteral("Description"), QStringLiteral("Scale"),   QStringLiteral("Explode"),
-    QStringLiteral("Layer"),       QStringLiteral("Color"),   QStringLiteral("Command"),
-    QStringLiteral("XrefAttach"),
-};
 
 bool isSwitch(const QString &key)
 {
@@ -38,14 +29,9 @@ int show(CliContext &context)
         if (!first)
             context.out << '\n';
         first = false;
-        context.out << '[' << drawing << "]\n"
-                    << "Description=" << settings.Description << '\n'
-                    << "Scale=" << settings.Scale << '\n'
-                    << "Explode=" << settings.Explode << '\n'
-                    << "Layer=" << settings.Layer << '\n'
-                    << "Color=" << settings.Color << '\n'
-                    << "Command=" << settings.Command << '\n'
-                    << "XrefAttach=" << settings.XrefAttach << '\n';
+        context.out << '[' << drawing << "]\n";
+        for (const auto &[key, value] : blockSettingsKeyValues(settings))
+            context.out << key << '=' << value << '\n';
     }
     context.out.flush();
     return status;
@@ -58,9 +44,9 @@ int set(CliContext &context)
     const QString &drawing = context.arguments[0];
     const QString &value = context.arguments[2];
     QString key;
-    for (const QString &known : kKeys) {
+    for (const QStringView known : kBlockSettingsKeys) {
         if (known.compare(context.arguments[1], Qt::CaseInsensitive) == 0)
-            key = known;
+            key = known.toString();
     }
     if (key.isEmpty())
         return reportCliError(context, QStringLiteral("unknown key \"%1\"").arg(context.arguments[1]), kExitUsage);
@@ -77,7 +63,7 @@ int set(CliContext &context)
     if (value == u"1" && key == u"XrefAttach")
         writes.emplace_back(QStringLiteral("Explode"), QStringLiteral("0"));
     const QString path = BlockSettingsPath(drawing);
-    if (!profile::writeStrings(kSection, writes, path))
+    if (!profile::writeStrings(kBlockSettingsSection, writes, path))
         return reportCliError(context, QStringLiteral("cannot write %1").arg(path), kExitFailure);
     return kExitSuccess;
 }

@@ -9,15 +9,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Block Settings");
-const QString kDescription = QStringLiteral("Description");
-const QString kScale = QStringLiteral("Scale");
-const QString kExplode = QStringLiteral("Explode");
-const QString kLayer = QStringLiteral("Layer");
-const QString kColor = QStringLiteral("Color");
-const QString kCommand = QStringLiteral("Command");
-const QString kXrefAttach = QStringLiteral("XrefAttach");
-
 // A hand-edited switch that is not a whole number reads as 0.
 qint16 switchValue(const QString &text)
 {
@@ -26,21 +17,36 @@ qint16 switchValue(const QString &text)
     return ok ? value : 0;
 }
 
-// The seven keys in the order the file holds them.
-std::vector<std::pair<QString, QString>> keyValues(const BlockSettings &settings)
+// The side file when one exists, under the formed name or one differing only in case; else empty.
+QString existingSideFile(const QString &drawingPath)
 {
-    return {
-        {kDescription, settings.Description},
-        {kScale, QString::number(settings.Scale)},
-        {kExplode, QString::number(settings.Explode)},
-        {kLayer, settings.Layer},
-        {kColor, settings.Color},
-        {kCommand, settings.Command},
-        {kXrefAttach, QString::number(settings.XrefAttach)},
-    };
+    return files::existingFileIgnoringCase(formedBlockSettingsPath(drawingPath));
+}
+
+// The stored description (cut like every read), or nothing without a side file.
+std::optional<QString> storedDescription(const QString &drawingPath)
+{
+    const QString path = existingSideFile(drawingPath);
+    if (path.isEmpty())
+        return std::nullopt;
+    return profile::readString(kBlockSettingsSection, kBlockSettingsKeys[0], {}, path);
 }
 
 } // namespace
+
+std::vector<std::pair<QString, QString>> blockSettingsKeyValues(const BlockSettings &settings)
+{
+    const auto &keys = kBlockSettingsKeys;
+    return {
+        {keys[0].toString(), settings.Description},
+        {keys[1].toString(), QString::number(settings.Scale)},
+        {keys[2].toString(), QString::number(settings.Explode)},
+        {keys[3].toString(), settings.Layer},
+        {keys[4].toString(), settings.Color},
+        {keys[5].toString(), settings.Command},
+        {keys[6].toString(), QString::number(settings.XrefAttach)},
+    };
+}
 
 BlockSettings BlockSettings::defaultsFor(const QString &drawingPath)
 {
@@ -56,40 +62,40 @@ QString formedBlockSettingsPath(const QString &drawingPath)
 
 QString BlockSettingsPath(const QString &drawingPath)
 {
-    const QString formed = formedBlockSettingsPath(drawingPath);
-    const QString existing = files::existingFileIgnoringCase(formed);
-    return existing.isEmpty() ? formed : existing;
+    const QString existing = existingSideFile(drawingPath);
+    return existing.isEmpty() ? formedBlockSettingsPath(drawingPath) : existing;
 }
 
 std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath)
 {
-    const QString path = BlockSettingsPath(drawingPath);
-    if (!files::fileExists(path))
+    const QString path = existingSideFile(drawingPath);
+    if (path.isEmpty())
         return std::nullopt;
     const ProfileDocument file = ProfileDocument::load(path);
     const BlockSettings defaults = BlockSettings::defaultsFor(drawingPath);
+    const auto read = [&file](QStringView key, const QString &defaultValue) {
+        return file.readString(kBlockSettingsSection, key, defaultValue);
+    };
+    const QString zero = QStringLiteral("0");
     BlockSettings settings;
-    settings.Description = file.readString(kSection, kDescription, defaults.Description);
-    settings.Scale = switchValue(file.readString(kSection, kScale, QStringLiteral("0")));
-    settings.Explode = switchValue(file.readString(kSection, kExplode, QStringLiteral("0")));
-    settings.Layer = file.readString(kSection, kLayer, {});
-    settings.Color = file.readString(kSection, kColor, defaults.Color);
-    settings.Command = file.readString(kSection, kCommand, {});
-    settings.XrefAttach = switchValue(file.readString(kSection, kXrefAttach, QStringLiteral("0")));
+    settings.Description = read(kBlockSettingsKeys[0], defaults.Description);
+    settings.Scale = switchValue(read(kBlockSettingsKeys[1], zero));
+    settings.Explode = switchValue(read(kBlockSettingsKeys[2], zero));
+    settings.Layer = read(kBlockSettingsKeys[3], {});
+    settings.Color = read(kBlockSettingsKeys[4], defaults.Color);
+    settings.Command = read(kBlockSettingsKeys[5], {});
+    settings.XrefAttach = switchValue(read(kBlockSettingsKeys[6], zero));
     return settings;
 }
 
 bool WriteBlockSettings(const QString &drawingPath, const BlockSettings &settings)
 {
-    return profile::writeStrings(kSection, keyValues(settings), BlockSettingsPath(drawingPath));
+    return profile::writeStrings(kBlockSettingsSection, blockSettingsKeyValues(settings), BlockSettingsPath(drawingPath));
 }
 
 QString ReadDescription(const QString &drawingPath)
 {
-    const QString path = BlockSettingsPath(drawingPath);
-    if (!files::fileExists(path))
-        return {};
-    return profile::readString(kSection, kDescription, {}, path);
+    return storedDescription(drawingPath).value_or(QString());
 }
 
 WildcardPattern descriptionPattern(const QString &searchText)
@@ -99,10 +105,8 @@ WildcardPattern descriptionPattern(const QString &searchText)
 
 bool DescriptionMatches(const QString &drawingPath, const WildcardPattern &pattern)
 {
-    const QString path = BlockSettingsPath(drawingPath);
-    if (!files::fileExists(path))
-        return false;
-    return pattern.matches(profile::readString(kSection, kDescription, {}, path).toUpper());
+    const std::optional<QString> description = storedDescription(drawingPath);
+    return description && pattern.matches(description->toUpper());
 }
 
 bool DescriptionMatches(const QString &drawingPath, const QString &searchText)

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
+#include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class WildcardPattern;
 
@@ -23,6 +27,15 @@ struct BlockSettings
 
     friend bool operator==(const BlockSettings &, const BlockSettings &) = default;
 };
+
+// The side file's section, and its seven keys in the order a created file holds them.
+inline constexpr QStringView kBlockSettingsSection = u"Block Settings";
+inline constexpr std::array<QStringView, 7> kBlockSettingsKeys = {
+    u"Description", u"Scale", u"Explode", u"Layer", u"Color", u"Command", u"XrefAttach",
+};
+
+// The seven keys with the values a record writes for them, in file order.
+std::vector<std::pair<QString, QString>> blockSettingsKeyValues(const BlockSettings &settings);
 
 // Functions over the side files. They touch only the files named; any thread.
 

@@ -18,6 +18,8 @@ enum CliExit : int { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
 int runSettingsCommand(CliContext &context);
 int runProfileCommand(CliContext &context);
 int runPreviewCommand(CliContext &context);
+int runInsertCommand(CliContext &context);
+int runInfoCommand(CliContext &context);
 
 // Writes "tessarin-cli: <message>" and a line end to the error stream, returns `status`.
 int reportCliError(CliContext &context, const QString &message, int status);

@@ -33,6 +33,14 @@ Commands:
       chair.bmp), as the web catalog does. One tab-separated line a drawing:
       "DRAWING true BITMAP", or "DRAWING false CODE 0xCODE TEXT" with the error
       code in decimal and hex. Exit status 1 when any drawing failed.
+  insert DRAWING [--host-version V]
+      Have the running host insert the drawing with its block settings (creating
+      its side file with the defaults when missing), as a double-click does. The
+      host version comes from AutoCAD.Version beside this program unless given.
+      Exit status 0 when the host's routine confirmed the insertion; 1 when the
+      host is not running, has no drawing open, or did not confirm.
+  info [--host-version V]
+      Send the host routine's information command.
 
 Options:
   -h, --help      Show this text.
@@ -81,6 +89,10 @@ int main(int argc, char *argv[])
         return runProfileCommand(context);
     if (command == u"preview")
         return runPreviewCommand(context);
+    if (command == u"insert")
+        return runInsertCommand(context);
+    if (command == u"info")
+        return runInfoCommand(context);
     return reportCliError(context, QStringLiteral("unknown command \"%1\"; see tessarin-cli --help").arg(command),
                           kExitUsage);
 }

@@ -1,0 +1,92 @@
+#include "clicommand.h"
+
+#include "app/hostversion.h"
+#include "host/localsockethost.h"
+#include "insert/insertion.h"
+#include "platform/files.h"
+#include "settings/blocksettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTextStream>
+
+namespace {
+
+// Takes "--host-version V" out of the arguments; else reads AutoCAD.Version beside the program.
+std::optional<double> takeHostVersion(CliContext &context)
+{
+    const qsizetype option = context.arguments.indexOf(QStringLiteral("--host-version"));
+    if (option >= 0) {
+        const QString text = context.arguments.value(option + 1);
+        context.arguments.remove(option, std::min<qsizetype>(2, context.arguments.size() - option));
+        bool ok = false;
+        const double version = QLocale::c().toDouble(text, &ok);
+        if (!ok) {
+            reportCliError(context, QStringLiteral("--host-version takes a number, such as 24"), kExitUsage);
+            return std::nullopt;
+        }
+        return version;
+    }
+    const QString versionFile = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kVersionFileName));
+    const HostVersionRead read = readHostVersionFile(versionFile);
+    if (!read.version) {
+        const QString reason = read.error == HostVersionRead::Error::FileMissing
+                                   ? QStringLiteral("no %1; give --host-version").arg(versionFile)
+                                   : read.errorText;
+        reportCliError(context, reason, kExitFailure);
+    }
+    return read.version;
+}
+
+std::unique_ptr<HostApplication> connectToHost(CliContext &context, double version)
+{
+    LocalSocketConnector connector;
+    std::unique_ptr<HostApplication> host = connector.connect(hostIdentifier(version));
+    if (!host)
+        reportCliError(context, QStringLiteral("%1 is not running").arg(hostIdentifier(version)), kExitFailure);
+    return host;
+}
+
+} // namespace
+
+int runInsertCommand(CliContext &context)
+{
+    const std::optional<double> version = takeHostVersion(context);
+    if (!version)
+        return context.arguments.contains(QStringLiteral("--host-version")) ? kExitUsage : kExitFailure;
+    if (context.arguments.size() != 1)
+        return reportCliError(context, QStringLiteral("usage: insert DRAWING [--host-version V]"), kExitUsage);
+    const QString drawing = QFileInfo(context.arguments.first()).absoluteFilePath();
+    if (!files::fileExists(drawing))
+        return reportCliError(context, QStringLiteral("no such drawing: %1").arg(context.arguments.first()),
+                              kExitFailure);
+    const std::unique_ptr<HostApplication> host = connectToHost(context, *version);
+    if (!host)
+        return kExitFailure;
+    CurrentBlockSettings settings;
+    switch (Insert(drawing, *host, settings)) {
+    case InsertOutcome::Confirmed:
+        return kExitSuccess;
+    case InsertOutcome::EndedEarly:
+        return reportCliError(context, QStringLiteral("the host has no drawing open; nothing was sent"), kExitFailure);
+    case InsertOutcome::NotConfirmed:
+        return reportCliError(context, QStringLiteral("the host's insertion routine did not confirm"), kExitFailure);
+    }
+    return kExitFailure;
+}
+
+int runInfoCommand(CliContext &context)
+{
+    const std::optional<double> version = takeHostVersion(context);
+    if (!version)
+        return kExitFailure;
+    if (!context.arguments.isEmpty())
+        return reportCliError(context, QStringLiteral("usage: info [--host-version V]"), kExitUsage);
+    const std::unique_ptr<HostApplication> host = connectToHost(context, *version);
+    if (!host)
+        return kExitFailure;
+    if (!sendInfoCommand(*host))
+        return reportCliError(context, QStringLiteral("the host did not take the information command"), kExitFailure);
+    return kExitSuccess;
+}

@@ -1,0 +1,121 @@
+#include "hostprotocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QStandardPaths>
+
+#include <array>
+#include <limits>
+#include <utility>
+
+namespace hostprotocol {
+namespace {
+
+constexpr std::array<std::pair<HostErrorCode, const char *>, 7> kErrorNames = {{
+    {HostErrorCode::NoDocument, "NoDocument"},
+    {HostErrorCode::UnknownVariable, "UnknownVariable"},
+    {HostErrorCode::TypeMismatch, "TypeMismatch"},
+    {HostErrorCode::FileNotFound, "FileNotFound"},
+    {HostErrorCode::Busy, "Busy"},
+    {HostErrorCode::BadRequest, "BadRequest"},
+    {HostErrorCode::ConnectionLost, "ConnectionLost"},
+}};
+
+} // namespace
+
+QString socketFolder()
+{
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QDir(runtime).filePath(QStringLiteral("tessarin"));
+}
+
+QString socketPath(const QString &hostIdentifier)
+{
+    return QDir(socketFolder()).filePath(hostIdentifier + QStringLiteral(".sock"));
+}
+
+bool ensurePrivateSocketFolder()
+{
+    const QString folder = socketFolder();
+    if (!QDir().mkpath(folder))
+        return false;
+    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QJsonObject valueToJson(const HostValue &value)
+{
+    if (const auto *text = std::get_if<QString>(&value))
+        return {{QStringLiteral("type"), QStringLiteral("string")}, {QStringLiteral("v"), *text}};
+    return {{QStringLiteral("type"), QStringLiteral("int16")}, {QStringLiteral("v"), int(std::get<qint16>(value))}};
+}
+
+std::optional<HostValue> valueFromJson(const QJsonValue &json)
+{
+    const QJsonObject object = json.toObject();
+    const QString type = object.value(QStringLiteral("type")).toString();
+    const QJsonValue v = object.value(QStringLiteral("v"));
+    if (type == u"string" && v.isString())
+        return HostValue(v.toString());
+    if (type == u"int16" && v.isDouble()) {
+        const double number = v.toDouble();
+        if (number == double(qint64(number)) && number >= std::numeric_limits<qint16>::min()
+            && number <= std::numeric_limits<qint16>::max())
+            return HostValue(qint16(number));
+    }
+    return std::nullopt;
+}
+
+QString errorCodeName(HostErrorCode code)
+{
+    for (const auto &[known, name] : kErrorNames) {
+        if (known == code)
+            return QLatin1String(name);
+    }
+    return {};
+}
+
+std::optional<HostErrorCode> errorCodeFromName(const QString &name)
+{
+    for (const auto &[code, known] : kErrorNames) {
+        if (name == QLatin1String(known))
+            return code;
+    }
+    return std::nullopt;
+}
+
+std::optional<Reply> parseReply(QByteArrayView line)
+{
+    if (line.size() > kMaxLineBytes)
+        return std::nullopt;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const QJsonValue ok = object.value(QStringLiteral("ok"));
+    if (!ok.isBool())
+        return std::nullopt;
+    Reply reply;
+    reply.id = object.value(QStringLiteral("id")).toInteger(-1);
+    reply.ok = ok.toBool();
+    if (reply.ok) {
+        reply.result = object.value(QStringLiteral("result"));
+        return reply;
+    }
+    const QJsonObject error = object.value(QStringLiteral("error")).toObject();
+    const std::optional<HostErrorCode> code = errorCodeFromName(error.value(QStringLiteral("code")).toString());
+    if (!code)
+        return std::nullopt;
+    reply.error = {*code, error.value(QStringLiteral("message")).toString()};
+    return reply;
+}
+
+QByteArray encodeLine(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace hostprotocol

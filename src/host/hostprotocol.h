@@ -1,0 +1,48 @@
+#pragma once
+
+#include "host/hostapplication.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+// The local-socket host protocol (docs/host-protocol.md), shared by the client backend and the
+// stand-in host: one UTF-8 JSON object per line each way, at most kMaxLineBytes a line. Pure
+// functions; any thread.
+namespace hostprotocol {
+
+inline constexpr int kVersion = 1;
+inline constexpr qsizetype kMaxLineBytes = 64 * 1024;
+
+// <runtime>/tessarin, where <runtime> is $XDG_RUNTIME_DIR, else Qt's runtime location.
+QString socketFolder();
+// <socket folder>/<host identifier>.sock
+QString socketPath(const QString &hostIdentifier);
+// Creates the socket folder with mode 0700 (or narrows an existing one); false when it cannot.
+bool ensurePrivateSocketFolder();
+
+QJsonObject valueToJson(const HostValue &value);
+// Nothing for anything but {"type":"string","v":text} or {"type":"int16","v":-32768..32767}.
+std::optional<HostValue> valueFromJson(const QJsonValue &json);
+
+QString errorCodeName(HostErrorCode code);
+std::optional<HostErrorCode> errorCodeFromName(const QString &name);
+
+struct Reply
+{
+    qint64 id = 0;
+    bool ok = false;
+    QJsonValue result;
+    HostError error;
+};
+
+// One reply line (without its line end). Nothing when it is not a well-formed reply.
+std::optional<Reply> parseReply(QByteArrayView line);
+
+// An object as one line, line end included.
+QByteArray encodeLine(const QJsonObject &object);
+
+} // namespace hostprotocol

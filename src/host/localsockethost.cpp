@@ -1,0 +1,162 @@
+#include "localsockethost.h"
+
+#include "host/hostprotocol.h"
+
+#include <QDeadlineTimer>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcHost, "tessarin.host")
+
+namespace {
+
+// One connection to one host, for the handler that made it.
+class LocalSocketHost : public HostApplication
+{
+public:
+    explicit LocalSocketHost(LocalSocketOptions options)
+        : m_options(options)
+    {
+    }
+
+    bool open(const QString &hostIdentifier)
+    {
+        m_socket.connectToServer(hostprotocol::socketPath(hostIdentifier));
+        if (!m_socket.waitForConnected(m_options.connectTimeoutMs))
+            return false;
+        const QJsonObject hello{{QStringLiteral("op"), QStringLiteral("hello")},
+                                {QStringLiteral("protocol"), hostprotocol::kVersion}};
+        const std::optional<hostprotocol::Reply> reply = exchange(hello);
+        if (!reply || !reply->ok)
+            return false;
+        const QJsonObject result = reply->result.toObject();
+        if (result.value(QStringLiteral("host")).toString() != hostIdentifier) {
+            qCWarning(lcHost) << "the host at" << m_socket.fullServerName() << "names itself"
+                              << result.value(QStringLiteral("host")).toString();
+            return false;
+        }
+        return true;
+    }
+
+    HostResult<QString> Caption() override
+    {
+        HostResult<QJsonValue> reply = call(QStringLiteral("getCaption"), {});
+        if (!reply.ok() || !reply.value->isString())
+            return HostResult<QString>::failure(failureOf(reply));
+        return {reply.value->toString(), {}};
+    }
+
+    HostResult<int> DocumentCount() override
+    {
+        HostResult<QJsonValue> reply = call(QStringLiteral("documentCount"), {});
+        if (!reply.ok() || !reply.value->isDouble())
+            return HostResult<int>::failure(failureOf(reply));
+        return {reply.value->toInt(), {}};
+    }
+
+    HostCall Open(const QString &drawingPath) override
+    {
+        return done(call(QStringLiteral("openDocument"), {{QStringLiteral("path"), drawingPath}}));
+    }
+
+    HostCall SetVariable(const QString &name, const HostValue &value) override
+    {
+        return done(call(QStringLiteral("setVariable"),
+                         {{QStringLiteral("name"), name}, {QStringLiteral("value"), hostprotocol::valueToJson(value)}}));
+    }
+
+    HostResult<HostValue> GetVariable(const QString &name) override
+    {
+        HostResult<QJsonValue> reply = call(QStringLiteral("getVariable"), {{QStringLiteral("name"), name}});
+        if (!reply.ok())
+            return HostResult<HostValue>::failure(reply.error);
+        std::optional<HostValue> value = hostprotocol::valueFromJson(*reply.value);
+        if (!value)
+            return HostResult<HostValue>::failure({HostErrorCode::ConnectionLost, QStringLiteral("malformed value")});
+        return {std::move(value), {}};
+    }
+
+    HostCall SendCommand(const QString &text) override
+    {
+        return done(call(QStringLiteral("sendCommand"), {{QStringLiteral("text"), text}}));
+    }
+
+private:
+    static HostError failureOf(const HostResult<QJsonValue> &reply)
+    {
+        return reply.ok() ? HostError{HostErrorCode::ConnectionLost, QStringLiteral("malformed result")} : reply.error;
+    }
+
+    static HostCall done(const HostResult<QJsonValue> &reply)
+    {
+        return reply.ok() ? HostCall{Done{}, {}} : HostCall::failure(reply.error);
+    }
+
+    // Sends one request and reads its answer line; nothing when the connection fails or the answer is
+    // not a well-formed reply.
+    std::optional<hostprotocol::Reply> exchange(const QJsonObject &request)
+    {
+        if (m_socket.state() != QLocalSocket::ConnectedState)
+            return std::nullopt;
+        m_socket.write(hostprotocol::encodeLine(request));
+        if (!m_socket.waitForBytesWritten(-1) && m_socket.bytesToWrite() > 0)
+            return std::nullopt;
+        while (!m_socket.canReadLine()) {
+            if (m_socket.bytesAvailable() > hostprotocol::kMaxLineBytes || !m_socket.waitForReadyRead(-1)) {
+                m_socket.abort();
+                return std::nullopt;
+            }
+        }
+        QByteArray line = m_socket.readLine(hostprotocol::kMaxLineBytes + 2);
+        if (!line.endsWith('\n')) {
+            m_socket.abort();
+            return std::nullopt;
+        }
+        line.chop(1);
+        std::optional<hostprotocol::Reply> reply = hostprotocol::parseReply(line);
+        if (!reply)
+            qCWarning(lcHost) << "malformed reply from the host";
+        return reply;
+    }
+
+    HostResult<QJsonValue> call(const QString &op, QJsonObject request)
+    {
+        request.insert(QStringLiteral("op"), op);
+        const QDeadlineTimer patience(m_options.busyPatienceMs);
+        for (;;) {
+            const qint64 id = ++m_lastId;
+            request.insert(QStringLiteral("id"), id);
+            const std::optional<hostprotocol::Reply> reply = exchange(request);
+            if (!reply || reply->id != id) {
+                m_socket.abort();
+                return HostResult<QJsonValue>::failure({HostErrorCode::ConnectionLost, QStringLiteral("no answer")});
+            }
+            if (reply->ok)
+                return {reply->result, {}};
+            if (reply->error.code != HostErrorCode::Busy || patience.hasExpired())
+                return HostResult<QJsonValue>::failure(reply->error);
+            QThread::msleep(m_options.busyRetryPauseMs);
+        }
+    }
+
+    LocalSocketOptions m_options;
+    QLocalSocket m_socket;
+    qint64 m_lastId = 0;
+};
+
+} // namespace
+
+LocalSocketConnector::LocalSocketConnector(LocalSocketOptions options)
+    : m_options(options)
+{
+}
+
+std::unique_ptr<HostApplication> LocalSocketConnector::connect(const QString &hostIdentifier)
+{
+    auto host = std::make_unique<LocalSocketHost>(m_options);
+    if (!host->open(hostIdentifier))
+        return nullptr;
+    return host;
+}

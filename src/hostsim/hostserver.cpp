@@ -1,0 +1,143 @@
+#include "hostserver.h"
+
+#include "host/hostprotocol.h"
+#include "hostsim/simulatedhost.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+
+#ifdef Q_OS_LINUX
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Only the user who started the host may talk to it.
+bool peerIsThisUser(QLocalSocket *socket)
+{
+#ifdef Q_OS_LINUX
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::geteuid();
+#else
+    Q_UNUSED(socket);
+    return true;
+#endif
+}
+
+} // namespace
+
+HostServer::HostServer(SimulatedHost *host, QString hostIdentifier, int commandDelayMs, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_hostIdentifier(std::move(hostIdentifier))
+    , m_commandDelayMs(commandDelayMs)
+    , m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &HostServer::acceptConnections);
+}
+
+QString HostServer::socketPath() const
+{
+    return hostprotocol::socketPath(m_hostIdentifier);
+}
+
+bool HostServer::start(const QString &journalPath, QString *error)
+{
+    if (!journalPath.isEmpty()) {
+        m_journal.setFileName(journalPath);
+        if (!m_journal.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            *error = QStringLiteral("cannot write the journal %1").arg(journalPath);
+            return false;
+        }
+    }
+    if (!hostprotocol::ensurePrivateSocketFolder()) {
+        *error = QStringLiteral("cannot make the private folder %1").arg(hostprotocol::socketFolder());
+        return false;
+    }
+    const QString path = socketPath();
+    if (QFile::exists(path)) {
+        // A socket left by a host that died is removed only once nobody answers on it.
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(1000)) {
+            *error = QStringLiteral("another host already serves %1").arg(path);
+            return false;
+        }
+        QLocalServer::removeServer(path);
+    }
+    if (!m_server->listen(path)) {
+        *error = m_server->errorString();
+        return false;
+    }
+    return true;
+}
+
+void HostServer::acceptConnections()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsThisUser(socket)) {
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequests(socket); });
+        readRequests(socket);
+    }
+}
+
+void HostServer::readRequests(QLocalSocket *socket)
+{
+    while (socket->canReadLine()) {
+        QByteArray line = socket->readLine(hostprotocol::kMaxLineBytes + 2);
+        if (!line.endsWith('\n')) {
+            socket->abort(); // longer than a line may be
+            return;
+        }
+        line.chop(1);
+        if (m_journal.isOpen()) {
+            m_journal.write(line + '\n');
+            m_journal.flush();
+        }
+        answer(socket, line);
+    }
+    if (socket->bytesAvailable() > hostprotocol::kMaxLineBytes)
+        socket->abort();
+}
+
+void HostServer::answer(QLocalSocket *socket, const QByteArray &line)
+{
+    const QJsonObject request = QJsonDocument::fromJson(line).object();
+    const QJsonValue id = request.value(QStringLiteral("id"));
+    const QString op = request.value(QStringLiteral("op")).toString();
+    QJsonObject reply;
+    if (op == u"hello") {
+        reply = {{QStringLiteral("ok"), true},
+                 {QStringLiteral("result"),
+                  QJsonObject{{QStringLiteral("host"), m_hostIdentifier},
+                              {QStringLiteral("protocol"), hostprotocol::kVersion}}}};
+    } else {
+        reply = m_host->handle(request);
+    }
+    if (!id.isUndefined())
+        reply.insert(QStringLiteral("id"), id);
+
+    if (op == u"sendCommand" && m_commandDelayMs > 0) {
+        QTimer::singleShot(m_commandDelayMs, socket, [this, socket, reply] { send(socket, reply); });
+        return;
+    }
+    send(socket, reply);
+}
+
+void HostServer::send(QLocalSocket *socket, const QJsonObject &reply)
+{
+    socket->write(hostprotocol::encodeLine(reply));
+    socket->flush();
+}

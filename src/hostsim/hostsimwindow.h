@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QTableWidget;
+class SimulatedHost;
+
+// The stand-in host's window, for demos: titled with the host's caption, it shows the open
+// documents, the user variables and every insertion the routine carried out.
+class HostSimWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    HostSimWindow(SimulatedHost *host, const QString &hostIdentifier, const QString &socketPath,
+                  QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    SimulatedHost *m_host;
+    QListWidget *m_documents;
+    QTableWidget *m_variables;
+    QTableWidget *m_insertions;
+    QListWidget *m_commands;
+};

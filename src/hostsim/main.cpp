@@ -1,0 +1,61 @@
+// tessarin-hostsim: a stand-in CAD host that serves the local-socket host protocol, for demos and
+// end-to-end tests.
+#include "app/hostversion.h"
+#include "hostsim/hostserver.h"
+#include "hostsim/hostsimwindow.h"
+#include "hostsim/simulatedhost.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLocale>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tessarin-hostsim"));
+    QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A stand-in CAD host: serves the Tessarin host protocol for one host identifier, keeps documents and "
+        "user variables in memory and carries out the insertion routine. Prints \"ready SOCKET\" once it listens."));
+    parser.addHelpOption();
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("The host version to serve (24 serves AutoCAD.Application.24)."), QStringLiteral("V"), QStringLiteral("24"));
+    const QCommandLineOption journal(QStringLiteral("journal"), QStringLiteral("Append every request received to FILE, one line each, exactly as received."), QStringLiteral("FILE"));
+    const QCommandLineOption noDocument(QStringLiteral("no-document"), QStringLiteral("Start with no drawing open."));
+    const QCommandLineOption noRoutine(QStringLiteral("no-routine"), QStringLiteral("The insertion routine is not loaded: its commands are unknown."));
+    const QCommandLineOption commandDelay(QStringLiteral("command-delay-ms"), QStringLiteral("Answer each command after N ms."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Answer the first N requests Busy."), QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({version, journal, noDocument, noRoutine, commandDelay, busy});
+    parser.process(application);
+
+    QTextStream err(stderr);
+    bool versionOk = false;
+    const double hostVersion = QLocale::c().toDouble(parser.value(version), &versionOk);
+    bool delayOk = false;
+    const int delayMs = parser.value(commandDelay).toInt(&delayOk);
+    bool busyOk = false;
+    const int busyRequests = parser.value(busy).toInt(&busyOk);
+    if (!versionOk || !delayOk || delayMs < 0 || !busyOk || busyRequests < 0) {
+        err << "tessarin-hostsim: --version, --command-delay-ms and --busy take numbers\n";
+        return 2;
+    }
+
+    SimulatedHost host({parser.isSet(noDocument), parser.isSet(noRoutine), busyRequests});
+    const QString identifier = hostIdentifier(hostVersion);
+    HostServer server(&host, identifier, delayMs);
+    QString error;
+    if (!server.start(parser.value(journal), &error)) {
+        err << "tessarin-hostsim: " << error << '\n';
+        return 1;
+    }
+    HostSimWindow window(&host, identifier, server.socketPath());
+    window.show();
+
+    QTextStream out(stdout);
+    out << "ready " << server.socketPath() << Qt::endl;
+    return application.exec();
+}

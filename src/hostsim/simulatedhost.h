@@ -1,0 +1,55 @@
+#pragma once
+
+#include "host/hostapplication.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+// The stand-in host's drawing-program side: open documents, user variables in memory, and the
+// routine that carries out the insertion protocol ("TessarinIn", "tessarininfo"). It answers one
+// request at a time and knows nothing of sockets. User-interface thread.
+class SimulatedHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        bool noDocument = false;  // start with no drawing open
+        bool noRoutine = false;   // the insertion routine is not loaded: its commands are unknown
+        int busyRequests = 0;     // answer this many requests Busy first
+    };
+
+    struct Insertion
+    {
+        QString drawingPath, command, layer, color;
+        QString scale, explode, xrefAttach;
+        bool confirmed = false;
+    };
+
+    explicit SimulatedHost(Options options, QObject *parent = nullptr);
+
+    // The reply object for one request (its "id" is copied by the caller).
+    QJsonObject handle(const QJsonObject &request);
+
+    QString caption() const;
+    const QStringList &documents() const { return m_documents; }
+    const QMap<QString, HostValue> &variables() const { return m_variables; }
+    const QList<Insertion> &insertions() const { return m_insertions; }
+    const QStringList &commandLog() const { return m_commandLog; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QJsonObject sendCommand(const QString &text);
+    void runInsertRoutine();
+
+    Options m_options;
+    QStringList m_documents;          // full paths or names; the last is the active one
+    QMap<QString, HostValue> m_variables; // lower-case name -> value
+    QList<Insertion> m_insertions;
+    QStringList m_commandLog;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringView>
+
+// What the program and the routine inside the host agree on for an insertion (docs/host-protocol.md).
+// The routine reads users1-users4 and userr1-userr3, inserts, and confirms by setting users5 from the
+// start marker to the done marker; the program then clears users5.
+namespace insertionprotocol {
+
+inline constexpr QStringView kStartMarker = u"Tessarin:start";
+inline constexpr QStringView kDoneMarker = u"Tessarin:done";
+
+inline constexpr QStringView kConfirmation = u"users5";
+inline constexpr QStringView kCommand = u"users1";
+inline constexpr QStringView kLayer = u"users2";
+inline constexpr QStringView kColor = u"users3";
+inline constexpr QStringView kDrawingPath = u"users4";
+inline constexpr QStringView kScale = u"userr1";
+inline constexpr QStringView kExplode = u"userr2";
+inline constexpr QStringView kXrefAttach = u"userr3";
+
+// Each ends in a carriage return alone.
+inline constexpr QStringView kRedraw = u"._Redraw\r";
+inline constexpr QStringView kInsertCommand = u"TessarinIn\r";
+inline constexpr QStringView kInfoCommand = u"tessarininfo\r";
+
+} // namespace insertionprotocol

@@ -47,6 +47,11 @@ SEEDS = {
         "odd": b"; note\n k = 'v' \r[Other]\rx=1\n[Block Settings\nLayer=\"q\"\n",
         "bom": b"\xef\xbb\xbf[Display]\r\nX=1440\r\nY=3015.5\r\n",
     },
+    "hostreply_fuzzer": {
+        "caption": b'{"id":1,"ok":true,"result":"Host Simulator - [Drawing1.dwg]"}',
+        "value": b'{"id":2,"ok":true,"result":{"type":"int16","v":-3}}',
+        "error": b'{"id":3,"ok":false,"error":{"code":"NoDocument","message":"no drawing"}}',
+    },
     "wildcard_fuzzer": {
         "door": b"*D?OR*\nFRONT DOOR",
         "lists": b"*[A-C]#[!0-9]*\nB7X",

@@ -8,13 +8,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
 namespace {
 
 // Takes "--host-version V" out of the arguments; else reads AutoCAD.Version beside the program.
-std::optional<double> takeHostVersion(CliContext &context)
+// Nothing, with the error reported and `status` set, when there is no usable version.
+std::optional<double> takeHostVersion(CliContext &context, int *status)
 {
     const qsizetype option = context.arguments.indexOf(QStringLiteral("--host-version"));
     if (option >= 0) {
@@ -22,11 +24,10 @@ std::optional<double> takeHostVersion(CliContext &context)
         context.arguments.remove(option, std::min<qsizetype>(2, context.arguments.size() - option));
         bool ok = false;
         const double version = QLocale::c().toDouble(text, &ok);
-        if (!ok) {
-            reportCliError(context, QStringLiteral("--host-version takes a number, such as 24"), kExitUsage);
-            return std::nullopt;
-        }
-        return version;
+        if (ok)
+            return version;
+        *status = reportCliError(context, QStringLiteral("--host-version takes a number, such as 24"), kExitUsage);
+        return std::nullopt;
     }
     const QString versionFile = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kVersionFileName));
     const HostVersionRead read = readHostVersionFile(versionFile);
@@ -34,7 +35,7 @@ std::optional<double> takeHostVersion(CliContext &context)
         const QString reason = read.error == HostVersionRead::Error::FileMissing
                                    ? QStringLiteral("no %1; give --host-version").arg(versionFile)
                                    : read.errorText;
-        reportCliError(context, reason, kExitFailure);
+        *status = reportCliError(context, reason, kExitFailure);
     }
     return read.version;
 }
@@ -52,9 +53,10 @@ std::unique_ptr<HostApplication> connectToHost(CliContext &context, double versi
 
 int runInsertCommand(CliContext &context)
 {
-    const std::optional<double> version = takeHostVersion(context);
+    int status = kExitFailure;
+    const std::optional<double> version = takeHostVersion(context, &status);
     if (!version)
-        return context.arguments.contains(QStringLiteral("--host-version")) ? kExitUsage : kExitFailure;
+        return status;
     if (context.arguments.size() != 1)
         return reportCliError(context, QStringLiteral("usage: insert DRAWING [--host-version V]"), kExitUsage);
     const QString drawing = QFileInfo(context.arguments.first()).absoluteFilePath();
@@ -78,9 +80,10 @@ int runInsertCommand(CliContext &context)
 
 int runInfoCommand(CliContext &context)
 {
-    const std::optional<double> version = takeHostVersion(context);
+    int status = kExitFailure;
+    const std::optional<double> version = takeHostVersion(context, &status);
     if (!version)
-        return kExitFailure;
+        return status;
     if (!context.arguments.isEmpty())
         return reportCliError(context, QStringLiteral("usage: info [--host-version V]"), kExitUsage);
     const std::unique_ptr<HostApplication> host = connectToHost(context, *version);

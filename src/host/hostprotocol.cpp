@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -61,8 +62,9 @@ std::optional<HostValue> valueFromJson(const QJsonValue &json)
         return HostValue(v.toString());
     if (type == u"int16" && v.isDouble()) {
         const double number = v.toDouble();
-        if (number == double(qint64(number)) && number >= std::numeric_limits<qint16>::min()
-            && number <= std::numeric_limits<qint16>::max())
+        // The range first: converting a huge double to an integer is undefined.
+        if (number >= std::numeric_limits<qint16>::min() && number <= std::numeric_limits<qint16>::max()
+            && number == std::trunc(number))
             return HostValue(qint16(number));
     }
     return std::nullopt;

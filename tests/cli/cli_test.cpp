@@ -1,6 +1,8 @@
+#include "hostsimprocess.h"
 #include "syntheticdrawing.h"
 #include "testdir.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -121,6 +123,44 @@ private Q_SLOTS:
         run = runCli({u"preview"_s, door});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(runCli({u"preview"_s}).exitCode, 2);
+    }
+
+    void insertAndInfoReportTheOutcome_data()
+    {
+        QTest::addColumn<QStringList>("hostArguments");
+        QTest::addColumn<QString>("hostVersion");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("confirmed") << QStringList{} << u"24"_s << 0 << QString();
+        QTest::newRow("not running") << QStringList{} << u"25"_s << 1 << u"AutoCAD.Application.25 is not running"_s;
+        QTest::newRow("no document") << QStringList{u"--no-document"_s} << u"24"_s << 1 << u"no drawing open"_s;
+        QTest::newRow("no routine") << QStringList{u"--no-routine"_s} << u"24"_s << 1 << u"did not confirm"_s;
+    }
+    void insertAndInfoReportTheOutcome()
+    {
+        QFETCH(QStringList, hostArguments);
+        QFETCH(QString, hostVersion);
+        QFETCH(QString, message);
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start(hostArguments));
+        TestDir dir;
+        const QString drawing = dir.write(u"Door.dwg"_s);
+        const CliRun run = runCli({u"insert"_s, drawing, u"--host-version"_s, hostVersion});
+        QTEST(run.exitCode, "exitCode");
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(runCli({u"info"_s, u"--host-version"_s, u"24"_s}).exitCode, hostArguments.contains(u"--no-document"_s) ? 1 : 0);
+    }
+
+    void insertNeedsAHostVersion()
+    {
+        TestDir dir;
+        const QString drawing = dir.write(u"Door.dwg"_s);
+        QCOMPARE(runCli({u"insert"_s, drawing, u"--host-version"_s, u"next"_s}).exitCode, 2);
+        if (QFile::exists(QStringLiteral(TESSARIN_BIN_DIR "/AutoCAD.Version")))
+            QSKIP("an AutoCAD.Version lies beside the programs; the missing-file case cannot be shown");
+        const CliRun run = runCli({u"insert"_s, drawing});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"--host-version"_s), qPrintable(run.err));
     }
 
     void helpDescribesTheOutput()

@@ -1,0 +1,60 @@
+#include "hostsimprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcessEnvironment>
+
+HostSimProcess::HostSimProcess()
+{
+    QDir().mkpath(runtimeFolder());
+    QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
+}
+
+HostSimProcess::~HostSimProcess()
+{
+    stop();
+}
+
+bool HostSimProcess::start(const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-hostsim"),
+                    arguments + QStringList{QStringLiteral("--journal"), journalPath()});
+    if (!m_process.waitForStarted(10000))
+        return false;
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(10000))
+            return false;
+    }
+    return m_process.readLine().startsWith("ready ");
+}
+
+void HostSimProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(10000);
+}
+
+QList<QJsonObject> HostSimProcess::requests() const
+{
+    QList<QJsonObject> requests;
+    QFile journal(journalPath());
+    if (!journal.open(QIODevice::ReadOnly))
+        return requests;
+    while (!journal.atEnd()) {
+        QJsonObject request = QJsonDocument::fromJson(journal.readLine()).object();
+        if (request.value(QStringLiteral("op")).toString() == QLatin1String("hello"))
+            continue;
+        request.remove(QStringLiteral("id"));
+        requests.append(request);
+    }
+    return requests;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The stand-in host, started as a real separate process for one test. Each fixture gives the test
+// process and the host a runtime folder of their own, so tests never meet a host they did not start.
+// The process is killed when the fixture goes.
+class HostSimProcess
+{
+public:
+    HostSimProcess();
+    ~HostSimProcess();
+
+    // Starts tessarin-hostsim with `arguments` (plus --journal) and waits until it listens.
+    bool start(const QStringList &arguments = {});
+    void stop();
+
+    // Every request the host received, in order, without "id"; the hello lines left out.
+    QList<QJsonObject> requests() const;
+    QString journalPath() const { return m_folder.filePath(QStringLiteral("journal.jsonl")); }
+    QString runtimeFolder() const { return m_folder.filePath(QStringLiteral("run")); }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/windowsystem.h"
+
+// For displays that give no access to other programs' windows: nothing is found, nothing is done.
+class NullWindowSystem : public WindowSystem
+{
+public:
+    bool isAvailable() const override { return false; }
+    bool activateWindowByTitle(const QString &) override { return false; }
+    QString nextApplicationWindowTitle(const QString &) override { return {}; }
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/windowsystem.h"
+
+#include <QList>
+
+#include <cstdint>
+
+struct xcb_connection_t;
+
+// Window operations on an X11 display through xcb. Top-level windows come from the window manager's
+// _NET_CLIENT_LIST_STACKING (EWMH) where one runs, else from the root window's children, which are
+// the top-level windows themselves when no window manager reparents them. Titles are _NET_WM_NAME,
+// else WM_NAME; "owned" is WM_TRANSIENT_FOR; "visible" is a viewable map state that the window
+// manager has not marked hidden.
+class X11WindowSystem : public WindowSystem
+{
+public:
+    // Connects to `displayName` (nullptr: $DISPLAY).
+    explicit X11WindowSystem(const char *displayName = nullptr);
+    ~X11WindowSystem() override;
+
+    X11WindowSystem(const X11WindowSystem &) = delete;
+    X11WindowSystem &operator=(const X11WindowSystem &) = delete;
+
+    bool isAvailable() const override { return m_connection != nullptr; }
+    bool activateWindowByTitle(const QString &title) override;
+    QString nextApplicationWindowTitle(const QString &ownTitle) override;
+
+private:
+    using Window = std::uint32_t;
+    using Atom = std::uint32_t;
+
+    Atom atom(const char *name) const;
+    QList<Window> topLevelWindowsTopFirst() const;
+    QString titleOf(Window window) const;
+    bool isVisible(Window window) const;
+    bool hasOwner(Window window) const;
+    void activate(Window window);
+
+    xcb_connection_t *m_connection = nullptr;
+    Window m_root = 0;
+};

@@ -17,8 +17,10 @@ class LocalSocketHost : public HostApplication
 {
 public:
     explicit LocalSocketHost(LocalSocketOptions options)
-        : m_options(options)
+        : m_options(std::move(options))
     {
+        if (!m_options.waiter)
+            m_options.waiter = std::make_shared<BlockingHostCallWaiter>();
     }
 
     bool open(const QString &hostIdentifier)
@@ -104,7 +106,7 @@ private:
         if (!m_socket.waitForBytesWritten(-1) && m_socket.bytesToWrite() > 0)
             return std::nullopt;
         while (!m_socket.canReadLine()) {
-            if (m_socket.bytesAvailable() > hostprotocol::kMaxLineBytes || !m_socket.waitForReadyRead(-1)) {
+            if (m_socket.bytesAvailable() > hostprotocol::kMaxLineBytes || !m_options.waiter->waitForReadyRead(m_socket)) {
                 m_socket.abort();
                 return std::nullopt;
             }
@@ -149,7 +151,7 @@ private:
 } // namespace
 
 LocalSocketConnector::LocalSocketConnector(LocalSocketOptions options)
-    : m_options(options)
+    : m_options(std::move(options))
 {
 }
 

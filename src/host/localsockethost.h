@@ -1,6 +1,9 @@
 #pragma once
 
 #include "host/hostapplication.h"
+#include "host/hostcallwaiter.h"
+
+#include <memory>
 
 // The host backend that speaks the local-socket protocol (docs/host-protocol.md) to any host that
 // serves it: our stand-in host, or a plug-in inside a CAD program. A missing or refusing listener
@@ -14,6 +17,8 @@ struct LocalSocketOptions
     int connectTimeoutMs = 3000;
     int busyRetryPauseMs = 100;
     int busyPatienceMs = 30000;
+    // How to wait for an answer; blocking when not given.
+    std::shared_ptr<HostCallWaiter> waiter;
 };
 
 class LocalSocketConnector : public HostConnector

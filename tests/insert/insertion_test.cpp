@@ -195,7 +195,10 @@ void InsertionTest::busyHostIsAskedAgain()
     QVERIFY(hostsim.start({u"--busy"_s, u"3"_s}));
     TestDir dir;
     const QString drawing = dir.write(u"Door.dwg"_s);
-    LocalSocketConnector connector({3000, 10, 5000});
+    LocalSocketOptions options;
+    options.busyRetryPauseMs = 10;
+    options.busyPatienceMs = 5000;
+    LocalSocketConnector connector(options);
     CurrentBlockSettings current;
     QCOMPARE(Insert(drawing, *connector.connect(kIdentifier), current), InsertOutcome::Confirmed);
     const QList<QJsonObject> requests = hostsim.requests();

@@ -1,0 +1,80 @@
+#include "pendingcallwaiter.h"
+
+#include "app/hostconnect.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QMessageBox>
+
+namespace {
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ShortcutOverride:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+PendingCallWaiter::PendingCallWaiter(int patienceMs, QObject *parent)
+    : QObject(parent)
+    , m_patienceMs(patienceMs)
+{
+}
+
+bool PendingCallWaiter::waitForReadyRead(QLocalSocket &socket)
+{
+    if (socket.bytesAvailable() > 0)
+        return true;
+    if (socket.state() != QLocalSocket::ConnectedState)
+        return false;
+
+    QEventLoop loop;
+    connect(&socket, &QLocalSocket::readyRead, &loop, &QEventLoop::quit);
+    connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    const bool outer = !m_waiting;
+    if (outer) {
+        m_waiting = true;
+        m_waitStartedMs = QDeadlineTimer::current().deadline();
+        qApp->installEventFilter(this);
+    }
+    loop.exec();
+    if (outer) {
+        qApp->removeEventFilter(this);
+        m_waiting = false;
+    }
+    return socket.bytesAvailable() > 0;
+}
+
+bool PendingCallWaiter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_waiting || m_showingMessage || !isUserInput(event->type()))
+        return QObject::eventFilter(watched, event);
+    const bool asks = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
+    if (asks && QDeadlineTimer::current().deadline() - m_waitStartedMs > m_patienceMs) {
+        m_showingMessage = true;
+        ++m_messagesShown;
+        QMessageBox box(QMessageBox::NoIcon, kApplicationTitle.toString(),
+                        QStringLiteral("Please complete the current command."), QMessageBox::Ok);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+        m_showingMessage = false;
+    }
+    return true; // held back: the program does not act on input while the host works
+}

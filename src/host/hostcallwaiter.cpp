@@ -1,0 +1,8 @@
+#include "hostcallwaiter.h"
+
+#include <QLocalSocket>
+
+bool BlockingHostCallWaiter::waitForReadyRead(QLocalSocket &socket)
+{
+    return socket.waitForReadyRead(-1);
+}

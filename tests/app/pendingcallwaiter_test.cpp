@@ -1,0 +1,85 @@
+#include "app/pendingcallwaiter.h"
+
+#include "host/localsockethost.h"
+
+#include "hostsimprocess.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class PendingCallWaiterTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void holdsInputBackAndExplainsALongCall()
+    {
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start({u"--command-delay-ms"_s, u"1500"_s}));
+        auto waiter = std::make_shared<PendingCallWaiter>(300);
+        LocalSocketConnector connector({.waiter = waiter});
+        std::unique_ptr<HostApplication> host = connector.connect(u"AutoCAD.Application.24"_s);
+        QVERIFY(host);
+
+        QPushButton button(u"Insert"_s);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QSignalSpy clicked(&button, &QPushButton::clicked);
+        QString messageText;
+        QTimer::singleShot(100, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
+        QTimer::singleShot(600, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
+        QTimer::singleShot(900, &button, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
+                    messageText = box->windowTitle() + u'|' + box->text();
+                    QCOMPARE(box->buttons().size(), 1);
+                    box->accept();
+                }
+            }
+        });
+
+        QVERIFY(host->SendCommand(u"._Redraw\r"_s).ok());
+        QCOMPARE(waiter->messagesShown(), 1);
+        QCOMPARE(messageText, u"Tessarin|Please complete the current command."_s);
+        QCOMPARE(clicked.count(), 0);
+
+        // With the call over, input reaches the windows again.
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void shortCallsShowNothing()
+    {
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start());
+        auto waiter = std::make_shared<PendingCallWaiter>();
+        LocalSocketConnector connector({.waiter = waiter});
+        std::unique_ptr<HostApplication> host = connector.connect(u"AutoCAD.Application.24"_s);
+        QVERIFY(host);
+        QVERIFY(host->SendCommand(u"._Redraw\r"_s).ok());
+        QVERIFY(host->Caption().ok());
+        QCOMPARE(waiter->messagesShown(), 0);
+    }
+
+    void hostThatDiesEndsTheWait()
+    {
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start({u"--command-delay-ms"_s, u"5000"_s}));
+        LocalSocketConnector connector({.waiter = std::make_shared<PendingCallWaiter>()});
+        std::unique_ptr<HostApplication> host = connector.connect(u"AutoCAD.Application.24"_s);
+        QVERIFY(host);
+        QTimer::singleShot(200, [&] { hostsim.stop(); });
+        const HostCall call = host->SendCommand(u"TessarinIn\r"_s);
+        QVERIFY(!call.ok());
+        QCOMPARE(call.error.code, HostErrorCode::ConnectionLost);
+    }
+};
+
+QTEST_MAIN(PendingCallWaiterTest)
+#include "pendingcallwaiter_test.moc"

@@ -1,0 +1,75 @@
+#include "instancechannel.h"
+
+#include "host/hostprotocol.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace {
+
+constexpr QByteArrayView kCloseRequest = "close\n";
+constexpr QByteArrayView kClosedReply = "closed\n";
+
+} // namespace
+
+InstanceChannel::InstanceChannel(QString socketPath, QObject *parent)
+    : QObject(parent)
+    , m_socketPath(std::move(socketPath))
+    , m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::serve);
+}
+
+QString InstanceChannel::defaultSocketPath()
+{
+    return QDir(hostprotocol::socketFolder()).filePath(QStringLiteral("Tessarin.instance.sock"));
+}
+
+bool InstanceChannel::closePreviousInstance(const QString &socketPath, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(kCloseRequest.data(), kCloseRequest.size());
+    socket.waitForBytesWritten(timeoutMs);
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return false;
+    }
+    return socket.readLine() == kClosedReply;
+}
+
+bool InstanceChannel::listen()
+{
+    if (!hostprotocol::ensurePrivateSocketFolder())
+        return false;
+    if (m_server->listen(m_socketPath))
+        return true;
+    // Nobody answers on a socket left behind: take it over.
+    QLocalSocket probe;
+    probe.connectToServer(m_socketPath);
+    if (probe.waitForConnected(1000))
+        return false;
+    QLocalServer::removeServer(m_socketPath);
+    return m_server->listen(m_socketPath);
+}
+
+void InstanceChannel::serve()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine())
+                return;
+            if (socket->readLine(64) == kCloseRequest) {
+                Q_EMIT closeRequested();
+                socket->write(kClosedReply.data(), kClosedReply.size());
+                socket->flush();
+            }
+            socket->disconnectFromServer();
+        });
+    }
+}

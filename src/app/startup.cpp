@@ -1,0 +1,23 @@
+#include "startup.h"
+
+#include "app/hostversion.h"
+#include "host/hostapplication.h"
+
+#include <QDir>
+
+std::optional<double> runStartup(const StartupSteps &steps)
+{
+    const QString versionFile = QDir(steps.programFolder).filePath(QLatin1String(kVersionFileName));
+    const HostVersionRead read = readHostVersionFile(versionFile);
+    if (!read.version) {
+        steps.showVersionFileProblem(read.errorText);
+        return std::nullopt;
+    }
+    if (steps.closePreviousInstance)
+        steps.closePreviousInstance();
+    if (!steps.connector->connect(hostIdentifier(*read.version))) {
+        steps.showHostNotRunning(QStringLiteral("Start AutoCAD version %1 and try again.").arg(hostVersionText(*read.version)));
+        return std::nullopt;
+    }
+    return read.version;
+}

@@ -1,0 +1,106 @@
+#include "app/startup.h"
+
+#include "host/hostapplication.h"
+
+#include "testdir.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers for one identifier only and records what was asked.
+class FakeConnector : public HostConnector
+{
+public:
+    QString running;
+    QStringList *steps = nullptr;
+
+    std::unique_ptr<HostApplication> connect(const QString &hostIdentifier) override
+    {
+        if (steps)
+            *steps << u"connect "_s + hostIdentifier;
+        if (hostIdentifier != running)
+            return nullptr;
+        return std::unique_ptr<HostApplication>(new NoCalls);
+    }
+
+private:
+    struct NoCalls : HostApplication
+    {
+        HostResult<QString> Caption() override { return HostResult<QString>::failure({}); }
+        HostResult<int> DocumentCount() override { return HostResult<int>::failure({}); }
+        HostCall Open(const QString &) override { return HostCall::failure({}); }
+        HostCall SetVariable(const QString &, const HostValue &) override { return HostCall::failure({}); }
+        HostResult<HostValue> GetVariable(const QString &) override { return HostResult<HostValue>::failure({}); }
+        HostCall SendCommand(const QString &) override { return HostCall::failure({}); }
+    };
+};
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startup_data()
+    {
+        QTest::addColumn<QByteArray>("versionFile"); // empty: no file at all
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<bool>("proceeds");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("host running") << QByteArray("15\r\nmore lines\r\n") << u"AutoCAD.Application.15"_s << true
+                                      << QStringList{u"previous instance"_s, u"connect AutoCAD.Application.15"_s};
+        QTest::newRow("host not running")
+            << QByteArray("15\r\n") << QString() << false
+            << QStringList{u"previous instance"_s, u"connect AutoCAD.Application.15"_s,
+                           u"not running: Start AutoCAD version 15 and try again."_s};
+        QTest::newRow("decimal version") << QByteArray("24.3") << QString() << false
+                                         << QStringList{u"previous instance"_s, u"connect AutoCAD.Application.24.3"_s,
+                                                        u"not running: Start AutoCAD version 24.3 and try again."_s};
+        QTest::newRow("no version file") << QByteArray() << u"AutoCAD.Application.15"_s << false
+                                         << QStringList{u"version file: Can't find AutoCAD Version!"_s};
+    }
+    void startup()
+    {
+        QFETCH(QByteArray, versionFile);
+        QFETCH(QString, running);
+        TestDir program;
+        if (!versionFile.isEmpty())
+            program.write(u"AutoCAD.Version"_s, versionFile);
+        QStringList steps;
+        FakeConnector connector;
+        connector.running = running;
+        connector.steps = &steps;
+        StartupSteps startup;
+        startup.programFolder = program.path();
+        startup.connector = &connector;
+        startup.showVersionFileProblem = [&](const QString &text) { steps << u"version file: "_s + text; };
+        startup.showHostNotRunning = [&](const QString &text) { steps << u"not running: "_s + text; };
+        startup.closePreviousInstance = [&] { steps << u"previous instance"_s; };
+        QTEST(runStartup(startup).has_value(), "proceeds");
+        QTEST(steps, "steps");
+    }
+
+    void versionFileThatIsNotANumberNamesTheFile()
+    {
+        TestDir program;
+        const QString path = program.write(u"AutoCAD.Version"_s, "\r\n24\r\n");
+        QStringList steps;
+        FakeConnector connector;
+        connector.steps = &steps;
+        QString shown;
+        StartupSteps startup;
+        startup.programFolder = program.path();
+        startup.connector = &connector;
+        startup.showVersionFileProblem = [&](const QString &text) { shown = text; };
+        QVERIFY(!runStartup(startup));
+        QVERIFY(shown.contains(path));
+        QVERIFY(steps.isEmpty()); // nothing was asked of any host
+    }
+};
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "startup_test.moc"

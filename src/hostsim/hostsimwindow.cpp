@@ -15,6 +15,8 @@ QTableWidget *makeTable(const QStringList &headers, QWidget *parent)
     auto *table = new QTableWidget(0, int(headers.size()), parent);
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->setWordWrap(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return table;
@@ -77,6 +79,7 @@ void HostSimWindow::refresh()
                {insertion.drawingPath, insertion.command, insertion.layer, insertion.color, insertion.scale,
                 insertion.explode, insertion.xrefAttach, insertion.confirmed ? tr("yes") : tr("no")});
     }
+    m_insertions->resizeColumnsToContents();
 
     m_commands->clear();
     m_commands->addItems(m_host->commandLog());

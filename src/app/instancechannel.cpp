@@ -46,15 +46,7 @@ bool InstanceChannel::listen()
 {
     if (!hostprotocol::ensurePrivateSocketFolder())
         return false;
-    if (m_server->listen(m_socketPath))
-        return true;
-    // Nobody answers on a socket left behind: take it over.
-    QLocalSocket probe;
-    probe.connectToServer(m_socketPath);
-    if (probe.waitForConnected(1000))
-        return false;
-    QLocalServer::removeServer(m_socketPath);
-    return m_server->listen(m_socketPath);
+    return hostprotocol::listenTakingOverStaleSocket(*m_server, m_socketPath) == hostprotocol::ListenResult::Listening;
 }
 
 void InstanceChannel::serve()

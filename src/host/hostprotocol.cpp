@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QStandardPaths>
 
 #include <array>
@@ -44,6 +46,18 @@ bool ensurePrivateSocketFolder()
     if (!QDir().mkpath(folder))
         return false;
     return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+ListenResult listenTakingOverStaleSocket(QLocalServer &server, const QString &path)
+{
+    if (QFile::exists(path)) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(1000))
+            return ListenResult::AlreadyServed;
+        QLocalServer::removeServer(path);
+    }
+    return server.listen(path) ? ListenResult::Listening : ListenResult::Failed;
 }
 
 QJsonObject valueToJson(const HostValue &value)

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QLocalServer;
+
 // The local-socket host protocol (docs/host-protocol.md), shared by the client backend and the
 // stand-in host: one UTF-8 JSON object per line each way, at most kMaxLineBytes a line. Pure
 // functions; any thread.
@@ -23,6 +25,11 @@ QString socketFolder();
 QString socketPath(const QString &hostIdentifier);
 // Creates the socket folder with mode 0700 (or narrows an existing one); false when it cannot.
 bool ensurePrivateSocketFolder();
+
+enum class ListenResult { Listening, AlreadyServed, Failed };
+// Listens at `path`. A socket file left there is removed only once a connect to it has failed, so a
+// live server is never pushed aside.
+ListenResult listenTakingOverStaleSocket(QLocalServer &server, const QString &path);
 
 QJsonObject valueToJson(const HostValue &value);
 // Nothing for anything but {"type":"string","v":text} or {"type":"int16","v":-32768..32767}.

@@ -62,22 +62,17 @@ bool HostServer::start(const QString &journalPath, QString *error)
         *error = QStringLiteral("cannot make the private folder %1").arg(hostprotocol::socketFolder());
         return false;
     }
-    const QString path = socketPath();
-    if (QFile::exists(path)) {
-        // A socket left by a host that died is removed only once nobody answers on it.
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(1000)) {
-            *error = QStringLiteral("another host already serves %1").arg(path);
-            return false;
-        }
-        QLocalServer::removeServer(path);
-    }
-    if (!m_server->listen(path)) {
+    switch (hostprotocol::listenTakingOverStaleSocket(*m_server, socketPath())) {
+    case hostprotocol::ListenResult::Listening:
+        return true;
+    case hostprotocol::ListenResult::AlreadyServed:
+        *error = QStringLiteral("another host already serves %1").arg(socketPath());
+        return false;
+    case hostprotocol::ListenResult::Failed:
         *error = m_server->errorString();
         return false;
     }
-    return true;
+    return false;
 }
 
 void HostServer::acceptConnections()

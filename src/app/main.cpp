@@ -1,0 +1,68 @@
+// tessarin: the drawing-library window beside the CAD host.
+#include "app/hostconnect.h"
+#include "app/hostmessages.h"
+#include "app/hostversion.h"
+#include "app/instancechannel.h"
+#include "app/pendingcallwaiter.h"
+#include "app/positionfile.h"
+#include "app/startfolder.h"
+#include "app/startup.h"
+#include "browser/desktopservices.h"
+#include "browser/mainwindow.h"
+#include "browser/previewloader.h"
+#include "host/localsockethost.h"
+#include "platform/windowsystem.h"
+#include "settings/blocksettings.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(kApplicationTitle.toString());
+    QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
+
+    const std::unique_ptr<WindowSystem> windowSystem = createWindowSystem();
+    auto waiter = std::make_shared<PendingCallWaiter>();
+    LocalSocketOptions hostOptions;
+    hostOptions.waiter = waiter;
+    LocalSocketConnector connector(hostOptions);
+
+    StartupSteps steps;
+    steps.programFolder = QCoreApplication::applicationDirPath();
+    steps.connector = &connector;
+    steps.showVersionFileProblem = [](const QString &text) { versionFileProblemBox(text)->exec(); };
+    steps.showHostNotRunning = [](const QString &text) { startupHostNotRunningBox(text)->exec(); };
+    steps.closePreviousInstance = [&windowSystem] {
+        windowSystem->activateWindowByTitle(kApplicationTitle.toString());
+        InstanceChannel::closePreviousInstance();
+    };
+    const std::optional<double> hostVersion = runStartup(steps);
+    if (!hostVersion)
+        return 1;
+
+    PreviewLoader previewLoader;
+    CurrentBlockSettings blockSettings;
+    SystemDesktopServices desktop;
+    MainWindowContext context;
+    context.previewLoader = &previewLoader;
+    context.blockSettings = &blockSettings;
+    context.connector = &connector;
+    context.windowSystem = windowSystem.get();
+    context.desktop = &desktop;
+    context.hostIdentifier = hostIdentifier(*hostVersion);
+    context.programFolder = steps.programFolder;
+    context.positionFile = positionFilePath();
+
+    MainWindow window(context);
+    window.startUp(startFolderFromCommandLine(QCoreApplication::arguments().mid(1).join(QLatin1Char(' '))));
+
+    // Later instances ask this one to close its windows; closing the main window saves its position.
+    InstanceChannel instances;
+    QObject::connect(&instances, &InstanceChannel::closeRequested, &application, &QApplication::closeAllWindows);
+    instances.listen();
+
+    window.show();
+    return application.exec();
+}

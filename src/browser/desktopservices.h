@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+// The desktop services the main window hands the user over to: the folder browser and the shell's
+// "Open". Behind an interface so that tests replace them. User-interface thread.
+class DesktopServices
+{
+public:
+    virtual ~DesktopServices() = default;
+    // The folder the user chose, or empty text when cancelled.
+    virtual QString chooseFolder(QWidget *parent, const QString &startFolder) = 0;
+    // Shows a folder, file or web page with the desktop's default program.
+    virtual void open(const QUrl &url) = 0;
+};
+
+class SystemDesktopServices : public DesktopServices
+{
+public:
+    QString chooseFolder(QWidget *parent, const QString &startFolder) override;
+    void open(const QUrl &url) override;
+};

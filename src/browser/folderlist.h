@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QListWidget>
+
+// `Dir1`: the current folder's path, one entry per folder from the root down (open), then the current
+// folder's subfolders (closed), each entry holding its full path. It only shows; the main window
+// decides what a click does. User-interface thread.
+class FolderList : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FolderList(QWidget *parent = nullptr);
+
+    // Shows `folder`; false, showing nothing new, when it is not a folder that can be listed.
+    bool showFolder(const QString &folder);
+    const QString &path() const { return m_path; }
+    // The full path of entry `row` (`Dir1.List`).
+    QString entryPath(int row) const;
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,534 @@
+#include "mainwindow.h"
+
+#include "app/hostconnect.h"
+#include "app/hostmessages.h"
+#include "app/positionfile.h"
+#include "browser/desktopservices.h"
+#include "browser/drawingpage.h"
+#include "browser/drivelist.h"
+#include "browser/folderlist.h"
+#include "browser/thumbnail.h"
+#include "browser/toolpictures.h"
+#include "browser/twips.h"
+#include "host/hostapplication.h"
+#include "insert/insertion.h"
+#include "platform/files.h"
+#include "platform/olecolor.h"
+#include "platform/windowsystem.h"
+#include "settings/blocksettings.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Tessarin 2.0");
+const QString kMakerPage = QStringLiteral("https://tessarin.example/");
+
+// The colour entries of `LayerC`: AutoCAD's colour numbers, the first nine with their names.
+QStringList colourEntries()
+{
+    QStringList entries = {QStringLiteral("1 Red"),     QStringLiteral("2 Yellow"),    QStringLiteral("3 Green"),
+                           QStringLiteral("4 Cyan"),    QStringLiteral("5 Blue"),      QStringLiteral("6 Magenta"),
+                           QStringLiteral("7 White"),   QStringLiteral("8 Dark Grey"), QStringLiteral("9 Light Grey")};
+    for (int number = 10; number <= 255; ++number)
+        entries << QString::number(number);
+    return entries;
+}
+
+void setBackground(QWidget *widget, std::uint32_t oleColor)
+{
+    QPalette palette = widget->palette();
+    const QColor colour = fromOleColor(oleColor, palette);
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Button, colour);
+    widget->setPalette(palette);
+}
+
+template <typename Widget>
+Widget *place(Widget *widget, const char *name, QRect twipsPlace)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(twipsPlace);
+    return widget;
+}
+
+QToolButton *pictureButton(QWidget *parent, const char *name, QRect geometry, toolpictures::Picture picture,
+                           const QString &tooltip, bool checkable = false)
+{
+    auto *button = place(new QToolButton(parent), name, geometry);
+    button->setIcon(toolpictures::icon(picture));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(tooltip);
+    button->setCheckable(checkable);
+    button->setAutoRaise(!checkable);
+    return button;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(kCaption);
+    // The layout is measured for a small dialog font; larger ones would cut the labels.
+    QFont compact = font();
+    compact.setPixelSize(11);
+    setFont(compact);
+    setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    buildControls();
+    connectControls();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    for (int index = 0; index < 5; ++index) {
+        auto *thumbnail = new Thumbnail(m_context.previewLoader, index, this);
+        thumbnail->setObjectName(QStringLiteral("Thumbnail%1").arg(index));
+        thumbnail->setGeometry(twipsRect(60, 120 + 1800 * index, 2835, 1815));
+        thumbnail->setToolTipText(QStringLiteral("Double-click to Insert"));
+        m_thumbnails[index] = thumbnail;
+    }
+    // Instance 0 starts highlighted until the first page is shown.
+    m_thumbnails[0]->setBackColor(kOleLightOrange);
+    m_thumbnails[0]->setBitmapBackColor(kOleLightOrange);
+
+    m_drive1 = place(new DriveList(this), "Drive1", twipsRect(2940, 120, 1900, 315));
+    setBackground(m_drive1, kOlePaleYellow);
+    m_networkButton = place(new QPushButton(QStringLiteral("Network"), this), "NetworkButton", twipsRect(4900, 120, 800, 315));
+    m_dir1 = place(new FolderList(this), "Dir1", twipsRect(2940, 480, 2775, 2565));
+    m_dir1->setToolTip(QStringLiteral("Right-click for More Options"));
+    m_dir1->setContextMenuPolicy(Qt::CustomContextMenu);
+    setBackground(m_dir1, kOlePaleYellow);
+    m_list1 = place(new QListWidget(this), "List1", twipsRect(2940, 3120, 2775, 1035));
+    m_list1->setToolTip(QStringLiteral("Double-click to Insert"));
+    setBackground(m_list1, kOlePaleYellow);
+
+    m_command1 = pictureButton(this, "Command1", twipsRect(2925, 4215, 250, 400), toolpictures::Picture::PreviousPage, {});
+    m_showCount = place(new QLabel(this), "ShowCount", twipsRect(3315, 4305, 2010, 255));
+    m_showCount->setAlignment(Qt::AlignCenter);
+    m_command6 = place(new QPushButton(QStringLiteral("Open All Drawings"), this), "Command6", twipsRect(3175, 4215, 2280, 400));
+    setBackground(m_command6, kOleLightOrange);
+    m_command6->hide();
+    m_command2 = pictureButton(this, "Command2", twipsRect(5460, 4215, 250, 400), toolpictures::Picture::NextPage, {});
+
+    m_frame1 = place(new QGroupBox(QStringLiteral("Block Settings [Locked]"), this), "Frame1", twipsRect(2970, 4650, 2745, 2955));
+    const std::array<std::pair<const char *, const char *>, 4> labels = {{
+        {"CommandLabel", "Lisp Command :"}, {"LayerLabel", "Layer Name :"},
+        {"LayerColor", "Layer Color :"},    {"DescriptionL", "Description :"},
+    }};
+    const int labelTops[] = {280, 625, 970, 1580};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        auto *label = place(new QLabel(QLatin1String(labels[i].second), m_frame1), labels[i].first,
+                            twipsRect(90, labelTops[i], 1155, 255));
+        label->installEventFilter(this);
+    }
+    m_commandText = place(new QLineEdit(this), "CommandText", twipsRect(4245, 4920, 1400, 315));
+    m_layerText = place(new QLineEdit(this), "LayerText", twipsRect(4245, 5280, 1400, 315));
+    m_layerC = place(new QComboBox(this), "LayerC", twipsRect(4245, 5640, 1400, 315));
+    m_layerC->setEditable(true);
+    m_layerC->addItems(colourEntries());
+    m_xrefAttachCB = pictureButton(this, "XrefAttachCB", twipsRect(4245, 6015, 400, 400), toolpictures::Picture::Xref,
+                                   QStringLiteral("Xref Drawing"), true);
+    m_explodeCB = pictureButton(this, "ExplodeCB", twipsRect(4760, 6015, 400, 400), toolpictures::Picture::Explode,
+                                QStringLiteral("Explode on Insert"), true);
+    m_scaleCB = pictureButton(this, "ScaleCB", twipsRect(5250, 6015, 400, 400), toolpictures::Picture::Dimscale,
+                              QStringLiteral("Use Dimscale"), true);
+    m_description = place(new QPlainTextEdit(this), "Description", twipsRect(3045, 6465, 2600, 1065));
+    m_descriptionEdit = place(new QLineEdit(this), "DescriptionEdit", twipsRect(3045, 6465, 2600, 315));
+    setBackground(m_descriptionEdit, kOleLightOrange);
+    m_descriptionEdit->hide();
+
+    m_frame2 = place(new QGroupBox(QStringLiteral("Controls"), this), "Frame2", twipsRect(2970, 7625, 2745, 735));
+    m_lockSettings = pictureButton(this, "LockSettings", twipsRect(3094, 7865, 400, 400), toolpictures::Picture::Locked,
+                                   QStringLiteral("Lock/Unlock Block Settings"), true);
+    m_refreshList = pictureButton(this, "RefreshList", twipsRect(3618, 7865, 400, 400), toolpictures::Picture::Refresh,
+                                  QStringLiteral("Refresh"));
+    m_command3 = pictureButton(this, "Command3", twipsRect(4142, 7865, 400, 400), toolpictures::Picture::Search,
+                               QStringLiteral("Search"));
+    m_help = pictureButton(this, "Help", twipsRect(4666, 7865, 400, 400), toolpictures::Picture::Help, QStringLiteral("Help"));
+    m_info = pictureButton(this, "Info", twipsRect(5190, 7865, 400, 400), toolpictures::Picture::Info,
+                           QStringLiteral("Information"));
+    m_picture1 = place(new QLabel(this), "Picture1", twipsRect(3225, 8400, 2235, 525));
+    m_picture1->setPixmap(toolpictures::logo());
+    m_picture1->setAlignment(Qt::AlignCenter);
+    m_label1 = place(new QLabel(QStringLiteral("Tessarin drawing libraries"), this), "Label1", twipsRect(3130, 8920, 2400, 255));
+    m_label1->setAlignment(Qt::AlignCenter);
+    m_label1->setToolTip(QStringLiteral("Click to visit the Tessarin web page"));
+    m_label1->setMouseTracking(true);
+    m_label1->setCursor(Qt::PointingHandCursor);
+
+    m_command4 = place(new QPushButton(this), "Command4", twipsRect(55, 9180, 5655, 125));
+    m_command4->setToolTip(QStringLiteral("Minimize Tessarin"));
+    m_command5 = place(new QPushButton(this), "Command5", twipsRect(55, 10, 5655, 125));
+    m_command5->setToolTip(QStringLiteral("Maximize Tessarin"));
+    m_command5->hide();
+    for (QPushButton *bar : {m_command4, m_command5}) {
+        bar->setCursor(Qt::SizeVerCursor);
+        bar->setFocusPolicy(Qt::NoFocus);
+    }
+
+    m_contactSheet = new QMenu(QStringLiteral("Tessarin"), this);
+    m_contactSheet->setObjectName(QStringLiteral("ContactSheet"));
+    QAction *catalog = m_contactSheet->addAction(QStringLiteral("Create Web Catalog..."));
+    catalog->setObjectName(QStringLiteral("CreateWebCatalog"));
+    catalog->setEnabled(false); // the web catalog dialog is not part of this build yet
+    QAction *openFolder = m_contactSheet->addAction(QStringLiteral("Open Folder..."), this, &MainWindow::onOpenFolder);
+    openFolder->setObjectName(QStringLiteral("OpenFolder"));
+
+    // The locked look at start: the panel shows, the host gets the drawings.
+    for (QWidget *field : std::initializer_list<QWidget *>{m_commandText, m_layerText, m_layerC}) {
+        field->setEnabled(false);
+        setBackground(field, kOleButtonFace);
+    }
+    for (QToolButton *box : {m_xrefAttachCB, m_explodeCB, m_scaleCB})
+        box->setEnabled(false);
+    m_description->setReadOnly(true);
+    m_command3->setEnabled(false); // the search window is not part of this build yet
+
+    // Double-clicks on the background pieces roll the window up.
+    for (QWidget *piece : std::initializer_list<QWidget *>{m_frame1, m_frame2, m_picture1, m_showCount, m_label1})
+        piece->installEventFilter(this);
+}
+
+void MainWindow::connectControls()
+{
+    connect(m_drive1, &DriveList::focusReceived, this, [this] { m_previousDrive = m_drive1->drive(); });
+    connect(m_drive1, &DriveList::driveChosen, this, &MainWindow::onDriveChosen);
+    connect(m_networkButton, &QPushButton::clicked, this, &MainWindow::onNetworkClicked);
+    connect(m_dir1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { onFolderClicked(m_dir1->row(item)); });
+    connect(m_dir1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_contactSheet->popup(m_dir1->viewport()->mapToGlobal(at)); });
+    connect(m_list1, &QListWidget::currentRowChanged, this, &MainWindow::onPageSelected);
+    connect(m_list1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        if (m_locked)
+            insertDrawing(m_thumbnails[m_list1->row(item)]->DwgFileName());
+    });
+    for (Thumbnail *thumbnail : m_thumbnails) {
+        connect(thumbnail, &Thumbnail::Click, this, &MainWindow::onThumbnailClicked);
+        connect(thumbnail, &Thumbnail::DblClick, this, [this](int index) {
+            if (m_listMin + index < m_file1.count() && m_locked)
+                insertDrawing(m_thumbnails[index]->DwgFileName());
+        });
+    }
+    connect(m_command1, &QToolButton::clicked, this, [this] {
+        m_listMin -= 5;
+        ShowNext20();
+    });
+    connect(m_command2, &QToolButton::clicked, this, [this] {
+        m_listMin += 5;
+        ShowNext20();
+    });
+    connect(m_refreshList, &QToolButton::clicked, this, &MainWindow::onRefresh);
+    connect(m_help, &QToolButton::clicked, this, &MainWindow::onHelp);
+    connect(m_info, &QToolButton::clicked, this, &MainWindow::onInfo);
+    connect(m_command4, &QPushButton::clicked, this, &MainWindow::RollupForm);
+    connect(m_command5, &QPushButton::clicked, this, &MainWindow::RollupForm);
+}
+
+void MainWindow::startUp(const QString &startFolder)
+{
+    move(0, 0);
+    const QString folder = startFolder.isEmpty() ? m_context.programFolder : startFolder;
+    if (!setFolder(folder)) {
+        showMessage(QStringLiteral("Error: the folder %1 cannot be opened.").arg(QDir::toNativeSeparators(folder)));
+        setFolder(QDir::currentPath());
+    }
+    m_layerC->setCurrentIndex(6);
+    if (m_list1->count() >= 1)
+        m_list1->setCurrentRow(0);
+    const WindowPositionTwips position = readWindowPosition(m_context.positionFile);
+    move(int(position.x) / kTwipsPerPixel, int(position.y) / kTwipsPerPixel);
+}
+
+QString MainWindow::folder() const
+{
+    return m_dir1->path();
+}
+
+bool MainWindow::setFolder(const QString &folder)
+{
+    if (!m_dir1->showFolder(folder))
+        return false;
+    const QString path = m_dir1->path();
+    m_drive1->showDriveOf(path);
+    m_file1.setPath(path);
+    m_listMin = 0;
+    ShowNext20();
+    ClearBlockSettings();
+    setThumbnailColours(-1);
+    setWindowTitle(kCaption + QStringLiteral(" - ") + QDir::toNativeSeparators(path));
+    return true;
+}
+
+void MainWindow::onDriveChosen(const QString &drive)
+{
+    if (setFolder(drive)) {
+        m_dir1->setFocus();
+        return;
+    }
+    showMessage(QStringLiteral("Error accessing drive %1!").arg(QDir::toNativeSeparators(drive).toUpper()));
+    if (!m_previousDrive.isEmpty() && m_previousDrive != drive)
+        m_drive1->chooseDrive(m_previousDrive);
+    m_dir1->setFocus();
+}
+
+void MainWindow::onFolderClicked(int row)
+{
+    const QString path = m_dir1->entryPath(row);
+    if (!path.isEmpty() && path != m_dir1->path())
+        setFolder(path);
+}
+
+void MainWindow::onNetworkClicked()
+{
+    const QString chosen = m_context.desktop->chooseFolder(this, folder());
+    if (!chosen.isEmpty())
+        setFolder(chosen);
+}
+
+void MainWindow::onOpenFolder()
+{
+    RollupForm();
+    m_context.desktop->open(QUrl::fromLocalFile(folder()));
+}
+
+void MainWindow::ClearBlockSettings()
+{
+    {
+        const QSignalBlocker blocker(m_list1);
+        m_list1->setCurrentRow(-1);
+        m_list1->clearSelection();
+    }
+    for (QToolButton *box : {m_xrefAttachCB, m_scaleCB, m_explodeCB})
+        box->setChecked(false);
+    m_commandText->clear();
+    m_layerText->clear();
+    m_layerC->setCurrentText(QString());
+    m_description->clear();
+    m_descriptionEdit->clear();
+}
+
+void MainWindow::setThumbnailColours(int highlighted)
+{
+    for (int i = 0; i < int(m_thumbnails.size()); ++i) {
+        const std::uint32_t colour = i == highlighted ? kOleLightOrange : kOleButtonFace;
+        m_thumbnails[i]->setBackColor(colour);
+        m_thumbnails[i]->setBitmapBackColor(colour);
+    }
+}
+
+void MainWindow::ShowNext20()
+{
+    ClearBlockSettings();
+    setThumbnailColours(-1);
+    m_file1.setListIndex(-1);
+    const DrawingPage page = DrawingPage::compute(int(m_file1.count()), m_listMin);
+    m_command1->setEnabled(page.previousEnabled);
+    m_command2->setEnabled(page.nextEnabled);
+    {
+        const QSignalBlocker blocker(m_list1);
+        m_list1->clear();
+    }
+    for (int slot = 0; slot < DrawingPage::kSlots; ++slot) {
+        Thumbnail *thumbnail = m_thumbnails[slot];
+        thumbnail->setDwgFileName(QString());
+        if (page.positions[slot] >= 0) {
+            thumbnail->setDwgFileName(m_file1.fullPath(page.positions[slot]));
+            const QSignalBlocker blocker(m_list1);
+            m_list1->addItem(m_file1.name(page.positions[slot]));
+        }
+        thumbnail->Refresh();
+    }
+    m_showCount->setText(page.showCount);
+    m_command6->setText(page.command6Caption);
+}
+
+void MainWindow::onPageSelected(int row)
+{
+    if (row < 0)
+        return;
+    setThumbnailColours(row);
+    m_file1.setListIndex(m_listMin + row);
+    m_fpath = m_thumbnails[row]->DwgFileName();
+    const QString description = m_context.blockSettings->ReadBlockSettings(m_fpath);
+    const BlockSettings &settings = m_context.blockSettings->value();
+    m_description->setPlainText(description);
+    m_descriptionEdit->setText(description);
+    m_xrefAttachCB->setChecked(settings.XrefAttach == 1);
+    m_scaleCB->setChecked(settings.Scale == 1);
+    m_explodeCB->setChecked(settings.Explode == 1);
+    m_layerText->setText(settings.Layer);
+    m_layerC->setCurrentText(settings.Color);
+    m_commandText->setText(settings.Command);
+    m_list1->setFocus();
+}
+
+void MainWindow::selectEntry(int row)
+{
+    if (m_list1->currentRow() == row)
+        onPageSelected(row); // setting the same index selects it again, as a click would
+    else
+        m_list1->setCurrentRow(row);
+}
+
+void MainWindow::onThumbnailClicked(int index)
+{
+    if (m_listMin + index >= m_file1.count())
+        return;
+    selectEntry(index);
+    m_list1->setFocus();
+}
+
+void MainWindow::onRefresh()
+{
+    const int remembered = m_list1->currentRow();
+    m_file1.refresh();
+    ShowNext20();
+    if (remembered >= 0 && remembered < m_list1->count())
+        selectEntry(remembered);
+}
+
+void MainWindow::RollupForm()
+{
+    m_rolledUp = !m_rolledUp;
+    if (m_rolledUp) {
+        m_drive1->hide();
+        m_networkButton->hide();
+        m_command5->show();
+        m_command5->raise();
+        repaint();
+        setFixedHeight(twipsToPixels(kRolledClientHeightTwips));
+        if (m_context.windowSystem) {
+            const QString below = NextApplicationWindow(*m_context.windowSystem);
+            if (!below.isEmpty())
+                m_context.windowSystem->activateWindowByTitle(below);
+        }
+    } else {
+        m_drive1->show();
+        m_networkButton->show();
+        m_command5->hide();
+        setFixedHeight(twipsToPixels(kClientHeightTwips));
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The window only ever has its two heights: anything else brings back the full window.
+    const int expected = twipsToPixels(m_rolledUp ? kRolledClientHeightTwips : kClientHeightTwips);
+    if (height() != expected && windowState() == Qt::WindowNoState) {
+        m_rolledUp = true;
+        RollupForm();
+    }
+}
+
+void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        RollupForm();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_label1) {
+        QFont font = m_label1->font();
+        switch (event->type()) {
+        case QEvent::Enter:
+            font.setUnderline(true);
+            m_label1->setFont(font);
+            m_label1->setStyleSheet(QStringLiteral("color: #0000ff"));
+            break;
+        case QEvent::Leave:
+            font.setUnderline(false);
+            m_label1->setFont(font);
+            m_label1->setStyleSheet(QStringLiteral("color: #000000"));
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_label1->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+                onLinkClicked();
+            return true;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        RollupForm();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::onHelp()
+{
+    const QDir program(m_context.programFolder);
+    const QString chm = program.filePath(QStringLiteral("Tessarin.chm"));
+    const QString page = files::fileExists(chm) ? chm : program.filePath(QStringLiteral("tessarin-help.html"));
+    m_context.desktop->open(QUrl::fromLocalFile(page));
+    RollupForm();
+}
+
+void MainWindow::onLinkClicked()
+{
+    RollupForm();
+    m_context.desktop->open(QUrl(kMakerPage));
+    QFont font = m_label1->font();
+    font.setUnderline(false);
+    m_label1->setFont(font);
+    m_label1->setStyleSheet(QStringLiteral("color: #000000"));
+}
+
+void MainWindow::insertDrawing(const QString &drawingPath)
+{
+    if (drawingPath.isEmpty())
+        return;
+    std::unique_ptr<HostApplication> host = Connect(*m_context.connector, m_context.hostIdentifier, [this] {
+        hostNotRunningBox(this)->exec();
+    });
+    if (!host)
+        return;
+    if (m_context.windowSystem)
+        ActivateHostWindow(*host, *m_context.windowSystem);
+    Insert(drawingPath, *host, *m_context.blockSettings, [this] { RollupForm(); });
+}
+
+void MainWindow::onInfo()
+{
+    std::unique_ptr<HostApplication> host = Connect(*m_context.connector, m_context.hostIdentifier, [this] {
+        hostNotRunningBox(this)->exec();
+    });
+    if (host)
+        sendInfoCommand(*host, [this] { showMinimized(); }, [this] { showNormal(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    writeWindowPosition(m_context.positionFile,
+                        {float(x() * kTwipsPerPixel), float(y() * kTwipsPerPixel)});
+    event->accept();
+}
+
+void MainWindow::showMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle.toString(), text, QMessageBox::Ok, this);
+    box.exec();
+}

@@ -1,0 +1,346 @@
+#include "browser/mainwindow.h"
+
+#include "app/positionfile.h"
+#include "browser/desktopservices.h"
+#include "browser/drivelist.h"
+#include "browser/previewloader.h"
+#include "browser/thumbnail.h"
+#include "host/hostapplication.h"
+#include "platform/olecolor.h"
+#include "settings/blocksettings.h"
+
+#include "syntheticdrawing.h"
+#include "testdir.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingDesktop : public DesktopServices
+{
+public:
+    QString folderToChoose;
+    QList<QUrl> opened;
+
+    QString chooseFolder(QWidget *, const QString &) override { return folderToChoose; }
+    void open(const QUrl &url) override { opened << url; }
+};
+
+class NoHost : public HostConnector
+{
+public:
+    std::unique_ptr<HostApplication> connect(const QString &) override { return nullptr; }
+};
+
+// A main window over a library folder of `drawings` drawings named D01.dwg, D02.dwg, ...
+struct Fixture
+{
+    TestDir library;
+    TestDir temp;
+    PreviewLoader loader;
+    CurrentBlockSettings settings;
+    RecordingDesktop desktop;
+    NoHost connector;
+    std::unique_ptr<MainWindow> window;
+
+    explicit Fixture(int drawings, const QByteArray &positionFile = {})
+    {
+        for (int i = 1; i <= drawings; ++i)
+            library.write(u"D%1.dwg"_s.arg(i, 2, 10, QLatin1Char('0')), SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+        if (!positionFile.isEmpty())
+            temp.write(u"TessarinPosition.ini"_s, positionFile);
+        MainWindowContext context;
+        context.previewLoader = &loader;
+        context.blockSettings = &settings;
+        context.connector = &connector;
+        context.desktop = &desktop;
+        context.hostIdentifier = u"AutoCAD.Application.24"_s;
+        context.programFolder = temp.path();
+        context.positionFile = temp.path(u"TessarinPosition.ini"_s);
+        window = std::make_unique<MainWindow>(context);
+        window->startUp(library.path());
+    }
+
+    template <typename T>
+    T *control(const char *name) const
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+    QString showCount() const { return control<QLabel>("ShowCount")->text(); }
+    QString command6() const { return control<QPushButton>("Command6")->text(); }
+    bool previousEnabled() const { return control<QToolButton>("Command1")->isEnabled(); }
+    bool nextEnabled() const { return control<QToolButton>("Command2")->isEnabled(); }
+    QListWidget *list1() const { return control<QListWidget>("List1"); }
+    Thumbnail *thumbnail(int index) const { return control<Thumbnail>(qPrintable(u"Thumbnail%1"_s.arg(index))); }
+    QList<int> highlighted() const
+    {
+        QList<int> result;
+        for (int i = 0; i < 5; ++i) {
+            if (thumbnail(i)->BackColor() == kOleLightOrange)
+                result << i;
+        }
+        return result;
+    }
+};
+
+// Accepts the next message box and hands back its text.
+QString acceptNextMessage(const std::function<void()> &action)
+{
+    QString text;
+    QTimer::singleShot(0, [&text] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->accept();
+        }
+    });
+    action();
+    return text;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstPage_data();
+    void firstPage();
+    void pageButtonsMoveByFive();
+    void selectionHighlightsExactlyOnePreviewAndFillsThePanel();
+    void clickOnAnEmptySlotDoesNothing();
+    void refreshKeepsThePageAndTheSelection();
+    void folderChangeFollowsInTheCaption();
+    void networkFolderBrowser();
+    void openFolderAndHelpHandTheUserOver();
+    void driveThatCannotBeReadIsReported();
+    void rollUpHasTwoHeights();
+    void startUpPosition_data();
+    void startUpPosition();
+    void closingSavesThePosition();
+};
+
+void MainWindowTest::firstPage_data()
+{
+    QTest::addColumn<int>("drawings");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("showCount");
+    QTest::addColumn<QString>("command6");
+    QTest::addColumn<bool>("next");
+    QTest::newRow("0") << 0 << 0 << u"0 - 0 of 0"_s << u"Open : 0 - 0"_s << false;
+    QTest::newRow("5") << 5 << 5 << u"1 - 5 of 5"_s << u"Open : 1 - 5 of 5"_s << false;
+    QTest::newRow("6") << 6 << 5 << u"1 - 5 of 6"_s << u"Open : 1 - 5 of 6"_s << true;
+    QTest::newRow("10") << 10 << 5 << u"1 - 5 of 10"_s << u"Open : 1 - 5 of 10"_s << true;
+    QTest::newRow("12") << 12 << 5 << u"1 - 5 of 12"_s << u"Open : 1 - 5 of 12"_s << true;
+}
+
+void MainWindowTest::firstPage()
+{
+    QFETCH(int, drawings);
+    QFETCH(int, entries);
+    Fixture fixture(drawings);
+    QTEST(fixture.showCount(), "showCount");
+    QTEST(fixture.command6(), "command6");
+    QVERIFY(!fixture.previousEnabled());
+    QTEST(fixture.nextEnabled(), "next");
+    QCOMPARE(fixture.list1()->count(), entries);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(fixture.thumbnail(i)->DwgFileName().isEmpty(), i >= entries);
+    // Start-up selects the first drawing when there is one.
+    QCOMPARE(fixture.list1()->currentRow(), entries > 0 ? 0 : -1);
+    QCOMPARE(fixture.highlighted(), entries > 0 ? QList<int>{0} : QList<int>{});
+}
+
+void MainWindowTest::pageButtonsMoveByFive()
+{
+    Fixture fixture(12);
+    fixture.control<QToolButton>("Command2")->click();
+    QCOMPARE(fixture.showCount(), u"6 - 10 of 12"_s);
+    QVERIFY(fixture.previousEnabled() && fixture.nextEnabled());
+    QCOMPARE(fixture.list1()->currentRow(), -1);
+    QVERIFY(fixture.highlighted().isEmpty());
+    fixture.control<QToolButton>("Command2")->click();
+    QCOMPARE(fixture.showCount(), u"11 - 12 of 12"_s);
+    QVERIFY(fixture.previousEnabled() && !fixture.nextEnabled());
+    QCOMPARE(fixture.list1()->count(), 2);
+    QCOMPARE(fixture.thumbnail(1)->DwgFileName(), fixture.library.path(u"D12.dwg"_s));
+    QVERIFY(fixture.thumbnail(2)->DwgFileName().isEmpty());
+    fixture.control<QToolButton>("Command1")->click();
+    fixture.control<QToolButton>("Command1")->click();
+    QCOMPARE(fixture.window->ListMin(), 0);
+    QVERIFY(!fixture.previousEnabled() && fixture.nextEnabled());
+}
+
+void MainWindowTest::selectionHighlightsExactlyOnePreviewAndFillsThePanel()
+{
+    Fixture fixture(12);
+    BlockSettings door = BlockSettings::defaultsFor(fixture.library.path(u"D08.dwg"_s));
+    door.Description = u"Front door"_s;
+    door.Layer = u"A-DOOR"_s;
+    door.Scale = 1;
+    WriteBlockSettings(fixture.library.path(u"D08.dwg"_s), door);
+
+    fixture.control<QToolButton>("Command2")->click();
+    QTest::mouseClick(fixture.thumbnail(2), Qt::LeftButton);
+    QCOMPARE(fixture.highlighted(), QList<int>{2});
+    QCOMPARE(fixture.list1()->currentRow(), 2);
+    QCOMPARE(fixture.window->File1().listIndex(), 7);
+    QCOMPARE(fixture.window->FPath(), fixture.library.path(u"D08.dwg"_s));
+    QCOMPARE(fixture.control<QPlainTextEdit>("Description")->toPlainText(), u"Front door"_s);
+    QCOMPARE(fixture.control<QLineEdit>("LayerText")->text(), u"A-DOOR"_s);
+    QVERIFY(fixture.control<QToolButton>("ScaleCB")->isChecked());
+    QVERIFY(!fixture.control<QToolButton>("ExplodeCB")->isChecked());
+
+    fixture.list1()->setCurrentRow(4); // a selection from the list moves the highlight
+    QCOMPARE(fixture.highlighted(), QList<int>{4});
+    QCOMPARE(fixture.control<QPlainTextEdit>("Description")->toPlainText(), u"D10.dwg"_s);
+    QVERIFY(QFileInfo::exists(fixture.library.path(u"D10.DWI"_s))); // selecting created its settings
+}
+
+void MainWindowTest::clickOnAnEmptySlotDoesNothing()
+{
+    Fixture fixture(6);
+    fixture.control<QToolButton>("Command2")->click();
+    QTest::mouseClick(fixture.thumbnail(3), Qt::LeftButton);
+    QCOMPARE(fixture.list1()->currentRow(), -1);
+    QVERIFY(fixture.highlighted().isEmpty());
+    QCOMPARE(fixture.window->File1().listIndex(), -1);
+}
+
+void MainWindowTest::refreshKeepsThePageAndTheSelection()
+{
+    Fixture fixture(12);
+    fixture.control<QToolButton>("Command2")->click();
+    fixture.list1()->setCurrentRow(1);
+    QCOMPARE(fixture.window->FPath(), fixture.library.path(u"D07.dwg"_s));
+    fixture.library.write(u"A00.dwg"_s); // sorts first: every drawing moves one place on
+    fixture.control<QToolButton>("RefreshList")->click();
+    QCOMPARE(fixture.window->ListMin(), 5);
+    QCOMPARE(fixture.showCount(), u"6 - 10 of 13"_s);
+    QCOMPARE(fixture.list1()->currentRow(), 1);
+    QCOMPARE(fixture.window->FPath(), fixture.library.path(u"D06.dwg"_s));
+    QCOMPARE(fixture.highlighted(), QList<int>{1});
+}
+
+void MainWindowTest::folderChangeFollowsInTheCaption()
+{
+    Fixture fixture(3);
+    QCOMPARE(fixture.window->windowTitle(), u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(fixture.library.path()));
+    fixture.library.make({u"Doors/"_s});
+    fixture.library.write(u"Doors/Single.dwg"_s);
+    QListWidget *dir1 = fixture.control<QListWidget>("Dir1");
+    fixture.window->setFolder(fixture.library.path()); // lists the new subfolder
+    // A single click on the subfolder opens it.
+    const QList<QListWidgetItem *> doors = dir1->findItems(u"Doors"_s, Qt::MatchEndsWith);
+    QCOMPARE(doors.size(), 1);
+    QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, dir1->visualItemRect(doors.first()).center());
+    QCOMPARE(fixture.window->folder(), fixture.library.path(u"Doors"_s));
+    QCOMPARE(fixture.window->windowTitle(), u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(fixture.library.path(u"Doors"_s)));
+    QCOMPARE(fixture.showCount(), u"1 - 1 of 1"_s);
+    QCOMPARE(fixture.list1()->currentRow(), -1); // a new folder selects nothing
+}
+
+void MainWindowTest::networkFolderBrowser()
+{
+    Fixture fixture(3);
+    TestDir share;
+    share.write(u"Pump.dwg"_s);
+    fixture.desktop.folderToChoose = share.path();
+    fixture.control<QPushButton>("NetworkButton")->click();
+    QCOMPARE(fixture.window->folder(), share.path());
+    fixture.desktop.folderToChoose.clear(); // cancelled: the folder stays
+    fixture.control<QPushButton>("NetworkButton")->click();
+    QCOMPARE(fixture.window->folder(), share.path());
+}
+
+void MainWindowTest::openFolderAndHelpHandTheUserOver()
+{
+    Fixture fixture(3);
+    fixture.window->findChild<QAction *>(u"OpenFolder"_s)->trigger();
+    QVERIFY(fixture.window->isRolledUp());
+    QCOMPARE(fixture.desktop.opened, QList<QUrl>{QUrl::fromLocalFile(fixture.library.path())});
+    fixture.control<QToolButton>("Help")->click();
+    QVERIFY(!fixture.window->isRolledUp());
+    QCOMPARE(fixture.desktop.opened.last(), QUrl::fromLocalFile(fixture.temp.path(u"tessarin-help.html"_s)));
+    fixture.temp.write(u"Tessarin.chm"_s, "help");
+    fixture.control<QToolButton>("Help")->click();
+    QCOMPARE(fixture.desktop.opened.last(), QUrl::fromLocalFile(fixture.temp.path(u"Tessarin.chm"_s)));
+}
+
+void MainWindowTest::driveThatCannotBeReadIsReported()
+{
+    Fixture fixture(3);
+    const QString missing = fixture.temp.path(u"gone"_s);
+    const QString message = acceptNextMessage([&] {
+        fixture.control<DriveList>("Drive1")->chooseDrive(missing);
+    });
+    QCOMPARE(message, u"Error accessing drive %1!"_s.arg(QDir::toNativeSeparators(missing).toUpper()));
+    QCOMPARE(fixture.window->folder(), fixture.library.path());
+}
+
+void MainWindowTest::rollUpHasTwoHeights()
+{
+    Fixture fixture(3);
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+    QCOMPARE(fixture.window->height(), 621);
+    fixture.control<QPushButton>("Command4")->click();
+    QCOMPARE(fixture.window->height(), 9);
+    QVERIFY(fixture.control<QPushButton>("Command5")->isVisible());
+    QVERIFY(!fixture.control<QComboBox>("Drive1")->isVisible());
+    QVERIFY(!fixture.control<QPushButton>("NetworkButton")->isVisible());
+    fixture.control<QPushButton>("Command5")->click();
+    QCOMPARE(fixture.window->height(), 621);
+    QVERIFY(fixture.control<QComboBox>("Drive1")->isVisible());
+    // A double-click on the settings frame rolls up as well.
+    QTest::mouseDClick(fixture.control<QWidget>("Frame1"), Qt::LeftButton);
+    QVERIFY(fixture.window->isRolledUp());
+    // Any other height brings the full window back.
+    fixture.window->setMinimumHeight(0);
+    fixture.window->setMaximumHeight(2000);
+    fixture.window->resize(fixture.window->width(), 300);
+    QTRY_COMPARE(fixture.window->height(), 621);
+    QVERIFY(!fixture.window->isRolledUp());
+}
+
+void MainWindowTest::startUpPosition_data()
+{
+    QTest::addColumn<QByteArray>("positionFile");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("no file") << QByteArray() << QPoint(0, 0);
+    QTest::newRow("saved") << QByteArray("[Display]\r\nX=1500\r\nY=3000\r\n") << QPoint(100, 200);
+    QTest::newRow("X not a number") << QByteArray("[Display]\r\nX=left\r\nY=3000\r\n") << QPoint(0, 200);
+}
+
+void MainWindowTest::startUpPosition()
+{
+    QFETCH(QByteArray, positionFile);
+    Fixture fixture(1, positionFile);
+    QTEST(fixture.window->pos(), "position");
+}
+
+void MainWindowTest::closingSavesThePosition()
+{
+    Fixture fixture(1);
+    QVERIFY(!QFileInfo::exists(fixture.temp.path(u"TessarinPosition.ini"_s)));
+    fixture.window->show();
+    fixture.window->move(40, 60);
+    fixture.window->close();
+    QCOMPARE(fixture.temp.read(u"TessarinPosition.ini"_s), QByteArray("[Display]\r\nX=600\r\nY=900\r\n"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

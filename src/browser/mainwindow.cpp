@@ -136,9 +136,12 @@ void MainWindow::buildControls()
         {"LayerColor", "Layer Color :"},    {"DescriptionL", "Description :"},
     }};
     const int labelTops[] = {280, 625, 970, 1580};
+    QFont labelFont = font();
+    labelFont.setPixelSize(10); // the labels' width is fixed by the layout
     for (std::size_t i = 0; i < labels.size(); ++i) {
         auto *label = place(new QLabel(QLatin1String(labels[i].second), m_frame1), labels[i].first,
                             twipsRect(90, labelTops[i], 1155, 255));
+        label->setFont(labelFont);
         label->installEventFilter(this);
     }
     m_commandText = place(new QLineEdit(this), "CommandText", twipsRect(4245, 4920, 1400, 315));

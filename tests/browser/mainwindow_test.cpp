@@ -6,9 +6,11 @@
 #include "browser/previewloader.h"
 #include "browser/thumbnail.h"
 #include "host/hostapplication.h"
+#include "host/localsockethost.h"
 #include "platform/olecolor.h"
 #include "settings/blocksettings.h"
 
+#include "hostsimprocess.h"
 #include "syntheticdrawing.h"
 #include "testdir.h"
 
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDir>
+#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -56,7 +59,7 @@ struct Fixture
     NoHost connector;
     std::unique_ptr<MainWindow> window;
 
-    explicit Fixture(int drawings, const QByteArray &positionFile = {})
+    explicit Fixture(int drawings, const QByteArray &positionFile = {}, HostConnector *host = nullptr)
     {
         for (int i = 1; i <= drawings; ++i)
             library.write(u"D%1.dwg"_s.arg(i, 2, 10, QLatin1Char('0')), SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
@@ -65,7 +68,7 @@ struct Fixture
         MainWindowContext context;
         context.previewLoader = &loader;
         context.blockSettings = &settings;
-        context.connector = &connector;
+        context.connector = host ? host : &connector;
         context.desktop = &desktop;
         context.hostIdentifier = u"AutoCAD.Application.24"_s;
         context.programFolder = temp.path();
@@ -131,6 +134,8 @@ private Q_SLOTS:
     void startUpPosition_data();
     void startUpPosition();
     void closingSavesThePosition();
+    void doubleClicksInsertWhileLocked();
+    void hostNotRunningIsReportedOnce();
 };
 
 void MainWindowTest::firstPage_data()
@@ -340,6 +345,42 @@ void MainWindowTest::closingSavesThePosition()
     fixture.window->move(40, 60);
     fixture.window->close();
     QCOMPARE(fixture.temp.read(u"TessarinPosition.ini"_s), QByteArray("[Display]\r\nX=600\r\nY=900\r\n"));
+}
+
+void MainWindowTest::doubleClicksInsertWhileLocked()
+{
+    HostSimProcess hostsim;
+    QVERIFY(hostsim.start());
+    LocalSocketConnector connector;
+    Fixture fixture(7, {}, &connector);
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+    QListWidget *list1 = fixture.list1();
+    // An item view takes a double-click on the item the first click pressed.
+    const QPoint entry = list1->visualItemRect(list1->item(3)).center();
+    QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, entry);
+    QTest::mouseDClick(list1->viewport(), Qt::LeftButton, {}, entry);
+    QVERIFY(fixture.window->isRolledUp()); // the insertion rolled the window up
+    fixture.control<QToolButton>("Command2")->click();
+    QTest::mouseDClick(fixture.thumbnail(1), Qt::LeftButton);
+    const qsizetype afterTwo = hostsim.requests().size();
+    QTest::mouseDClick(fixture.thumbnail(3), Qt::LeftButton); // an empty slot: the host is not contacted
+
+    QStringList inserted;
+    for (const QJsonObject &request : hostsim.requests()) {
+        if (request.value(u"name"_s).toString() == u"users4"_s)
+            inserted << request.value(u"value"_s).toObject().value(u"v"_s).toString();
+    }
+    QCOMPARE(inserted, (QStringList{fixture.library.path(u"D04.dwg"_s), fixture.library.path(u"D07.dwg"_s)}));
+    QCOMPARE(hostsim.requests().size(), afterTwo);
+}
+
+void MainWindowTest::hostNotRunningIsReportedOnce()
+{
+    Fixture fixture(2);
+    const QString message = acceptNextMessage([&] { QTest::mouseDClick(fixture.thumbnail(0), Qt::LeftButton); });
+    QCOMPARE(message, u"Start AutoCAD and try again."_s);
+    QVERIFY(!fixture.window->isRolledUp());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Whether one of the program's windows with `name` (its object name) is open: visible, or minimized.
+// Blanks around the name do not count; letter case does. User-interface thread.
+bool WindowOpen(const QString &name);

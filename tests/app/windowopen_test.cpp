@@ -1,0 +1,28 @@
+#include "app/windowopen.h"
+
+#include <QTest>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+class WindowOpenTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findsOpenWindowsByTrimmedExactName()
+    {
+        QWidget search;
+        search.setObjectName(u"SearchWindow"_s);
+        QVERIFY(!WindowOpen(u"SearchWindow"_s));
+        search.show();
+        QVERIFY(WindowOpen(u"SearchWindow"_s));
+        QVERIFY(WindowOpen(u"  SearchWindow "_s));
+        QVERIFY(!WindowOpen(u"searchwindow"_s));
+        search.close();
+        QVERIFY(!WindowOpen(u"SearchWindow"_s));
+    }
+};
+
+QTEST_MAIN(WindowOpenTest)
+#include "windowopen_test.moc"

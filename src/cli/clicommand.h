@@ -20,6 +20,7 @@ int runProfileCommand(CliContext &context);
 int runPreviewCommand(CliContext &context);
 int runInsertCommand(CliContext &context);
 int runInfoCommand(CliContext &context);
+int runPasswordCommand(CliContext &context);
 
 // Writes "tessarin-cli: <message>" and a line end to the error stream, returns `status`.
 int reportCliError(CliContext &context, const QString &message, int status);

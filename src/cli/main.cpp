@@ -41,6 +41,11 @@ Commands:
       host is not running, has no drawing open, or did not confirm.
   info [--host-version V]
       Send the host routine's information command.
+  password hash
+      Read a password from standard input and print its stored form (a salted
+      Argon2id hash; the password in upper case, as the lock compares). Put the
+      line into Tessarin.ini beside the program, section Installation, key
+      InitialPassword: it becomes the password file when that file is missing.
 
 Options:
   -h, --help      Show this text.
@@ -93,6 +98,8 @@ int main(int argc, char *argv[])
         return runInsertCommand(context);
     if (command == u"info")
         return runInfoCommand(context);
+    if (command == u"password")
+        return runPasswordCommand(context);
     return reportCliError(context, QStringLiteral("unknown command \"%1\"; see tessarin-cli --help").arg(command),
                           kExitUsage);
 }

@@ -1,0 +1,23 @@
+#include "clicommand.h"
+
+#include "settings/passwordstore.h"
+
+#include <QTextStream>
+
+#include <cstdio>
+
+// password hash: reads a password from standard input (never from the command line, where other
+// users could see it) and prints its stored form, for the installation's InitialPassword setting.
+int runPasswordCommand(CliContext &context)
+{
+    if (context.arguments != QStringList{QStringLiteral("hash")})
+        return reportCliError(context, QStringLiteral("usage: password hash  (the password on standard input)"),
+                              kExitUsage);
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    const QString stored = PasswordStore::hashedForm(password);
+    if (stored.isEmpty())
+        return reportCliError(context, QStringLiteral("the password could not be hashed"), kExitFailure);
+    context.out << stored << Qt::endl;
+    return kExitSuccess;
+}

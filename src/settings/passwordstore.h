@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The settings lock's password, kept in Tessarin.pwd in the program folder as one line ended by CR LF.
+// The program writes a salted one-way hash (libsodium's Argon2id string, which names its scheme and
+// parameters and starts with "$argon2"), never the password; a line in any other form is a plain
+// password that an existing installation kept, and is still accepted. Passwords compare without
+// regard to case: typed text is turned into upper case first, and new passwords are stored so.
+//
+// A missing password file is created from the installation's initial password, a setting that holds
+// the same hashed form (so no password is written anywhere in the clear): key InitialPassword in
+// section Installation of Tessarin.ini beside the program, made with `tessarin-cli password hash`.
+// With neither a readable password file nor that setting, nothing unlocks. Any thread.
+class PasswordStore
+{
+public:
+    enum class Check { Match, Mismatch, Unavailable };
+
+    PasswordStore(QString passwordFile, QString installationSettingsFile);
+
+    // For the program folder: <folder>/Tessarin.pwd and <folder>/Tessarin.ini.
+    static PasswordStore forProgramFolder(const QString &folder);
+
+    // The stored line, creating the file from the initial password when it is missing; nothing when
+    // the file can be neither read nor created, or holds no line.
+    std::optional<QString> ReadPassword() const;
+    // Replaces the file with the hashed form of `password` (upper-cased); false when it cannot.
+    bool WritePassword(const QString &password) const;
+    // Reads the file afresh and compares the upper-case form of `typed` with it.
+    Check CheckPassword(const QString &typed) const;
+
+    // The stored form of a password: a fresh salt every time. Empty when hashing fails.
+    static QString hashedForm(const QString &password);
+    static bool isHashedForm(const QString &line);
+
+private:
+    QString m_passwordFile;
+    QString m_settingsFile;
+};

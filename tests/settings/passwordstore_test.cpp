@@ -1,0 +1,82 @@
+#include "settings/passwordstore.h"
+
+#include "platform/profilefile.h"
+
+#include "testdir.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class PasswordStoreTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void missingFileIsCreatedFromTheInitialPassword()
+    {
+        TestDir program;
+        profile::writeString(u"Installation", u"InitialPassword", PasswordStore::hashedForm(u"DRAWINGS"_s),
+                             program.path(u"Tessarin.ini"_s));
+        const PasswordStore store = PasswordStore::forProgramFolder(program.path());
+        QCOMPARE(store.CheckPassword(u"drawings"_s), PasswordStore::Check::Match);
+        QCOMPARE(store.CheckPassword(u"DrAwInGs"_s), PasswordStore::Check::Match);
+        QCOMPARE(store.CheckPassword(u"drawing"_s), PasswordStore::Check::Mismatch);
+        const QByteArray line = program.read(u"Tessarin.pwd"_s);
+        QVERIFY(line.startsWith("$argon2id$"));
+        QVERIFY(line.endsWith("\r\n"));
+        QVERIFY(!line.contains("DRAWINGS"));
+    }
+
+    void withoutFileOrSettingNothingUnlocks()
+    {
+        TestDir program;
+        const PasswordStore store = PasswordStore::forProgramFolder(program.path());
+        QCOMPARE(store.CheckPassword(QString()), PasswordStore::Check::Unavailable);
+        QVERIFY(!store.ReadPassword());
+        // A setting that holds a password in the clear is no initial password.
+        program.write(u"Tessarin.ini"_s, "[Installation]\r\nInitialPassword=DRAWINGS\r\n");
+        QCOMPARE(store.CheckPassword(u"DRAWINGS"_s), PasswordStore::Check::Unavailable);
+        // Nor does an empty password file.
+        program.write(u"Tessarin.pwd"_s, "");
+        QCOMPARE(store.CheckPassword(QString()), PasswordStore::Check::Unavailable);
+    }
+
+    void plainLinesOfExistingInstallations_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("upper-case line, typed lower") << QByteArray("DRAWINGS\r\n") << u"drawings"_s << true;
+        QTest::newRow("lower-case line never matches") << QByteArray("drawings\r\n") << u"drawings"_s << false;
+        QTest::newRow("only the first line counts") << QByteArray("ABC\r\nDEF\r\n") << u"def"_s << false;
+        QTest::newRow("empty line, empty entry") << QByteArray("\r\n") << u""_s << true;
+    }
+    void plainLinesOfExistingInstallations()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, typed);
+        QFETCH(bool, match);
+        TestDir program;
+        program.write(u"Tessarin.pwd"_s, file);
+        const PasswordStore store = PasswordStore::forProgramFolder(program.path());
+        QCOMPARE(store.CheckPassword(typed) == PasswordStore::Check::Match, match);
+    }
+
+    void writingHashesWithAFreshSalt()
+    {
+        TestDir program;
+        const PasswordStore store = PasswordStore::forProgramFolder(program.path());
+        QVERIFY(store.WritePassword(u"blocks"_s));
+        const QByteArray first = program.read(u"Tessarin.pwd"_s);
+        QVERIFY(store.WritePassword(u"blocks"_s));
+        const QByteArray second = program.read(u"Tessarin.pwd"_s);
+        QVERIFY(first != second);
+        QCOMPARE(store.CheckPassword(u"BLOCKS"_s), PasswordStore::Check::Match);
+        QVERIFY(store.WritePassword(QString())); // an empty password is a password too
+        QCOMPARE(store.CheckPassword(QString()), PasswordStore::Check::Match);
+    }
+};
+
+QTEST_GUILESS_MAIN(PasswordStoreTest)
+#include "passwordstore_test.moc"

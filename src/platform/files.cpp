@@ -3,7 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QFile>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <stdio.h>
+#endif
 
 namespace files {
 
@@ -51,6 +60,45 @@ QString joinPath(const QString &folder, const QString &name)
     if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
         return folder + name;
     return folder + QDir::separator() + name;
+}
+
+MoveResult moveFileNoReplace(const QString &from, const QString &to)
+{
+    using Status = MoveResult::Status;
+#ifdef Q_OS_LINUX
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return {Status::Moved, {}};
+    if (errno == EEXIST)
+        return {Status::DestinationExists, {}};
+    if (errno != EXDEV && errno != EINVAL)
+        return {Status::Failed, QString::fromLocal8Bit(std::strerror(errno))};
+#endif
+    // Another volume (or a file system without the flag): copy into a file that must be new.
+    QFile input(from);
+    if (!input.open(QIODevice::ReadOnly))
+        return {Status::Failed, input.errorString()};
+    QFile output(to);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return output.exists() ? MoveResult{Status::DestinationExists, {}} : MoveResult{Status::Failed, output.errorString()};
+    while (!input.atEnd()) {
+        const QByteArray chunk = input.read(1 << 20);
+        if (chunk.isEmpty() && input.error() != QFile::NoError) {
+            output.remove();
+            return {Status::Failed, input.errorString()};
+        }
+        if (output.write(chunk) != chunk.size()) {
+            const QString error = output.errorString();
+            output.remove();
+            return {Status::Failed, error};
+        }
+    }
+    output.close();
+    output.setPermissions(input.permissions());
+    if (!input.remove())
+        return {Status::Failed, input.errorString()};
+    return {Status::Moved, {}};
 }
 
 } // namespace files

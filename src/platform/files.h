@@ -19,4 +19,15 @@ QString fileNameOf(const QString &path);
 // Joins a folder and a file name with one native separator, or none when the folder ends in one.
 QString joinPath(const QString &folder, const QString &name);
 
+// Moves a file to another name, folder or volume, never replacing a file at the destination, even
+// one that another program creates at the last moment (an atomic no-replace rename; across volumes a
+// copy into a newly created file, then the source removed).
+struct MoveResult
+{
+    enum class Status { Moved, DestinationExists, Failed };
+    Status status = Status::Failed;
+    QString errorText; // the system's words, when it failed
+};
+MoveResult moveFileNoReplace(const QString &from, const QString &to);
+
 } // namespace files

@@ -1,0 +1,93 @@
+#include "browser/drawingmove.h"
+
+#include "platform/files.h"
+
+#include "testdir.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class DrawingMoveTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void renameTakesTheSideFileAlong()
+    {
+        TestDir dir;
+        dir.write(u"Door.dwg"_s, "drawing");
+        dir.write(u"Door.DWI"_s, "[Block Settings]\r\nDescription=Door\r\n");
+        const DrawingMove move = DrawingMove::run(dir.path(u"Door.dwg"_s), dir.path(u"Door2.dwg"_s));
+        QCOMPARE(move.outcome, DrawingMove::Outcome::Moved);
+        QCOMPARE(dir.entries(), (QStringList{u"Door2.DWI"_s, u"Door2.dwg"_s}));
+        QCOMPARE(dir.read(u"Door2.dwg"_s), QByteArray("drawing"));
+    }
+
+    void moveReplacesASideFileAtTheDestination()
+    {
+        TestDir dir;
+        dir.write(u"Lib/Door.dwg"_s, "drawing");
+        dir.write(u"Lib/Door.DWI"_s, "mine");
+        dir.write(u"Other/door.dwi"_s, "stale");
+        QCOMPARE(DrawingMove::run(dir.path(u"Lib/Door.dwg"_s), dir.path(u"Other/Door.dwg"_s)).outcome,
+                 DrawingMove::Outcome::Moved);
+        QCOMPARE(dir.entries(u"Other"_s), (QStringList{u"Door.DWI"_s, u"Door.dwg"_s}));
+        QCOMPARE(dir.read(u"Other/Door.DWI"_s), QByteArray("mine"));
+        QVERIFY(dir.entries(u"Lib"_s).isEmpty());
+    }
+
+    void withoutASideFileOneAtTheDestinationStays()
+    {
+        TestDir dir;
+        dir.write(u"Door.dwg"_s);
+        dir.write(u"Sub/Door.DWI"_s, "theirs");
+        QCOMPARE(DrawingMove::run(dir.path(u"Door.dwg"_s), dir.path(u"Sub/Door.dwg"_s)).outcome,
+                 DrawingMove::Outcome::Moved);
+        QCOMPARE(dir.read(u"Sub/Door.DWI"_s), QByteArray("theirs"));
+    }
+
+    void nothingChanges_data()
+    {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("case only") << u"DOOR.DWG"_s << int(DrawingMove::Outcome::Unchanged);
+        QTest::newRow("destination exists") << u"Window.dwg"_s << int(DrawingMove::Outcome::DestinationExists);
+        QTest::newRow("folder that does not exist") << u"no/such/Door.dwg"_s << int(DrawingMove::Outcome::Failed);
+    }
+    void nothingChanges()
+    {
+        QFETCH(QString, newName);
+        TestDir dir;
+        dir.write(u"Door.dwg"_s, "door");
+        dir.write(u"Door.DWI"_s, "settings");
+        dir.write(u"Window.dwg"_s, "window");
+        QTEST(int(DrawingMove::run(dir.path(u"Door.dwg"_s), dir.path(newName)).outcome), "outcome");
+        QCOMPARE(dir.entries(), (QStringList{u"Door.DWI"_s, u"Door.dwg"_s, u"Window.dwg"_s}));
+        QCOMPARE(dir.read(u"Window.dwg"_s), QByteArray("window"));
+    }
+
+    void noReplaceEvenWhenTheDestinationAppearsLate()
+    {
+        // The existence check has passed; another program creates the file before the move.
+        TestDir dir;
+        dir.write(u"Door.dwg"_s, "door");
+        dir.write(u"Late.dwg"_s, "someone else's");
+        const files::MoveResult moved = files::moveFileNoReplace(dir.path(u"Door.dwg"_s), dir.path(u"Late.dwg"_s));
+        QCOMPARE(moved.status, files::MoveResult::Status::DestinationExists);
+        QCOMPARE(dir.read(u"Late.dwg"_s), QByteArray("someone else's"));
+        QCOMPARE(dir.read(u"Door.dwg"_s), QByteArray("door"));
+    }
+
+    void typedNameWithoutExtensionIsUsedAsTyped()
+    {
+        TestDir dir;
+        dir.write(u"Door.dwg"_s);
+        dir.write(u"Door.DWI"_s, "settings");
+        QCOMPARE(DrawingMove::run(dir.path(u"Door.dwg"_s), dir.path(u"Gate"_s)).outcome, DrawingMove::Outcome::Moved);
+        QCOMPARE(dir.entries(), (QStringList{u".DWI"_s, u"Gate"_s}));
+    }
+};
+
+QTEST_GUILESS_MAIN(DrawingMoveTest)
+#include "drawingmove_test.moc"

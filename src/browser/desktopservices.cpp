@@ -8,6 +8,12 @@ QString SystemDesktopServices::chooseFolder(QWidget *parent, const QString &star
     return QFileDialog::getExistingDirectory(parent, QString(), startFolder, QFileDialog::ShowDirsOnly);
 }
 
+QString SystemDesktopServices::chooseDrawingPath(QWidget *parent, const QString &title, const QString &initialPath)
+{
+    return QFileDialog::getSaveFileName(parent, title, initialPath, QStringLiteral("AutoCAD Drawing (*.dwg)"), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
 void SystemDesktopServices::open(const QUrl &url)
 {
     QDesktopServices::openUrl(url);

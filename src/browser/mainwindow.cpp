@@ -4,6 +4,7 @@
 #include "app/hostmessages.h"
 #include "app/positionfile.h"
 #include "browser/desktopservices.h"
+#include "browser/drawingmove.h"
 #include "browser/drawingpage.h"
 #include "browser/drivelist.h"
 #include "browser/folderlist.h"
@@ -16,7 +17,9 @@
 #include "platform/olecolor.h"
 #include "platform/windowsystem.h"
 #include "settings/blocksettings.h"
+#include "settings/passwordprompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -84,6 +87,7 @@ QToolButton *pictureButton(QWidget *parent, const char *name, QRect geometry, to
 MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
     , m_context(context)
+    , m_passwords(PasswordStore::forProgramFolder(context.programFolder))
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(kCaption);
@@ -207,6 +211,20 @@ void MainWindow::buildControls()
     m_description->setReadOnly(true);
     m_command3->setEnabled(false); // the search window is not part of this build yet
 
+    // A check button takes the focus with its click, so that leaving it saves the panel.
+    for (QToolButton *box : {m_xrefAttachCB, m_explodeCB, m_scaleCB})
+        box->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget *field : panelFields())
+        field->installEventFilter(this);
+    setTabOrder(m_commandText, m_layerText);
+    setTabOrder(m_layerText, m_layerC);
+    setTabOrder(m_layerC, m_xrefAttachCB);
+    setTabOrder(m_xrefAttachCB, m_explodeCB);
+    setTabOrder(m_explodeCB, m_scaleCB);
+    setTabOrder(m_scaleCB, m_description);
+    setTabOrder(m_description, m_descriptionEdit);
+    setTabOrder(m_descriptionEdit, m_lockSettings);
+
     // Double-clicks on the background pieces roll the window up.
     for (QWidget *piece : std::initializer_list<QWidget *>{m_frame1, m_frame2, m_picture1, m_showCount, m_label1})
         piece->installEventFilter(this);
@@ -222,16 +240,35 @@ void MainWindow::connectControls()
             [this](const QPoint &at) { m_contactSheet->popup(m_dir1->viewport()->mapToGlobal(at)); });
     connect(m_list1, &QListWidget::currentRowChanged, this, &MainWindow::onPageSelected);
     connect(m_list1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        if (m_locked)
-            insertDrawing(m_thumbnails[m_list1->row(item)]->DwgFileName());
+        const int row = m_list1->row(item);
+        if (isLocked())
+            insertDrawing(m_thumbnails[row]->DwgFileName());
+        else
+            MoveOrRenameDrawing(row);
     });
     for (Thumbnail *thumbnail : m_thumbnails) {
         connect(thumbnail, &Thumbnail::Click, this, &MainWindow::onThumbnailClicked);
         connect(thumbnail, &Thumbnail::DblClick, this, [this](int index) {
-            if (m_listMin + index < m_file1.count() && m_locked)
+            if (m_listMin + index >= m_file1.count())
+                return;
+            if (isLocked())
                 insertDrawing(m_thumbnails[index]->DwgFileName());
+            else
+                OpenCurrentDrawing(index);
         });
     }
+    // The switches' rule: Explode and Xref exclude each other, however the tick changed.
+    connect(m_explodeCB, &QToolButton::toggled, this, [this](bool ticked) {
+        if (ticked)
+            m_xrefAttachCB->setChecked(false);
+    });
+    connect(m_xrefAttachCB, &QToolButton::toggled, this, [this](bool ticked) {
+        if (ticked)
+            m_explodeCB->setChecked(false);
+    });
+    connect(m_commandText, &QLineEdit::textChanged, this, &MainWindow::applyCommandRule);
+    connect(m_lockSettings, &QToolButton::toggled, this, &MainWindow::onLockSettingsToggled);
+    connect(m_command6, &QPushButton::clicked, this, &MainWindow::Command6_Click);
     connect(m_command1, &QToolButton::clicked, this, [this] {
         m_listMin -= 5;
         ShowNext20();
@@ -269,6 +306,7 @@ QString MainWindow::folder() const
 
 bool MainWindow::setFolder(const QString &folder)
 {
+    leavePanelField();
     if (!m_dir1->showFolder(folder))
         return false;
     const QString path = m_dir1->path();
@@ -341,6 +379,7 @@ void MainWindow::setThumbnailColours(int highlighted)
 
 void MainWindow::ShowNext20()
 {
+    leavePanelField();
     ClearBlockSettings();
     setThumbnailColours(-1);
     m_file1.setListIndex(-1);
@@ -397,6 +436,7 @@ void MainWindow::onThumbnailClicked(int index)
 {
     if (m_listMin + index >= m_file1.count())
         return;
+    leavePanelField();
     selectEntry(index);
     m_list1->setFocus();
 }
@@ -452,6 +492,12 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusOut && panelFields().contains(static_cast<QWidget *>(watched))) {
+        if (watched == m_descriptionEdit)
+            m_description->setPlainText(m_descriptionEdit->text());
+        SaveBlockSettings();
+        return false;
+    }
     if (watched == m_label1) {
         QFont font = m_label1->font();
         switch (event->type()) {
@@ -521,6 +567,197 @@ void MainWindow::onInfo()
     });
     if (host)
         sendInfoCommand(*host, [this] { showMinimized(); }, [this] { showNormal(); });
+}
+
+bool MainWindow::isLocked() const
+{
+    return !m_lockSettings->isChecked(); // the lock button's value is the one record of the state
+}
+
+QList<QWidget *> MainWindow::panelFields() const
+{
+    return {m_commandText, m_layerText, m_layerC, m_layerC->lineEdit(), m_xrefAttachCB, m_explodeCB, m_scaleCB,
+            m_descriptionEdit};
+}
+
+void MainWindow::leavePanelField()
+{
+    // The panel saves when a field loses the focus; taking the focus first makes that save reach the
+    // drawing the panel shows, before anything changes the selection.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && panelFields().contains(focused))
+        m_list1->setFocus();
+}
+
+void MainWindow::SaveBlockSettings()
+{
+    BlockSettings record;
+    record.Description = m_description->toPlainText();
+    record.Scale = m_scaleCB->isChecked() ? 1 : 0;
+    record.Explode = m_explodeCB->isChecked() ? 1 : 0;
+    record.Layer = m_layerText->text();
+    record.Color = m_layerC->currentText();
+    record.Command = m_commandText->text();
+    record.XrefAttach = m_xrefAttachCB->isChecked() ? 1 : 0;
+    if (m_list1->currentRow() < 0 || m_file1.listIndex() < 0)
+        return;
+    WriteBlockSettings(m_file1.fullPath(m_file1.listIndex()), record);
+}
+
+QLabel *MainWindow::frameLabel(const char *name) const
+{
+    return m_frame1->findChild<QLabel *>(QLatin1String(name));
+}
+
+void MainWindow::LockedLook()
+{
+    m_frame1->setTitle(QStringLiteral("Block Settings [Locked]"));
+    for (QWidget *control : lookControls())
+        setBackground(control, kOleButtonFace);
+    frameLabel("LayerLabel")->setEnabled(true);
+    frameLabel("LayerColor")->setEnabled(true);
+    {
+        const QSignalBlocker blocker(m_lockSettings);
+        m_lockSettings->setChecked(false);
+        m_lockSettings->setIcon(toolpictures::icon(toolpictures::Picture::Locked));
+    }
+    for (QWidget *field : std::initializer_list<QWidget *>{m_commandText, m_layerText, m_layerC}) {
+        setBackground(field, kOleButtonFace);
+        field->setEnabled(false);
+    }
+    m_command6->hide();
+    for (QToolButton *box : {m_scaleCB, m_xrefAttachCB, m_explodeCB})
+        box->setEnabled(false);
+}
+
+void MainWindow::UnlockedLook()
+{
+    m_frame1->setTitle(QStringLiteral("Block Settings [Unlocked]"));
+    m_lockSettings->setIcon(toolpictures::icon(toolpictures::Picture::Unlocked));
+    for (QWidget *control : lookControls())
+        setBackground(control, kOleLightOrange);
+    m_commandText->setEnabled(true);
+    for (QWidget *field : std::initializer_list<QWidget *>{m_commandText, m_layerText, m_layerC})
+        setBackground(field, kOleLightOrange);
+    m_command6->show();
+    m_command6->raise();
+    applyCommandRule();
+}
+
+QList<QWidget *> MainWindow::lookControls() const
+{
+    return {m_frame1, frameLabel("CommandLabel"), frameLabel("LayerLabel"), frameLabel("LayerColor"),
+            frameLabel("DescriptionL"), m_list1, m_xrefAttachCB, m_explodeCB, m_scaleCB};
+}
+
+void MainWindow::applyCommandRule()
+{
+    if (isLocked())
+        return;
+    const bool noCommand = m_commandText->text().isEmpty();
+    for (QWidget *control : std::initializer_list<QWidget *>{m_layerText, frameLabel("LayerLabel"), frameLabel("LayerColor"),
+                                                             m_layerC, m_xrefAttachCB, m_explodeCB, m_scaleCB})
+        control->setEnabled(noCommand);
+}
+
+void MainWindow::onLockSettingsToggled(bool pressed)
+{
+    if (!pressed) {
+        lockSequence();
+        return;
+    }
+    PasswordPrompt *prompt = PasswordPrompt::Password(m_passwords, this);
+    connect(prompt, &PasswordPrompt::unlocked, this, &MainWindow::unlockSequence);
+    connect(prompt, &PasswordPrompt::cancelled, this, [this] { m_lockSettings->setChecked(false); });
+}
+
+void MainWindow::lockSequence()
+{
+    m_list1->setToolTip(QStringLiteral("Double-click to Insert"));
+    m_descriptionEdit->hide();
+    m_description->show();
+    for (Thumbnail *thumbnail : m_thumbnails)
+        thumbnail->setToolTipText(QStringLiteral("Double-click to Insert"));
+    LockedLook();
+}
+
+void MainWindow::unlockSequence()
+{
+    m_list1->setToolTip(QStringLiteral("Double-click to Rename or Move"));
+    m_descriptionEdit->show();
+    m_descriptionEdit->raise();
+    m_descriptionEdit->setCursorPosition(0);
+    m_description->hide();
+    for (Thumbnail *thumbnail : m_thumbnails)
+        thumbnail->setToolTipText(QStringLiteral("Double-click to Open"));
+    UnlockedLook();
+}
+
+void MainWindow::MoveOrRenameDrawing(int row)
+{
+    const int position = m_listMin + row;
+    if (position < 0 || position >= m_file1.count())
+        return;
+    const QString name = m_file1.name(position);
+    const QString drawing = m_file1.fullPath(position);
+    const QString chosen = m_context.desktop->chooseDrawingPath(this, QStringLiteral("Move or Rename - ") + name, drawing);
+    if (chosen.isEmpty())
+        return;
+    const DrawingMove move = DrawingMove::run(drawing, chosen);
+    switch (move.outcome) {
+    case DrawingMove::Outcome::Unchanged:
+        return;
+    case DrawingMove::Outcome::DestinationExists: {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessarin - Invalid Filename!"),
+                        QDir::toNativeSeparators(chosen) + QStringLiteral(" already exists."), QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    case DrawingMove::Outcome::Failed: {
+        QMessageBox box(QMessageBox::Warning, kApplicationTitle.toString(),
+                        QStringLiteral("%1 could not be moved: %2").arg(QDir::toNativeSeparators(drawing), move.errorText),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    case DrawingMove::Outcome::Moved:
+        break;
+    }
+    m_file1.refresh();
+    ShowNext20();
+}
+
+void MainWindow::OpenCurrentDrawing(int index)
+{
+    std::unique_ptr<HostApplication> host = Connect(*m_context.connector, m_context.hostIdentifier, [this] {
+        hostNotRunningBox(this)->exec();
+    });
+    if (!host)
+        return;
+    const QString path = m_file1.listIndex() >= 0 ? m_file1.fullPath(m_file1.listIndex()) : m_thumbnails[index]->DwgFileName();
+    RollupForm();
+    if (m_context.windowSystem)
+        ActivateHostWindow(*host, *m_context.windowSystem);
+    host->Open(path);
+}
+
+void MainWindow::Command6_Click()
+{
+    if (m_listMin >= m_file1.count())
+        return;
+    std::unique_ptr<HostApplication> host = Connect(*m_context.connector, m_context.hostIdentifier, [this] {
+        hostNotRunningBox(this)->exec();
+    });
+    if (!host)
+        return;
+    // OpenPageDrawings
+    RollupForm();
+    if (m_context.windowSystem)
+        ActivateHostWindow(*host, *m_context.windowSystem);
+    for (Thumbnail *thumbnail : m_thumbnails) {
+        if (!thumbnail->DwgFileName().isEmpty())
+            host->Open(thumbnail->DwgFileName());
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/drawingfilelist.h"
+#include "settings/passwordstore.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -66,6 +67,11 @@ public:
 
     void ShowNext20();
     void ClearBlockSettings();
+    // Writes the panel to the selected drawing's side file; nothing without a selection.
+    void SaveBlockSettings();
+    void LockedLook();
+    void UnlockedLook();
+    bool isLocked() const;
     void RollupForm();
     bool isRolledUp() const { return m_rolledUp; }
 
@@ -95,6 +101,17 @@ private:
     void onLinkClicked();
     void onInfo();
     void insertDrawing(const QString &drawingPath);
+    void onLockSettingsToggled(bool pressed);
+    void lockSequence();
+    void unlockSequence();
+    void applyCommandRule();
+    void leavePanelField();
+    QList<QWidget *> panelFields() const;
+    QList<QWidget *> lookControls() const;
+    QLabel *frameLabel(const char *name) const;
+    void MoveOrRenameDrawing(int row);
+    void OpenCurrentDrawing(int index);
+    void Command6_Click();
     void selectEntry(int row);
     void setThumbnailColours(int highlighted);
     void showMessage(const QString &text);
@@ -105,7 +122,7 @@ private:
     QString m_fpath;                         // `FPath`
     QString m_previousDrive;                 // `PreviousDrive`
     bool m_rolledUp = false;
-    bool m_locked = true;                    // `LockSettings` = 0
+    PasswordStore m_passwords;
 
     std::array<Thumbnail *, 5> m_thumbnails{};  // `Thumbnail` 0-4
     DriveList *m_drive1 = nullptr;

@@ -36,9 +36,16 @@ class RecordingDesktop : public DesktopServices
 {
 public:
     QString folderToChoose;
+    QString drawingPathToChoose;
+    QString saveDialogTitle;
     QList<QUrl> opened;
 
     QString chooseFolder(QWidget *, const QString &) override { return folderToChoose; }
+    QString chooseDrawingPath(QWidget *, const QString &title, const QString &) override
+    {
+        saveDialogTitle = title;
+        return drawingPathToChoose;
+    }
     void open(const QUrl &url) override { opened << url; }
 };
 

@@ -1,0 +1,228 @@
+#include "passwordprompt.h"
+
+#include "browser/twips.h"
+#include "platform/olecolor.h"
+#include "settings/passwordstore.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+QLineEdit *passwordField(QWidget *parent, const char *name, QRect place)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(place);
+    field->setEchoMode(QLineEdit::Password);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, fromOleColor(kOlePaleYellow, palette));
+    field->setPalette(palette);
+    return field;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect place)
+{
+    auto *pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(QLatin1String(name));
+    pushButton->setGeometry(place);
+    return pushButton;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, QRect place)
+{
+    auto *labelWidget = new QLabel(text, parent);
+    labelWidget->setObjectName(QLatin1String(name));
+    labelWidget->setGeometry(place);
+    return labelWidget;
+}
+
+void authenticationFailure(QWidget *owner, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Authentification Failure"), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void selectAllAndFocus(QLineEdit *field)
+{
+    field->setFocus();
+    field->selectAll();
+}
+
+} // namespace
+
+void openOver(QWidget *window, QWidget *opener)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->move(opener->geometry().topLeft());
+    window->winId();
+    if (opener->windowHandle())
+        window->windowHandle()->setTransientParent(opener->windowHandle());
+    opener->setEnabled(false);
+    QObject::connect(window, &QObject::destroyed, opener, [opener] {
+        opener->setEnabled(true);
+        if (opener->isWindow() && opener->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+            opener->showNormal();
+    });
+    window->show();
+    window->activateWindow();
+}
+
+PasswordPrompt::PasswordPrompt(const PasswordStore &store, QWidget *opener)
+    : m_store(store)
+    , m_opener(opener)
+{
+    setObjectName(QStringLiteral("PasswordPrompt"));
+    setWindowTitle(QStringLiteral("Password"));
+    setFixedSize(twipsToPixels(4680), twipsToPixels(1680));
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setGeometry(twipsRect(180, 60, 4335, 1035));
+    auto *picture = label(frame, "Picture1", {}, twipsRect(120, 350, 480, 480));
+    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+    label(frame, "Label1", QStringLiteral("Enter Password :"), twipsRect(700, 465, 1215, 195));
+    m_text1 = passwordField(this, "Text1", twipsRect(2200, 480, 1935, 300));
+    auto *change = button(this, "Command1", QStringLiteral("Change..."), twipsRect(180, 1260, 1155, 300));
+    auto *ok = button(this, "Command2", QStringLiteral("OK"), twipsRect(1800, 1260, 1155, 300));
+    auto *cancel = button(this, "Command3", QStringLiteral("Cancel"), twipsRect(3360, 1260, 1155, 300));
+    setTabOrder(m_text1, change);
+    setTabOrder(change, ok);
+    setTabOrder(ok, cancel);
+    m_text1->installEventFilter(this);
+    connect(m_text1, &QLineEdit::returnPressed, this, &PasswordPrompt::confirm);
+    connect(ok, &QPushButton::clicked, this, &PasswordPrompt::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, cancel, &QPushButton::click);
+    connect(change, &QPushButton::clicked, this, &PasswordPrompt::ChangePassword);
+}
+
+PasswordPrompt::~PasswordPrompt() = default;
+
+PasswordPrompt *PasswordPrompt::Password(const PasswordStore &store, QWidget *opener)
+{
+    auto *prompt = new PasswordPrompt(store, opener);
+    openOver(prompt, opener);
+    prompt->m_text1->setFocus();
+    return prompt;
+}
+
+void PasswordPrompt::confirm()
+{
+    switch (m_store.CheckPassword(m_text1->text())) {
+    case PasswordStore::Check::Match:
+        m_unlocked = true;
+        Q_EMIT unlocked();
+        close();
+        return;
+    case PasswordStore::Check::Mismatch:
+        authenticationFailure(this, QStringLiteral("Invalid Password!"));
+        break;
+    case PasswordStore::Check::Unavailable:
+        authenticationFailure(this, QStringLiteral("The password file Tessarin.pwd beside the program can be neither read "
+                                                   "nor created, so the settings stay locked. Ask whoever installed "
+                                                   "Tessarin to set its initial password."));
+        break;
+    }
+    selectAllAndFocus(m_text1);
+}
+
+void PasswordPrompt::ChangePassword()
+{
+    auto *dialog = new ChangePasswordDialog(m_store, this);
+    openOver(dialog, this);
+}
+
+void PasswordPrompt::closeEvent(QCloseEvent *event)
+{
+    if (!m_unlocked)
+        Q_EMIT cancelled();
+    event->accept();
+}
+
+bool PasswordPrompt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text1 && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_text1, &QLineEdit::selectAll);
+    return QWidget::eventFilter(watched, event);
+}
+
+ChangePasswordDialog::ChangePasswordDialog(const PasswordStore &store, PasswordPrompt *prompt)
+    : m_store(store)
+    , m_prompt(prompt)
+{
+    setObjectName(QStringLiteral("ChangePasswordDialog"));
+    setWindowTitle(QStringLiteral("Change Password"));
+    setFixedSize(twipsToPixels(4680), twipsToPixels(2625));
+    auto *ok = button(this, "Command2", QStringLiteral("OK"), twipsRect(360, 2220, 1155, 300));
+    auto *cancel = button(this, "Command3", QStringLiteral("Cancel"), twipsRect(3180, 2220, 1155, 300));
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setGeometry(twipsRect(180, 60, 4335, 1995));
+    frame->lower();
+    label(frame, "Label1", QStringLiteral("Current Password :"), twipsRect(480, 480, 1335, 195));
+    label(frame, "Label2", QStringLiteral("New Password :"), twipsRect(480, 960, 1335, 195));
+    label(frame, "Label3", QStringLiteral("Retype Password :"), twipsRect(480, 1440, 1335, 195));
+    m_text1 = passwordField(this, "Text1", twipsRect(2160, 480, 1935, 300));
+    m_text2 = passwordField(this, "Text2", twipsRect(2160, 960, 1935, 300));
+    m_text3 = passwordField(this, "Text3", twipsRect(2160, 1440, 1935, 300));
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, m_text1);
+    setTabOrder(m_text1, m_text2);
+    setTabOrder(m_text2, m_text3);
+    m_text1->installEventFilter(this);
+    connect(m_text1, &QLineEdit::returnPressed, m_text2, qOverload<>(&QWidget::setFocus));
+    connect(m_text2, &QLineEdit::returnPressed, m_text3, qOverload<>(&QWidget::setFocus));
+    connect(m_text3, &QLineEdit::returnPressed, this, [this, ok] {
+        ok->setFocus();
+        confirm();
+    });
+    connect(ok, &QPushButton::clicked, this, &ChangePasswordDialog::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, cancel, &QPushButton::click);
+    QTimer::singleShot(0, m_text1, qOverload<>(&QWidget::setFocus));
+}
+
+ChangePasswordDialog::~ChangePasswordDialog()
+{
+    if (m_prompt)
+        QTimer::singleShot(0, m_prompt->passwordBox(), [box = m_prompt->passwordBox()] { selectAllAndFocus(box); });
+}
+
+void ChangePasswordDialog::confirm()
+{
+    if (m_store.CheckPassword(m_text1->text()) != PasswordStore::Check::Match) {
+        authenticationFailure(this, QStringLiteral("Invalid Password!"));
+        selectAllAndFocus(m_text1);
+        return;
+    }
+    if (m_text3->text().toUpper() != m_text2->text().toUpper()) {
+        authenticationFailure(this, QStringLiteral("New Password dose not match Retyped!"));
+        m_text2->setFocus();
+        return;
+    }
+    const QString password = m_text3->text().toUpper();
+    if (!m_store.WritePassword(password)) {
+        authenticationFailure(this, QStringLiteral("The new password could not be written to Tessarin.pwd."));
+        return;
+    }
+    if (m_prompt)
+        m_prompt->passwordBox()->setText(password);
+    close();
+}
+
+bool ChangePasswordDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text1 && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_text1, &QLineEdit::selectAll);
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class PasswordStore;
+class QLineEdit;
+
+// The "Password" prompt that unlocks the block settings, and its "Change Password" dialog. Neither is
+// a modal dialog of the windowing system: each opens always on top at the top-left corner of the
+// window that opened it and disables that window until it closes. User-interface thread.
+class PasswordPrompt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PasswordPrompt(const PasswordStore &store, QWidget *opener);
+    ~PasswordPrompt() override;
+
+    // `Password`: opens a fresh prompt over `opener`; it deletes itself when it closes.
+    static PasswordPrompt *Password(const PasswordStore &store, QWidget *opener);
+
+    QLineEdit *passwordBox() const { return m_text1; }
+
+Q_SIGNALS:
+    void unlocked();   // a correct password: the prompt is closing
+    void cancelled();  // Cancel, Esc or the window closed without a correct password
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void confirm();
+    void ChangePassword();
+
+    const PasswordStore &m_store;
+    QPointer<QWidget> m_opener;
+    QLineEdit *m_text1;
+    bool m_unlocked = false;
+};
+
+class ChangePasswordDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ChangePasswordDialog(const PasswordStore &store, PasswordPrompt *prompt);
+    ~ChangePasswordDialog() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void confirm();
+
+    const PasswordStore &m_store;
+    QPointer<PasswordPrompt> m_prompt;
+    QLineEdit *m_text1;
+    QLineEdit *m_text2;
+    QLineEdit *m_text3;
+};
+
+// Opens `window` always on top at `opener`'s top-left corner and disables `opener` until it closes.
+void openOver(QWidget *window, QWidget *opener);

@@ -238,7 +238,8 @@ void MainWindow::connectControls()
     connect(m_dir1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { onFolderClicked(m_dir1->row(item)); });
     connect(m_dir1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_contactSheet->popup(m_dir1->viewport()->mapToGlobal(at)); });
-    connect(m_list1, &QListWidget::currentRowChanged, this, &MainWindow::onPageSelected);
+    // A selection, not the current row: a list that takes the focus gets a current row unasked.
+    connect(m_list1, &QListWidget::itemSelectionChanged, this, [this] { onPageSelected(ListIndex()); });
     connect(m_list1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         const int row = m_list1->row(item);
         if (isLocked())
@@ -294,7 +295,7 @@ void MainWindow::startUp(const QString &startFolder)
     }
     m_layerC->setCurrentIndex(6);
     if (m_list1->count() >= 1)
-        m_list1->setCurrentRow(0);
+        selectEntry(0);
     const WindowPositionTwips position = readWindowPosition(m_context.positionFile);
     move(int(position.x) / kTwipsPerPixel, int(position.y) / kTwipsPerPixel);
 }
@@ -356,8 +357,8 @@ void MainWindow::ClearBlockSettings()
 {
     {
         const QSignalBlocker blocker(m_list1);
-        m_list1->setCurrentRow(-1);
         m_list1->clearSelection();
+        m_list1->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
     }
     for (QToolButton *box : {m_xrefAttachCB, m_scaleCB, m_explodeCB})
         box->setChecked(false);
@@ -424,12 +425,18 @@ void MainWindow::onPageSelected(int row)
     m_list1->setFocus();
 }
 
+int MainWindow::ListIndex() const
+{
+    const QList<QListWidgetItem *> selected = m_list1->selectedItems();
+    return selected.isEmpty() ? -1 : m_list1->row(selected.first());
+}
+
 void MainWindow::selectEntry(int row)
 {
-    if (m_list1->currentRow() == row)
+    if (ListIndex() == row)
         onPageSelected(row); // setting the same index selects it again, as a click would
     else
-        m_list1->setCurrentRow(row);
+        m_list1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
 void MainWindow::onThumbnailClicked(int index)
@@ -443,7 +450,7 @@ void MainWindow::onThumbnailClicked(int index)
 
 void MainWindow::onRefresh()
 {
-    const int remembered = m_list1->currentRow();
+    const int remembered = ListIndex();
     m_file1.refresh();
     ShowNext20();
     if (remembered >= 0 && remembered < m_list1->count())
@@ -599,7 +606,7 @@ void MainWindow::SaveBlockSettings()
     record.Color = m_layerC->currentText();
     record.Command = m_commandText->text();
     record.XrefAttach = m_xrefAttachCB->isChecked() ? 1 : 0;
-    if (m_list1->currentRow() < 0 || m_file1.listIndex() < 0)
+    if (ListIndex() < 0 || m_file1.listIndex() < 0)
         return;
     WriteBlockSettings(m_file1.fullPath(m_file1.listIndex()), record);
 }

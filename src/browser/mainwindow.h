@@ -76,6 +76,8 @@ public:
     bool isRolledUp() const { return m_rolledUp; }
 
     int ListMin() const { return m_listMin; }
+    // `List1.ListIndex`: the selected entry of the page list, -1 for none.
+    int ListIndex() const;
     int ListMax() const { return m_listMin + 4; }
     const DrawingFileList &File1() const { return m_file1; }
     // `FPath`: the drawing last selected in the page list.

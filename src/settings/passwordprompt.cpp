@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -60,20 +59,46 @@ void selectAllAndFocus(QLineEdit *field)
 
 } // namespace
 
+namespace {
+
+// Gives the opener back its input the moment the window it opened closes.
+class OpenerRestorer : public QObject
+{
+public:
+    OpenerRestorer(QWidget *window, QWidget *opener)
+        : QObject(window)
+        , m_opener(opener)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && m_opener) {
+            m_opener->setEnabled(true);
+            if (m_opener->isWindow() && (m_opener->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+                m_opener->showNormal();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_opener;
+};
+
+} // namespace
+
 void openOver(QWidget *window, QWidget *opener)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window->move(opener->geometry().topLeft());
+    window->move(opener->pos());
     window->winId();
     if (opener->windowHandle())
         window->windowHandle()->setTransientParent(opener->windowHandle());
     opener->setEnabled(false);
-    QObject::connect(window, &QObject::destroyed, opener, [opener] {
-        opener->setEnabled(true);
-        if (opener->isWindow() && opener->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
-            opener->showNormal();
-    });
+    new OpenerRestorer(window, opener);
     window->show();
     window->activateWindow();
 }
@@ -102,7 +127,6 @@ PasswordPrompt::PasswordPrompt(const PasswordStore &store, QWidget *opener)
     connect(m_text1, &QLineEdit::returnPressed, this, &PasswordPrompt::confirm);
     connect(ok, &QPushButton::clicked, this, &PasswordPrompt::confirm);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, cancel, &QPushButton::click);
     connect(change, &QPushButton::clicked, this, &PasswordPrompt::ChangePassword);
 }
 
@@ -140,6 +164,14 @@ void PasswordPrompt::ChangePassword()
 {
     auto *dialog = new ChangePasswordDialog(m_store, this);
     openOver(dialog, this);
+}
+
+void PasswordPrompt::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close(); // Esc presses Cancel
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void PasswordPrompt::closeEvent(QCloseEvent *event)
@@ -188,7 +220,6 @@ ChangePasswordDialog::ChangePasswordDialog(const PasswordStore &store, PasswordP
     });
     connect(ok, &QPushButton::clicked, this, &ChangePasswordDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, cancel, &QPushButton::click);
     QTimer::singleShot(0, m_text1, qOverload<>(&QWidget::setFocus));
 }
 
@@ -218,6 +249,14 @@ void ChangePasswordDialog::confirm()
     if (m_prompt)
         m_prompt->passwordBox()->setText(password);
     close();
+}
+
+void ChangePasswordDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 bool ChangePasswordDialog::eventFilter(QObject *watched, QEvent *event)

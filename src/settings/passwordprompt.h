@@ -1,9 +1,10 @@
 #pragma once
 
+#include "settings/passwordstore.h"
+
 #include <QPointer>
 #include <QWidget>
 
-class PasswordStore;
 class QLineEdit;
 
 // The "Password" prompt that unlocks the block settings, and its "Change Password" dialog. Neither is
@@ -27,6 +28,7 @@ Q_SIGNALS:
     void cancelled();  // Cancel, Esc or the window closed without a correct password
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -34,7 +36,7 @@ private:
     void confirm();
     void ChangePassword();
 
-    const PasswordStore &m_store;
+    PasswordStore m_store;
     QPointer<QWidget> m_opener;
     QLineEdit *m_text1;
     bool m_unlocked = false;
@@ -49,17 +51,19 @@ public:
     ~ChangePasswordDialog() override;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void confirm();
 
-    const PasswordStore &m_store;
+    PasswordStore m_store;
     QPointer<PasswordPrompt> m_prompt;
     QLineEdit *m_text1;
     QLineEdit *m_text2;
     QLineEdit *m_text3;
 };
 
-// Opens `window` always on top at `opener`'s top-left corner and disables `opener` until it closes.
+// Opens `window` always on top at `opener`'s top-left corner and disables `opener` until it closes;
+// then `opener` is enabled again in its normal window state.
 void openOver(QWidget *window, QWidget *opener);

@@ -1,3 +1,5 @@
+#include "mainwindowfixture.h"
+
 #include "browser/mainwindow.h"
 
 #include "app/positionfile.h"
@@ -30,97 +32,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
 
-class RecordingDesktop : public DesktopServices
-{
-public:
-    QString folderToChoose;
-    QString drawingPathToChoose;
-    QString saveDialogTitle;
-    QList<QUrl> opened;
-
-    QString chooseFolder(QWidget *, const QString &) override { return folderToChoose; }
-    QString chooseDrawingPath(QWidget *, const QString &title, const QString &) override
-    {
-        saveDialogTitle = title;
-        return drawingPathToChoose;
-    }
-    void open(const QUrl &url) override { opened << url; }
-};
-
-class NoHost : public HostConnector
-{
-public:
-    std::unique_ptr<HostApplication> connect(const QString &) override { return nullptr; }
-};
-
-// A main window over a library folder of `drawings` drawings named D01.dwg, D02.dwg, ...
-struct Fixture
-{
-    TestDir library;
-    TestDir temp;
-    PreviewLoader loader;
-    CurrentBlockSettings settings;
-    RecordingDesktop desktop;
-    NoHost connector;
-    std::unique_ptr<MainWindow> window;
-
-    explicit Fixture(int drawings, const QByteArray &positionFile = {}, HostConnector *host = nullptr)
-    {
-        for (int i = 1; i <= drawings; ++i)
-            library.write(u"D%1.dwg"_s.arg(i, 2, 10, QLatin1Char('0')), SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
-        if (!positionFile.isEmpty())
-            temp.write(u"TessarinPosition.ini"_s, positionFile);
-        MainWindowContext context;
-        context.previewLoader = &loader;
-        context.blockSettings = &settings;
-        context.connector = host ? host : &connector;
-        context.desktop = &desktop;
-        context.hostIdentifier = u"AutoCAD.Application.24"_s;
-        context.programFolder = temp.path();
-        context.positionFile = temp.path(u"TessarinPosition.ini"_s);
-        window = std::make_unique<MainWindow>(context);
-        window->startUp(library.path());
-    }
-
-    template <typename T>
-    T *control(const char *name) const
-    {
-        return window->findChild<T *>(QLatin1String(name));
-    }
-    QString showCount() const { return control<QLabel>("ShowCount")->text(); }
-    QString command6() const { return control<QPushButton>("Command6")->text(); }
-    bool previousEnabled() const { return control<QToolButton>("Command1")->isEnabled(); }
-    bool nextEnabled() const { return control<QToolButton>("Command2")->isEnabled(); }
-    QListWidget *list1() const { return control<QListWidget>("List1"); }
-    Thumbnail *thumbnail(int index) const { return control<Thumbnail>(qPrintable(u"Thumbnail%1"_s.arg(index))); }
-    QList<int> highlighted() const
-    {
-        QList<int> result;
-        for (int i = 0; i < 5; ++i) {
-            if (thumbnail(i)->BackColor() == kOleLightOrange)
-                result << i;
-        }
-        return result;
-    }
-};
-
-// Accepts the next message box and hands back its text.
-QString acceptNextMessage(const std::function<void()> &action)
-{
-    QString text;
-    QTimer::singleShot(0, [&text] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->accept();
-        }
-    });
-    action();
-    return text;
-}
-
-} // namespace
 
 class MainWindowTest : public QObject
 {
@@ -172,7 +84,7 @@ void MainWindowTest::firstPage()
     for (int i = 0; i < 5; ++i)
         QCOMPARE(fixture.thumbnail(i)->DwgFileName().isEmpty(), i >= entries);
     // Start-up selects the first drawing when there is one.
-    QCOMPARE(fixture.list1()->currentRow(), entries > 0 ? 0 : -1);
+    QCOMPARE(fixture.window->ListIndex(), entries > 0 ? 0 : -1);
     QCOMPARE(fixture.highlighted(), entries > 0 ? QList<int>{0} : QList<int>{});
 }
 
@@ -182,7 +94,7 @@ void MainWindowTest::pageButtonsMoveByFive()
     fixture.control<QToolButton>("Command2")->click();
     QCOMPARE(fixture.showCount(), u"6 - 10 of 12"_s);
     QVERIFY(fixture.previousEnabled() && fixture.nextEnabled());
-    QCOMPARE(fixture.list1()->currentRow(), -1);
+    QCOMPARE(fixture.window->ListIndex(), -1);
     QVERIFY(fixture.highlighted().isEmpty());
     fixture.control<QToolButton>("Command2")->click();
     QCOMPARE(fixture.showCount(), u"11 - 12 of 12"_s);
@@ -208,7 +120,7 @@ void MainWindowTest::selectionHighlightsExactlyOnePreviewAndFillsThePanel()
     fixture.control<QToolButton>("Command2")->click();
     QTest::mouseClick(fixture.thumbnail(2), Qt::LeftButton);
     QCOMPARE(fixture.highlighted(), QList<int>{2});
-    QCOMPARE(fixture.list1()->currentRow(), 2);
+    QCOMPARE(fixture.window->ListIndex(), 2);
     QCOMPARE(fixture.window->File1().listIndex(), 7);
     QCOMPARE(fixture.window->FPath(), fixture.library.path(u"D08.dwg"_s));
     QCOMPARE(fixture.control<QPlainTextEdit>("Description")->toPlainText(), u"Front door"_s);
@@ -227,7 +139,7 @@ void MainWindowTest::clickOnAnEmptySlotDoesNothing()
     Fixture fixture(6);
     fixture.control<QToolButton>("Command2")->click();
     QTest::mouseClick(fixture.thumbnail(3), Qt::LeftButton);
-    QCOMPARE(fixture.list1()->currentRow(), -1);
+    QCOMPARE(fixture.window->ListIndex(), -1);
     QVERIFY(fixture.highlighted().isEmpty());
     QCOMPARE(fixture.window->File1().listIndex(), -1);
 }
@@ -242,7 +154,7 @@ void MainWindowTest::refreshKeepsThePageAndTheSelection()
     fixture.control<QToolButton>("RefreshList")->click();
     QCOMPARE(fixture.window->ListMin(), 5);
     QCOMPARE(fixture.showCount(), u"6 - 10 of 13"_s);
-    QCOMPARE(fixture.list1()->currentRow(), 1);
+    QCOMPARE(fixture.window->ListIndex(), 1);
     QCOMPARE(fixture.window->FPath(), fixture.library.path(u"D06.dwg"_s));
     QCOMPARE(fixture.highlighted(), QList<int>{1});
 }
@@ -262,7 +174,7 @@ void MainWindowTest::folderChangeFollowsInTheCaption()
     QCOMPARE(fixture.window->folder(), fixture.library.path(u"Doors"_s));
     QCOMPARE(fixture.window->windowTitle(), u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(fixture.library.path(u"Doors"_s)));
     QCOMPARE(fixture.showCount(), u"1 - 1 of 1"_s);
-    QCOMPARE(fixture.list1()->currentRow(), -1); // a new folder selects nothing
+    QCOMPARE(fixture.window->ListIndex(), -1); // a new folder selects nothing
 }
 
 void MainWindowTest::networkFolderBrowser()

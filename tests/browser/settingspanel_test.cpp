@@ -1,0 +1,364 @@
+#include "mainwindowfixture.h"
+
+#include "host/localsockethost.h"
+#include "platform/profilefile.h"
+#include "settings/passwordprompt.h"
+#include "settings/passwordstore.h"
+
+#include "hostsimprocess.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+// The installation's initial password, as the installer sets it.
+void setInitialPassword(const TestDir &program, const QString &password)
+{
+    profile::writeString(u"Installation", u"InitialPassword", PasswordStore::hashedForm(password),
+                         program.path(u"Tessarin.ini"_s));
+}
+
+template <typename T>
+T *childOf(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1String(name));
+}
+
+PasswordPrompt *openPrompt()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *prompt = qobject_cast<PasswordPrompt *>(window); prompt && prompt->isVisible())
+            return prompt;
+    }
+    return nullptr;
+}
+
+QWidget *openChangeDialog()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == u"ChangePasswordDialog"_s && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+void activate(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// Presses the lock button and answers the prompt with `password`; returns the message shown, if any.
+QString unlockWith(Fixture &fixture, const QString &password)
+{
+    fixture.control<QToolButton>("LockSettings")->click();
+    PasswordPrompt *prompt = openPrompt();
+    if (!prompt)
+        return u"no prompt"_s;
+    prompt->passwordBox()->setText(password);
+    return acceptNextMessage([&] { childOf<QPushButton>(prompt, "Command2")->click(); });
+}
+
+} // namespace
+
+class SettingsPanelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        // A failed test may leave a prompt open; the next one starts without.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<PasswordPrompt *>(window) || window->objectName() == u"ChangePasswordDialog"_s)
+                delete window;
+        }
+    }
+    void promptOpensOverTheDisabledWindow();
+    void wrongThenRightPassword();
+    void cancelAndEscapeLockAgain();
+    void withoutAPasswordFileNothingUnlocks();
+    void changingThePassword();
+    void commandRuleAndSwitchExclusion();
+    void bothSwitchesInAFileFillWithExplodeOnly();
+    void leavingAFieldSavesToTheDrawingThePanelShows();
+    void descriptionEditHandsItsTextOver();
+    void noSelectionWritesNothing();
+    void unlockedDoubleClickRenames();
+    void unlockedDoubleClicksOpenInTheHost();
+};
+
+void SettingsPanelTest::promptOpensOverTheDisabledWindow()
+{
+    Fixture fixture(3);
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    fixture.window->move(120, 80);
+    activate(fixture.window.get());
+    fixture.control<QToolButton>("LockSettings")->click();
+    PasswordPrompt *prompt = openPrompt();
+    QVERIFY(prompt);
+    QCOMPARE(prompt->windowTitle(), u"Password"_s);
+    QCOMPARE(prompt->pos(), fixture.window->pos());
+    QVERIFY(prompt->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!fixture.window->isEnabled());
+    QVERIFY(fixture.control<QToolButton>("LockSettings")->isChecked());
+    prompt->close();
+    QTRY_VERIFY(fixture.window->isEnabled());
+}
+
+void SettingsPanelTest::wrongThenRightPassword()
+{
+    Fixture fixture(3);
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"blocks"_s), u"Invalid Password!"_s);
+    PasswordPrompt *prompt = openPrompt();
+    QVERIFY(prompt); // still open, the button still pressed, the settings still locked
+    QCOMPARE(prompt->passwordBox()->selectedText(), u"blocks"_s);
+    QVERIFY(fixture.control<QToolButton>("LockSettings")->isChecked());
+    QCOMPARE(fixture.control<QGroupBox>("Frame1")->title(), u"Block Settings [Locked]"_s);
+
+    prompt->passwordBox()->setText(u"DrAwInGs"_s);
+    QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
+    QTRY_VERIFY(!openPrompt());
+    QVERIFY(fixture.window->isEnabled());
+    QVERIFY(!fixture.window->isLocked());
+    QCOMPARE(fixture.control<QGroupBox>("Frame1")->title(), u"Block Settings [Unlocked]"_s);
+    QCOMPARE(fixture.list1()->toolTip(), u"Double-click to Rename or Move"_s);
+    QCOMPARE(fixture.thumbnail(0)->ToolTipText(), u"Double-click to Open"_s);
+    QVERIFY(fixture.control<QLineEdit>("DescriptionEdit")->isVisible());
+    QVERIFY(!fixture.control<QPlainTextEdit>("Description")->isVisible());
+    QVERIFY(fixture.control<QPushButton>("Command6")->isVisible());
+    QVERIFY(fixture.temp.read(u"Tessarin.pwd"_s).startsWith("$argon2id$"));
+
+    // Releasing the button locks at once, without a password.
+    fixture.control<QToolButton>("LockSettings")->click();
+    QVERIFY(!openPrompt());
+    QVERIFY(fixture.window->isLocked());
+    QCOMPARE(fixture.list1()->toolTip(), u"Double-click to Insert"_s);
+    QCOMPARE(fixture.thumbnail(4)->ToolTipText(), u"Double-click to Insert"_s);
+    QVERIFY(!fixture.control<QPushButton>("Command6")->isVisible());
+    QVERIFY(!fixture.control<QLineEdit>("CommandText")->isEnabled());
+}
+
+void SettingsPanelTest::cancelAndEscapeLockAgain()
+{
+    Fixture fixture(3);
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    for (const bool escape : {false, true}) {
+        fixture.control<QToolButton>("LockSettings")->click();
+        PasswordPrompt *prompt = openPrompt();
+        QVERIFY(prompt);
+        if (escape)
+            QTest::keyClick(prompt->passwordBox(), Qt::Key_Escape);
+        else
+            childOf<QPushButton>(prompt, "Command3")->click();
+        QTRY_VERIFY(!openPrompt());
+        QVERIFY(!fixture.control<QToolButton>("LockSettings")->isChecked());
+        QCOMPARE(fixture.control<QGroupBox>("Frame1")->title(), u"Block Settings [Locked]"_s);
+        QCOMPARE(fixture.list1()->toolTip(), u"Double-click to Insert"_s);
+        QVERIFY(fixture.window->isEnabled());
+    }
+}
+
+void SettingsPanelTest::withoutAPasswordFileNothingUnlocks()
+{
+    Fixture fixture(3); // no Tessarin.pwd, no initial password
+    activate(fixture.window.get());
+    const QString message = unlockWith(fixture, QString());
+    QVERIFY2(message.contains(u"Tessarin.pwd"_s), qPrintable(message));
+    openPrompt()->close();
+    QVERIFY(fixture.window->isLocked());
+}
+
+void SettingsPanelTest::changingThePassword()
+{
+    Fixture fixture(3);
+    fixture.temp.write(u"Tessarin.pwd"_s, "DRAWINGS\r\n"); // an existing installation's plain line
+    activate(fixture.window.get());
+    fixture.control<QToolButton>("LockSettings")->click();
+    PasswordPrompt *prompt = openPrompt();
+    childOf<QPushButton>(prompt, "Command1")->click();
+    QWidget *dialog = openChangeDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->pos(), prompt->pos());
+    QVERIFY(!prompt->isEnabled());
+
+    const auto fill = [dialog](const QString &current, const QString &fresh, const QString &again) {
+        childOf<QLineEdit>(dialog, "Text1")->setText(current);
+        childOf<QLineEdit>(dialog, "Text2")->setText(fresh);
+        childOf<QLineEdit>(dialog, "Text3")->setText(again);
+        return acceptNextMessage([dialog] { childOf<QPushButton>(dialog, "Command2")->click(); });
+    };
+    QCOMPARE(fill(u"wrong"_s, u"a"_s, u"a"_s), u"Invalid Password!"_s);
+    QCOMPARE(fill(u"drawings"_s, u"blocks"_s, u"bloks"_s), u"New Password dose not match Retyped!"_s);
+    QCOMPARE(fill(u"drawings"_s, u"blocks"_s, u"BLOCKS"_s), QString());
+    QTRY_VERIFY(!openChangeDialog());
+    QTRY_VERIFY(prompt->isEnabled());
+    QCOMPARE(prompt->passwordBox()->text(), u"BLOCKS"_s);
+    QCOMPARE(fixture.control<QGroupBox>("Frame1")->title(), u"Block Settings [Locked]"_s); // until confirmed
+    QVERIFY(PasswordStore::isHashedForm(QString::fromLatin1(fixture.temp.read(u"Tessarin.pwd"_s))));
+    childOf<QPushButton>(prompt, "Command2")->click();
+    QTRY_COMPARE(fixture.control<QGroupBox>("Frame1")->title(), u"Block Settings [Unlocked]"_s);
+}
+
+void SettingsPanelTest::commandRuleAndSwitchExclusion()
+{
+    Fixture fixture(3);
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    auto *command = fixture.control<QLineEdit>("CommandText");
+    auto *layer = fixture.control<QLineEdit>("LayerText");
+    auto *xref = fixture.control<QToolButton>("XrefAttachCB");
+    auto *explode = fixture.control<QToolButton>("ExplodeCB");
+    auto *scale = fixture.control<QToolButton>("ScaleCB");
+    QVERIFY(layer->isEnabled() && xref->isEnabled());
+    command->setFocus();
+    QTest::keyClick(command, Qt::Key_X);
+    QVERIFY(!layer->isEnabled() && !fixture.control<QComboBox>("LayerC")->isEnabled());
+    QVERIFY(!xref->isEnabled() && !explode->isEnabled() && !scale->isEnabled());
+    QVERIFY(!fixture.window->findChild<QLabel *>(u"LayerLabel"_s)->isEnabled());
+    QTest::keyClick(command, Qt::Key_Backspace);
+    QVERIFY(layer->isEnabled() && xref->isEnabled() && scale->isEnabled());
+
+    QTest::mouseClick(explode, Qt::LeftButton);
+    QTest::mouseClick(scale, Qt::LeftButton);
+    QVERIFY(explode->isChecked() && scale->isChecked());
+    QTest::mouseClick(xref, Qt::LeftButton);
+    QVERIFY(xref->isChecked() && !explode->isChecked() && scale->isChecked());
+    QTest::mouseClick(explode, Qt::LeftButton);
+    QVERIFY(explode->isChecked() && !xref->isChecked());
+}
+
+void SettingsPanelTest::bothSwitchesInAFileFillWithExplodeOnly()
+{
+    Fixture fixture(3);
+    fixture.library.write(u"D02.DWI"_s, "[Block Settings]\r\nExplode=1\r\nXrefAttach=1\r\n");
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    fixture.list1()->setCurrentRow(1);
+    QVERIFY(fixture.control<QToolButton>("ExplodeCB")->isChecked());
+    QVERIFY(!fixture.control<QToolButton>("XrefAttachCB")->isChecked());
+    QVERIFY(fixture.library.read(u"D02.DWI"_s).contains("XrefAttach=1")); // nothing saved by filling
+    fixture.control<QLineEdit>("LayerText")->setFocus();
+    fixture.list1()->setFocus(); // leaving a field saves
+    QVERIFY(fixture.library.read(u"D02.DWI"_s).contains("XrefAttach=0"));
+}
+
+void SettingsPanelTest::leavingAFieldSavesToTheDrawingThePanelShows()
+{
+    Fixture fixture(3);
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    fixture.list1()->setCurrentRow(0);
+    auto *layer = fixture.control<QLineEdit>("LayerText");
+    layer->setFocus();
+    QTest::keyClicks(layer, u"A-WALL"_s);
+    auto *colour = fixture.control<QComboBox>("LayerC");
+    colour->setFocus();
+    colour->setCurrentText(u"Burnt Umber"_s);
+    // Leaving the field by selecting another drawing's preview saves to the first drawing.
+    QTest::mouseClick(fixture.thumbnail(2), Qt::LeftButton);
+    const BlockSettings first = *loadBlockSettings(fixture.library.path(u"D01.dwg"_s));
+    QCOMPARE(first.Layer, u"A-WALL"_s);
+    QCOMPARE(first.Color, u"Burnt Umber"_s); // a colour typed by hand is saved as typed
+    const BlockSettings third = *loadBlockSettings(fixture.library.path(u"D03.dwg"_s));
+    QCOMPARE(third.Layer, QString());
+    QCOMPARE(layer->text(), QString());
+}
+
+void SettingsPanelTest::descriptionEditHandsItsTextOver()
+{
+    Fixture fixture(2);
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    fixture.list1()->setCurrentRow(1);
+    auto *edit = fixture.control<QLineEdit>("DescriptionEdit");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, u"Front door, glazed"_s);
+    fixture.control<QToolButton>("LockSettings")->setFocus(); // leaving for the lock button saves
+    QCOMPARE(ReadDescription(fixture.library.path(u"D02.dwg"_s)), u"Front door, glazed"_s);
+    fixture.control<QToolButton>("LockSettings")->click();
+    QCOMPARE(fixture.control<QPlainTextEdit>("Description")->toPlainText(), u"Front door, glazed"_s);
+}
+
+void SettingsPanelTest::noSelectionWritesNothing()
+{
+    Fixture fixture(7);
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    fixture.control<QToolButton>("Command2")->click(); // a new page: nothing selected
+    const QStringList before = fixture.library.entries();
+    for (const char *field : {"CommandText", "LayerText", "ScaleCB"}) {
+        fixture.control<QWidget>(field)->setFocus();
+        fixture.list1()->setFocus();
+    }
+    QCOMPARE(fixture.library.entries(), before);
+}
+
+void SettingsPanelTest::unlockedDoubleClickRenames()
+{
+    Fixture fixture(3);
+    fixture.library.write(u"D02.DWI"_s, "[Block Settings]\r\nDescription=Second\r\n");
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QListWidget *list1 = fixture.list1();
+    const auto doubleClick = [list1](int row) {
+        QTest::qWait(QApplication::doubleClickInterval() + 50); // no click pairs with the last one
+        const QPoint entry = list1->visualItemRect(list1->item(row)).center();
+        QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, entry);
+        QTest::mouseDClick(list1->viewport(), Qt::LeftButton, {}, entry);
+    };
+    fixture.desktop.drawingPathToChoose = fixture.library.path(u"A-First.dwg"_s);
+    doubleClick(1);
+    QCOMPARE(fixture.desktop.saveDialogTitle, u"Move or Rename - D02.dwg"_s);
+    QCOMPARE(fixture.window->File1().names(), (QStringList{u"A-First.dwg"_s, u"D01.dwg"_s, u"D03.dwg"_s}));
+    QCOMPARE(ReadDescription(fixture.library.path(u"A-First.dwg"_s)), u"Second"_s);
+    QCOMPARE(fixture.window->ListIndex(), -1);
+
+    fixture.desktop.drawingPathToChoose = fixture.library.path(u"D03.dwg"_s);
+    const QString message = acceptNextMessage([&] { doubleClick(0); });
+    QCOMPARE(message, QDir::toNativeSeparators(fixture.library.path(u"D03.dwg"_s)) + u" already exists."_s);
+    QCOMPARE(fixture.window->File1().count(), 3);
+}
+
+void SettingsPanelTest::unlockedDoubleClicksOpenInTheHost()
+{
+    HostSimProcess hostsim;
+    QVERIFY(hostsim.start());
+    LocalSocketConnector connector;
+    Fixture fixture(8, {}, &connector);
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    fixture.control<QToolButton>("Command2")->click(); // the page of D06, D07, D08
+    QTest::mouseClick(fixture.thumbnail(1), Qt::LeftButton);
+    QTest::mouseDClick(fixture.thumbnail(1), Qt::LeftButton);
+    fixture.control<QPushButton>("Command6")->click();
+
+    QStringList opened;
+    for (const QJsonObject &request : hostsim.requests()) {
+        if (request.value(u"op"_s).toString() == u"openDocument"_s)
+            opened << QFileInfo(request.value(u"path"_s).toString()).fileName();
+    }
+    QCOMPARE(opened, (QStringList{u"D07.dwg"_s, u"D06.dwg"_s, u"D07.dwg"_s, u"D08.dwg"_s}));
+    for (const QJsonObject &request : hostsim.requests())
+        QVERIFY(request.value(u"op"_s).toString() != u"setVariable"_s); // nothing was inserted
+}
+
+QTEST_MAIN(SettingsPanelTest)
+#include "settingspanel_test.moc"

@@ -553,13 +553,16 @@ void MainWindow::onLinkClicked()
     m_label1->setStyleSheet(QStringLiteral("color: #000000"));
 }
 
+std::unique_ptr<HostApplication> MainWindow::connectToHost()
+{
+    return Connect(*m_context.connector, m_context.hostIdentifier, [this] { hostNotRunningBox(this)->exec(); });
+}
+
 void MainWindow::insertDrawing(const QString &drawingPath)
 {
     if (drawingPath.isEmpty())
         return;
-    std::unique_ptr<HostApplication> host = Connect(*m_context.connector, m_context.hostIdentifier, [this] {
-        hostNotRunningBox(this)->exec();
-    });
+    std::unique_ptr<HostApplication> host = connectToHost();
     if (!host)
         return;
     if (m_context.windowSystem)
@@ -569,9 +572,7 @@ void MainWindow::insertDrawing(const QString &drawingPath)
 
 void MainWindow::onInfo()
 {
-    std::unique_ptr<HostApplication> host = Connect(*m_context.connector, m_context.hostIdentifier, [this] {
-        hostNotRunningBox(this)->exec();
-    });
+    std::unique_ptr<HostApplication> host = connectToHost();
     if (host)
         sendInfoCommand(*host, [this] { showMinimized(); }, [this] { showNormal(); });
 }
@@ -736,9 +737,7 @@ void MainWindow::MoveOrRenameDrawing(int row)
 
 void MainWindow::OpenCurrentDrawing(int index)
 {
-    std::unique_ptr<HostApplication> host = Connect(*m_context.connector, m_context.hostIdentifier, [this] {
-        hostNotRunningBox(this)->exec();
-    });
+    std::unique_ptr<HostApplication> host = connectToHost();
     if (!host)
         return;
     const QString path = m_file1.listIndex() >= 0 ? m_file1.fullPath(m_file1.listIndex()) : m_thumbnails[index]->DwgFileName();
@@ -752,9 +751,7 @@ void MainWindow::Command6_Click()
 {
     if (m_listMin >= m_file1.count())
         return;
-    std::unique_ptr<HostApplication> host = Connect(*m_context.connector, m_context.hostIdentifier, [this] {
-        hostNotRunningBox(this)->exec();
-    });
+    std::unique_ptr<HostApplication> host = connectToHost();
     if (!host)
         return;
     // OpenPageDrawings

@@ -7,11 +7,13 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class CurrentBlockSettings;
 class DesktopServices;
 class DriveList;
 class FolderList;
+class HostApplication;
 class HostConnector;
 class PreviewLoader;
 class QCheckBox;
@@ -102,6 +104,8 @@ private:
     void onHelp();
     void onLinkClicked();
     void onInfo();
+    // Connect, with the fixed message when the host does not run.
+    std::unique_ptr<HostApplication> connectToHost();
     void insertDrawing(const QString &drawingPath);
     void onLockSettingsToggled(bool pressed);
     void lockSequence();

@@ -41,6 +41,11 @@ Commands:
       host is not running, has no drawing open, or did not confirm.
   info [--host-version V]
       Send the host routine's information command.
+  search ROOT TEXT [--subfolders]
+      Print the full path of every drawing in ROOT (and, with --subfolders, below
+      it) whose path or description contains TEXT, letter case aside; "?", "*",
+      "#" and [lists] are wildcards. One path a line, a folder's own drawings
+      before its subfolders; the count goes to standard error.
   password hash
       Read a password from standard input and print its stored form (a salted
       Argon2id hash; the password in upper case, as the lock compares). Put the
@@ -100,6 +105,8 @@ int main(int argc, char *argv[])
         return runInfoCommand(context);
     if (command == u"password")
         return runPasswordCommand(context);
+    if (command == u"search")
+        return runSearchCommand(context);
     return reportCliError(context, QStringLiteral("unknown command \"%1\"; see tessarin-cli --help").arg(command),
                           kExitUsage);
 }

@@ -29,7 +29,7 @@ std::optional<QString> storedDescription(const QString &drawingPath)
     const QString path = existingSideFile(drawingPath);
     if (path.isEmpty())
         return std::nullopt;
-    return profile::readString(kBlockSettingsSection, kBlockSettingsKeys[0], {}, path);
+    return readDescriptionFile(path);
 }
 
 } // namespace
@@ -46,6 +46,13 @@ std::vector<std::pair<QString, QString>> blockSettingsKeyValues(const BlockSetti
         {keys[5].toString(), settings.Command},
         {keys[6].toString(), QString::number(settings.XrefAttach)},
     };
+}
+
+std::optional<QString> readDescriptionFile(const QString &sideFilePath)
+{
+    if (!files::fileExists(sideFilePath))
+        return std::nullopt;
+    return profile::readString(kBlockSettingsSection, kBlockSettingsKeys[0], {}, sideFilePath);
 }
 
 BlockSettings BlockSettings::defaultsFor(const QString &drawingPath)

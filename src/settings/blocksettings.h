@@ -55,6 +55,10 @@ std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath);
 // Returns false when the file could not be written (the program does not report it).
 bool WriteBlockSettings(const QString &drawingPath, const BlockSettings &settings);
 
+// The description in a side file already found (cut like every read, empty when the key is missing);
+// nothing when the file is gone.
+std::optional<QString> readDescriptionFile(const QString &sideFilePath);
+
 // The description alone; empty text when the side file or the key is missing. Creates nothing.
 QString ReadDescription(const QString &drawingPath);
 

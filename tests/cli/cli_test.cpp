@@ -163,6 +163,18 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(u"--host-version"_s), qPrintable(run.err));
     }
 
+    void searchPrintsMatchesOnly()
+    {
+        TestDir dir;
+        dir.make({u"A/Door.dwg"_s, u"Doorstop.dwg"_s, u"Window.dwg"_s, u"Locked/"_s});
+        const CliRun run = runCli({u"search"_s, dir.path(), u"DOOR"_s, u"--subfolders"_s});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, dir.path(u"Doorstop.dwg"_s) + u'\n' + dir.path(u"A/Door.dwg"_s) + u'\n');
+        QCOMPARE(run.err, u"2 drawings found\n"_s);
+        QCOMPARE(runCli({u"search"_s, dir.path(), u"DOOR"_s}).out, dir.path(u"Doorstop.dwg"_s) + u'\n');
+        QCOMPARE(runCli({u"search"_s, dir.path(), u"[DOOR"_s}).exitCode, 2);
+    }
+
     void helpDescribesTheOutput()
     {
         const CliRun run = runCli({u"--help"_s});

@@ -1,0 +1,41 @@
+#include "clicommand.h"
+
+#include "search/drawingsearch.h"
+
+#include <QTextStream>
+
+// search ROOT TEXT [--subfolders]: the matches on standard output, one full path a line, in the walk's
+// order; the count and any folder that could not be read on standard error.
+int runSearchCommand(CliContext &context)
+{
+    QStringList arguments = context.arguments;
+    const bool subfolders = arguments.removeAll(QStringLiteral("--subfolders")) > 0;
+    if (arguments.size() != 2)
+        return reportCliError(context, QStringLiteral("usage: search ROOT TEXT [--subfolders]"), kExitUsage);
+    const QString text = arguments[1];
+    const bool running = true;
+    int found = 0;
+    int skipped = 0;
+    QString problem;
+    DrawingSearch::Callbacks callbacks;
+    callbacks.searchString = [&text] { return text; };
+    callbacks.setStatus = [&problem](const QString &status) { problem = status; };
+    callbacks.addResult = [&](const QString &drawing) {
+        context.out << drawing << '\n';
+        ++found;
+    };
+    callbacks.processEvents = [] {};
+    callbacks.folderSkipped = [&](const QString &folder) {
+        context.err << "tessarin-cli: skipped " << folder << ": it cannot be read\n";
+        ++skipped;
+    };
+    DrawingSearch search(callbacks, running);
+    if (!search.ListFiles(arguments[0], subfolders))
+        return reportCliError(context, problem, kExitUsage);
+    context.out.flush();
+    context.err << found << (found == 1 ? " drawing found" : " drawings found");
+    if (skipped > 0)
+        context.err << ", " << skipped << (skipped == 1 ? " folder skipped" : " folders skipped");
+    context.err << Qt::endl;
+    return kExitSuccess;
+}

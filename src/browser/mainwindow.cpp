@@ -18,6 +18,8 @@
 #include "platform/windowsystem.h"
 #include "settings/blocksettings.h"
 #include "settings/passwordprompt.h"
+#include "search/searchwindow.h"
+#include "app/windowopen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -100,7 +102,10 @@ MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
     connectControls();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    delete m_search;
+}
 
 void MainWindow::buildControls()
 {
@@ -209,7 +214,6 @@ void MainWindow::buildControls()
     for (QToolButton *box : {m_xrefAttachCB, m_explodeCB, m_scaleCB})
         box->setEnabled(false);
     m_description->setReadOnly(true);
-    m_command3->setEnabled(false); // the search window is not part of this build yet
 
     // A check button takes the focus with its click, so that leaving it saves the panel.
     for (QToolButton *box : {m_xrefAttachCB, m_explodeCB, m_scaleCB})
@@ -279,6 +283,7 @@ void MainWindow::connectControls()
         ShowNext20();
     });
     connect(m_refreshList, &QToolButton::clicked, this, &MainWindow::onRefresh);
+    connect(m_command3, &QToolButton::clicked, this, &MainWindow::openSearchWindow);
     connect(m_help, &QToolButton::clicked, this, &MainWindow::onHelp);
     connect(m_info, &QToolButton::clicked, this, &MainWindow::onInfo);
     connect(m_command4, &QPushButton::clicked, this, &MainWindow::RollupForm);
@@ -318,6 +323,8 @@ bool MainWindow::setFolder(const QString &folder)
     ClearBlockSettings();
     setThumbnailColours(-1);
     setWindowTitle(kCaption + QStringLiteral(" - ") + QDir::toNativeSeparators(path));
+    if (m_search && WindowOpen(QStringLiteral("SearchWindow")))
+        m_search->followFolder(path);
     return true;
 }
 
@@ -460,7 +467,10 @@ void MainWindow::onRefresh()
 void MainWindow::RollupForm()
 {
     m_rolledUp = !m_rolledUp;
+    const bool searchOpen = m_search && WindowOpen(QStringLiteral("SearchWindow"));
     if (m_rolledUp) {
+        if (searchOpen)
+            m_search->showMinimized();
         m_drive1->hide();
         m_networkButton->hide();
         m_command5->show();
@@ -473,6 +483,8 @@ void MainWindow::RollupForm()
                 m_context.windowSystem->activateWindowByTitle(below);
         }
     } else {
+        if (searchOpen)
+            m_search->showNormal();
         m_drive1->show();
         m_networkButton->show();
         m_command5->hide();
@@ -551,6 +563,29 @@ void MainWindow::onLinkClicked()
     font.setUnderline(false);
     m_label1->setFont(font);
     m_label1->setStyleSheet(QStringLiteral("color: #000000"));
+}
+
+SearchWindow *MainWindow::searchWindow() const
+{
+    return m_search;
+}
+
+void MainWindow::openSearchWindow()
+{
+    if (!m_search) {
+        SearchWindowContext context;
+        context.mainWindow = this;
+        context.previewLoader = m_context.previewLoader;
+        context.blockSettings = m_context.blockSettings;
+        context.connector = m_context.connector;
+        context.windowSystem = m_context.windowSystem;
+        context.hostIdentifier = m_context.hostIdentifier;
+        context.currentFolder = [this] { return folder(); };
+        context.rollupForm = [this] { RollupForm(); };
+        context.folderListPlace = [this] { return m_dir1->geometry(); };
+        m_search = new SearchWindow(std::move(context));
+    }
+    m_search->Search();
 }
 
 std::unique_ptr<HostApplication> MainWindow::connectToHost()

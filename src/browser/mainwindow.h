@@ -26,6 +26,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class SearchWindow;
 class Thumbnail;
 class WindowSystem;
 
@@ -75,6 +76,9 @@ public:
     void UnlockedLook();
     bool isLocked() const;
     void RollupForm();
+    // Opens the search window over the current folder (the Search button).
+    void openSearchWindow();
+    SearchWindow *searchWindow() const;
     bool isRolledUp() const { return m_rolledUp; }
 
     int ListMin() const { return m_listMin; }
@@ -159,4 +163,5 @@ private:
     QPushButton *m_command4 = nullptr;       // roll up bar
     QPushButton *m_command5 = nullptr;       // restore bar
     QMenu *m_contactSheet = nullptr;
+    QPointer<SearchWindow> m_search;
 };

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CurrentBlockSettings;
+class HostApplication;
+class HostConnector;
+class PreviewLoader;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class Thumbnail;
+class WindowSystem;
+
+// What the search window works with, handed in by the main window.
+struct SearchWindowContext
+{
+    QWidget *mainWindow = nullptr;
+    PreviewLoader *previewLoader = nullptr;
+    CurrentBlockSettings *blockSettings = nullptr;
+    HostConnector *connector = nullptr;
+    WindowSystem *windowSystem = nullptr;
+    QString hostIdentifier;
+    std::function<QString()> currentFolder;  // the main window's `Dir1.Path`
+    std::function<void()> rollupForm;        // the main window's `RollupForm`
+    std::function<QRect()> folderListPlace;  // `Dir1` in the main window's client coordinates
+};
+
+// The search window: a search string, "Include subfolders", Search Now / Stop over the main window's
+// current folder, the results as they come, a preview and the description of the selected result,
+// and insertion by double-click. Always on top; opens below the main window's folder list.
+// User-interface thread.
+class SearchWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SearchWindow(SearchWindowContext context);
+    ~SearchWindow() override;
+
+    // `Search`: shows, restores and slides the window 800 twips down.
+    void Search();
+    // The main window's folder changed.
+    void followFolder(const QString &folder);
+    bool isSearching() const { return m_blnProcessing; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Command1_Click();
+    void showResult(int row);
+    void insertResult(int row);
+    void setStatus(const QString &text);
+    void processEventsNow();
+
+    SearchWindowContext m_context;
+    int m_searchTop = 0;             // `SearchTop`, pixels
+    bool m_blnProcessing = false;    // `blnProcessing`
+    QLineEdit *m_text1;
+    QPushButton *m_command1;
+    QCheckBox *m_check1;
+    QListWidget *m_list1;
+    Thumbnail *m_thumbnail;
+    QPlainTextEdit *m_text2;
+    QLabel *m_label1;
+    QElapsedTimer m_sinceRepaint;
+    QElapsedTimer m_sinceEvents;
+};

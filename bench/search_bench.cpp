@@ -1,9 +1,18 @@
-// Walking a large library: tessarin-cli search against `find ROOT -iname '*.dwg'` on the same tree,
-// in the same run.
+// Walking a large library: tessarin-cli search and the search window (offscreen) against
+// `find ROOT -iname '*.dwg'` on the same tree, in the same run.
 //   build/default/bin/search_bench [FILES]
 // The tree holds FILES files (100 000 by default) in folders of 200 two levels deep; a fifth of them
 // are drawings, each with its side file.
-#include <QCoreApplication>
+#include "browser/previewloader.h"
+#include "search/searchwindow.h"
+#include "settings/blocksettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,7 +47,9 @@ double median(std::vector<double> values)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir root;
     const QByteArray side = "[Block Settings]\r\nDescription=Internal door with glazing bar\r\nScale=0\r\n";
@@ -73,11 +84,34 @@ int main(int argc, char *argv[])
         searches.push_back(timedRun(cli, {QStringLiteral("search"), root.path(), QString(), QStringLiteral("--subfolders")}, &searchLines));
         described.push_back(timedRun(cli, {QStringLiteral("search"), root.path(), QStringLiteral("glazing"), QStringLiteral("--subfolders")}, &describedLines));
     }
+    // The search window, as a user runs it: every drawing, subfolders included.
+    QWidget mainWindow;
+    PreviewLoader loader;
+    CurrentBlockSettings settings;
+    SearchWindowContext context;
+    context.mainWindow = &mainWindow;
+    context.previewLoader = &loader;
+    context.blockSettings = &settings;
+    context.currentFolder = [&root] { return root.path(); };
+    SearchWindow window(context);
+    window.show();
+    window.findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(true);
+    std::vector<double> windowRuns;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        windowRuns.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    const auto windowFound = window.findChild<QListWidget *>(QStringLiteral("List1"))->count();
+
     std::printf("%d files, %lld drawings\n", made, static_cast<long long>(findLines));
     std::printf("find -iname '*.dwg'                 %8.1f ms\n", median(finds));
     std::printf("tessarin-cli search (every drawing) %8.1f ms  %lld found  ratio %.2f\n", median(searches),
                 static_cast<long long>(searchLines), median(searches) / median(finds));
     std::printf("tessarin-cli search by description  %8.1f ms  %lld found  ratio %.2f\n", median(described),
                 static_cast<long long>(describedLines), median(described) / median(finds));
+    std::printf("search window (offscreen)           %8.1f ms  %lld found  ratio %.2f\n", median(windowRuns),
+                static_cast<long long>(windowFound), median(windowRuns) / median(finds));
     return 0;
 }

@@ -25,10 +25,10 @@
 
 namespace {
 
-// The status line and the event loop are served at most this often; a faster walk would spend its
-// time repainting text nobody can read.
-constexpr qint64 kRepaintIntervalMs = 16;
-constexpr qint64 kEventsIntervalMs = 8;
+// The status line, the result list and the event loop are served at most this often (a frame at
+// 60 Hz); a faster walk would spend its time repainting text nobody can read. No file and no result is
+// skipped: the latest status and every result found meanwhile are shown at the next refresh.
+constexpr qint64 kRefreshIntervalMs = 16;
 
 void setBase(QWidget *widget, std::uint32_t oleColor)
 {
@@ -120,19 +120,33 @@ void SearchWindow::followFolder(const QString &folder)
 
 void SearchWindow::setStatus(const QString &text)
 {
-    m_label1->setText(text);
-    if (!m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= kRepaintIntervalMs) {
-        m_label1->repaint();
-        m_sinceRepaint.start();
+    m_pendingStatus = text;
+}
+
+void SearchWindow::addResult(const QString &drawing)
+{
+    m_pendingResults << drawing;
+}
+
+void SearchWindow::flushPending()
+{
+    if (!m_pendingResults.isEmpty()) {
+        m_list1->addItems(m_pendingResults);
+        m_pendingResults.clear();
+    }
+    if (!m_pendingStatus.isEmpty()) {
+        m_label1->setText(m_pendingStatus);
+        m_pendingStatus.clear();
     }
 }
 
 void SearchWindow::processEventsNow()
 {
-    if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventsIntervalMs) {
-        QCoreApplication::processEvents();
-        m_sinceEvents.start();
-    }
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kRefreshIntervalMs)
+        return;
+    flushPending();
+    QCoreApplication::processEvents();
+    m_sinceEvents.start();
 }
 
 void SearchWindow::Command1_Click()
@@ -154,13 +168,15 @@ void SearchWindow::Command1_Click()
     DrawingSearch::Callbacks callbacks;
     callbacks.searchString = [this] { return m_text1->text(); };
     callbacks.setStatus = [this](const QString &status) { setStatus(status); };
-    callbacks.addResult = [this](const QString &drawing) { m_list1->addItem(drawing); };
+    callbacks.addResult = [this](const QString &drawing) { addResult(drawing); };
     callbacks.processEvents = [this] { processEventsNow(); };
     DrawingSearch walk(callbacks, m_blnProcessing);
     const QPointer<SearchWindow> alive(this);
+    m_sinceEvents.invalidate();
     const bool valid = walk.ListFiles(m_context.currentFolder(), m_check1->isChecked());
     if (!alive)
         return;
+    flushPending();
     if (valid) {
         m_label1->setText(QString::number(m_list1->count())
                           + QStringLiteral(" matching drawing file(s) or drawing description(s) were found."));

@@ -60,6 +60,8 @@ private:
     void showResult(int row);
     void insertResult(int row);
     void setStatus(const QString &text);
+    void addResult(const QString &drawing);
+    void flushPending();
     void processEventsNow();
 
     SearchWindowContext m_context;
@@ -72,6 +74,7 @@ private:
     Thumbnail *m_thumbnail;
     QPlainTextEdit *m_text2;
     QLabel *m_label1;
-    QElapsedTimer m_sinceRepaint;
     QElapsedTimer m_sinceEvents;
+    QString m_pendingStatus;          // the latest status, shown at the next refresh
+    QStringList m_pendingResults;     // found since the last refresh, added then in one go
 };

@@ -5,7 +5,6 @@
 // are drawings, each with its side file.
 #include "browser/previewloader.h"
 #include "search/searchwindow.h"
-#include "settings/blocksettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,11 +86,9 @@ int main(int argc, char *argv[])
     // The search window, as a user runs it: every drawing, subfolders included.
     QWidget mainWindow;
     PreviewLoader loader;
-    CurrentBlockSettings settings;
     SearchWindowContext context;
     context.mainWindow = &mainWindow;
     context.previewLoader = &loader;
-    context.blockSettings = &settings;
     context.currentFolder = [&root] { return root.path(); };
     SearchWindow window(context);
     window.show();

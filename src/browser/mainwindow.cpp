@@ -576,13 +576,9 @@ void MainWindow::openSearchWindow()
         SearchWindowContext context;
         context.mainWindow = this;
         context.previewLoader = m_context.previewLoader;
-        context.blockSettings = m_context.blockSettings;
-        context.connector = m_context.connector;
-        context.windowSystem = m_context.windowSystem;
-        context.hostIdentifier = m_context.hostIdentifier;
         context.currentFolder = [this] { return folder(); };
-        context.rollupForm = [this] { RollupForm(); };
         context.folderListPlace = [this] { return m_dir1->geometry(); };
+        context.insert = [this](const QString &drawing) { insertDrawing(drawing); };
         m_search = new SearchWindow(std::move(context));
     }
     m_search->Search();

@@ -1,11 +1,7 @@
 #include "searchwindow.h"
 
-#include "app/hostconnect.h"
-#include "app/hostmessages.h"
 #include "browser/thumbnail.h"
 #include "browser/twips.h"
-#include "host/hostapplication.h"
-#include "insert/insertion.h"
 #include "platform/olecolor.h"
 #include "search/drawingsearch.h"
 #include "settings/blocksettings.h"
@@ -208,13 +204,8 @@ void SearchWindow::insertResult(int row)
     const QListWidgetItem *item = m_list1->item(row);
     if (!item)
         return;
-    std::unique_ptr<HostApplication> host = Connect(*m_context.connector, m_context.hostIdentifier,
-                                                    [this] { hostNotRunningBox(this)->exec(); });
-    if (!host)
-        return;
-    if (m_context.windowSystem)
-        ActivateHostWindow(*host, *m_context.windowSystem);
-    Insert(QDir::fromNativeSeparators(item->text()), *host, *m_context.blockSettings, m_context.rollupForm);
+    if (m_context.insert)
+        m_context.insert(QDir::fromNativeSeparators(item->text()));
 }
 
 void SearchWindow::closeEvent(QCloseEvent *event)

@@ -5,11 +5,7 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
-class CurrentBlockSettings;
-class HostApplication;
-class HostConnector;
 class PreviewLoader;
 class QCheckBox;
 class QLabel;
@@ -18,20 +14,15 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class Thumbnail;
-class WindowSystem;
 
 // What the search window works with, handed in by the main window.
 struct SearchWindowContext
 {
     QWidget *mainWindow = nullptr;
     PreviewLoader *previewLoader = nullptr;
-    CurrentBlockSettings *blockSettings = nullptr;
-    HostConnector *connector = nullptr;
-    WindowSystem *windowSystem = nullptr;
-    QString hostIdentifier;
-    std::function<QString()> currentFolder;  // the main window's `Dir1.Path`
-    std::function<void()> rollupForm;        // the main window's `RollupForm`
-    std::function<QRect()> folderListPlace;  // `Dir1` in the main window's client coordinates
+    std::function<QString()> currentFolder;                 // the main window's `Dir1.Path`
+    std::function<QRect()> folderListPlace;                 // `Dir1` in the main window's client coordinates
+    std::function<void(const QString &drawing)> insert;     // connect, bring the host forward, `Insert`
 };
 
 // The search window: a search string, "Include subfolders", Search Now / Stop over the main window's

@@ -2,6 +2,7 @@
 
 #include "app/hostconnect.h"
 #include "app/hostmessages.h"
+#include "app/makerpage.h"
 #include "app/positionfile.h"
 #include "browser/desktopservices.h"
 #include "browser/drawingmove.h"
@@ -42,8 +43,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Tessarin 2.0");
-const QString kMakerPage = QStringLiteral("https://tessarin.example/");
-
 // The colour entries of `LayerC`: AutoCAD's colour numbers, the first nine with their names.
 QStringList colourEntries()
 {
@@ -558,7 +557,7 @@ void MainWindow::onHelp()
 void MainWindow::onLinkClicked()
 {
     RollupForm();
-    m_context.desktop->open(QUrl(kMakerPage));
+    m_context.desktop->open(QUrl(kMakerPage.toString()));
     QFont font = m_label1->font();
     font.setUnderline(false);
     m_label1->setFont(font);

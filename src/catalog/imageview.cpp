@@ -22,9 +22,7 @@ bool ImageView::fail(std::uint32_t code, const QString &text)
 
 QString ImageView::bitmapPathFor(const QString &dwgPath)
 {
-    const QString name = files::fileNameOf(dwgPath);
-    const QString folder = dwgPath.left(dwgPath.size() - name.size());
-    return folder + name.left(std::max<qsizetype>(0, name.size() - 4)).toLower() + QStringLiteral(".bmp");
+    return files::lowerCaseSibling(dwgPath, u".bmp");
 }
 
 bool ImageView::GetDrawingPreview(const QString &dwgPath)

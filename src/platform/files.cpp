@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 
@@ -53,6 +54,24 @@ QString fileNameOf(const QString &path)
     if (QDir::separator() != QLatin1Char('/'))
         separator = std::max(separator, path.lastIndexOf(QDir::separator()));
     return path.mid(separator + 1);
+}
+
+QString lowerCaseSibling(const QString &path, QStringView extension)
+{
+    const QString name = fileNameOf(path);
+    const QString folder = path.left(path.size() - name.size());
+    return folder + name.left(std::max<qsizetype>(0, name.size() - 4)).toLower() + extension;
+}
+
+void sortByNameIgnoringCase(QStringList &names)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    std::sort(names.begin(), names.end(), [&collator](const QString &a, const QString &b) {
+        const int order = collator.compare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
 }
 
 QString joinPath(const QString &folder, const QString &name)

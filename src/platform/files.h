@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // File-system questions the program asks in the terms of its Windows origins. Any thread.
 namespace files {
@@ -15,6 +16,15 @@ QString existingFileIgnoringCase(const QString &path);
 
 // The file-name part of a path: after the last "/", or the platform's own separator.
 QString fileNameOf(const QString &path);
+
+// The file beside `path` that shares its name: the last four characters (".dwg") replaced by
+// `extension`, the file name in lower case, the folder as it stands. /lib/Chair.DWG with ".bmp" gives
+// /lib/chair.bmp.
+QString lowerCaseSibling(const QString &path, QStringView extension);
+
+// Sorts names in ascending order, letter case aside (as Windows file lists show them); names that
+// differ in case alone keep a fixed order.
+void sortByNameIgnoringCase(QStringList &names);
 
 // Joins a folder and a file name with one native separator, or none when the folder ends in one.
 QString joinPath(const QString &folder, const QString &name);

@@ -51,4 +51,24 @@ QByteArray encode(QStringView text)
     return bytes;
 }
 
+QByteArray encodeAsMarkup(QStringView text, bool asciiOnly)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        const char byte = encodeOne(unit.unicode());
+        const bool held = (byte != '?' || unit == u'?') && !(asciiOnly && unit.unicode() >= 0x80);
+        if (held) {
+            bytes.append(byte);
+            continue;
+        }
+        char32_t codePoint = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            codePoint = QChar::surrogateToUcs4(unit, text[++i]);
+        bytes.append("&#").append(QByteArray::number(static_cast<quint32>(codePoint))).append(';');
+    }
+    return bytes;
+}
+
 } // namespace windows1252

@@ -15,4 +15,9 @@ QString decode(QByteArrayView bytes);
 // Characters the code page cannot hold become "?".
 QByteArray encode(QStringView text);
 
+// For markup: characters the code page cannot hold become numeric character references ("&#8364;"), so
+// that a browser or XML reader still shows them. With `asciiOnly` every character above 127 does, for
+// files whose declared encoding is not this code page.
+QByteArray encodeAsMarkup(QStringView text, bool asciiOnly = false);
+
 } // namespace windows1252

@@ -27,6 +27,25 @@ private Q_SLOTS:
     {
         QCOMPARE(windows1252::encode(u"a✓b𝄞c"), QByteArray("a?b?c"));
     }
+
+    void markupKeepsEveryCharacterAsAReference_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("asciiOnly");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("code page") << u"é€?"_s << false << QByteArray("\xE9\x80?");
+        QTest::newRow("outside") << u"a✓b"_s << false << QByteArray("a&#10003;b");
+        QTest::newRow("outside the basic plane") << u"𝄞"_s << false << QByteArray("&#119070;");
+        QTest::newRow("ascii only") << u"é€?"_s << true << QByteArray("&#233;&#8364;?");
+    }
+
+    void markupKeepsEveryCharacterAsAReference()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, asciiOnly);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(windows1252::encodeAsMarkup(text, asciiOnly), bytes);
+    }
 };
 
 QTEST_GUILESS_MAIN(Windows1252Test)

@@ -1,0 +1,143 @@
+#include "catalogmarkup.h"
+
+#include "app/makerpage.h"
+#include "platform/files.h"
+#include "platform/windows1252.h"
+
+namespace catalog {
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+// Text shown as it stands, in element content or in a quoted attribute value ("&", "<", ">" and the
+// quote as references).
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// A name as a relative address: the characters that would end the path part are percent-encoded
+// first, so that the address names the file.
+QString addressOf(const QString &name)
+{
+    QString address;
+    address.reserve(name.size());
+    for (const QChar character : name) {
+        switch (character.unicode()) {
+        case u'%': address += u"%25"; break;
+        case u'#': address += u"%23"; break;
+        case u'?': address += u"%3F"; break;
+        default: address += character; break;
+        }
+    }
+    return escaped(address);
+}
+
+QByteArray pageBytes(const QString &lines)
+{
+    return windows1252::encodeAsMarkup(lines);
+}
+
+} // namespace
+
+QString FileNameOf(const QString &path)
+{
+    return files::fileNameOf(path);
+}
+
+CatalogNames catalogNamesFor(const QString &entry)
+{
+    CatalogNames names;
+    names.fileName = FileNameOf(entry.toLower());
+    names.baseName = names.fileName.chopped(std::min<qsizetype>(4, names.fileName.size()));
+    names.upperName = names.baseName.toUpper();
+    return names;
+}
+
+CatalogCredit defaultCatalogCredit()
+{
+    return {QStringLiteral("Web catalog made with Tessarin"), kMakerPage.toString()};
+}
+
+QByteArray packageXml(const CatalogNames &names)
+{
+    const QString file = addressOf(names.fileName);
+    const QString lines = QStringLiteral("<?xml version=\"1.0\"?>") + kLineEnd
+        + QStringLiteral("<package xmlns=\"x-schema:data/idrop-schema.xml\">") + kLineEnd
+        + QStringLiteral("<proxy defaultsrc=\"") + addressOf(names.baseName) + QStringLiteral(".bmp\"></proxy>") + kLineEnd
+        + QStringLiteral("\t<dataset defaultsrc=\"") + file + QStringLiteral("\">") + kLineEnd
+        + QStringLiteral("\t\t<datasrc clipformat=\"CF_IDROP.dwg\">") + kLineEnd
+        + QStringLiteral("\t\t\t<datafile src=\"") + file + QStringLiteral("\"/>") + kLineEnd
+        + QStringLiteral("\t\t</datasrc>") + kLineEnd
+        + QStringLiteral("\t</dataset>") + kLineEnd
+        + QStringLiteral("</package>") + kLineEnd;
+    return windows1252::encodeAsMarkup(lines, true);
+}
+
+QByteArray pageHead(const QString &title)
+{
+    const QString lines = QStringLiteral("<html>") + kLineEnd
+        + QStringLiteral("<title>") + title + QStringLiteral("</title>") + kLineEnd
+        + QStringLiteral("<head>") + kLineEnd
+        + QStringLiteral("<meta http-equiv=\"Content-Type\"content=\"text/html; charset=iso-8859-1\">") + kLineEnd
+        + QStringLiteral("</head>") + kLineEnd
+        + QStringLiteral("<body>") + kLineEnd
+        + QStringLiteral("<font face=arial size=2>") + kLineEnd
+        + QStringLiteral("<table>") + kLineEnd;
+    return pageBytes(lines);
+}
+
+QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const QString &description)
+{
+    const QString file = addressOf(names.fileName);
+    const QString base = addressOf(names.baseName);
+    QString lines;
+    if (column == 1)
+        lines += QStringLiteral("<tr>") + kLineEnd;
+    lines += QStringLiteral("<td align=center>") + kLineEnd;
+    lines += QStringLiteral("<font face=arial size=2>") + kLineEnd;
+    if (idrop) {
+        const QString package = base + QStringLiteral(".xml");
+        lines += QStringLiteral("<object name=\"idrop\"classid=\"clsid:21E0CB95-1198-4945-A3D2-4BF804295F78\""
+                                "width=180 height=107 border=1 bgcolor=#497298>") + kLineEnd
+            + QStringLiteral("<param name=\"package\"value=\"") + package + QStringLiteral("\">") + kLineEnd
+            + QStringLiteral("<param name=\"background\"value=\"data/background.jpg\">") + kLineEnd
+            + QStringLiteral("<param name=\"proxyrect\"value=\"0,0, 180,107\">") + kLineEnd
+            + QStringLiteral("<param name=\"griprect\"value=\"0, 0, 180,107\">") + kLineEnd
+            + QStringLiteral("<param name=\"package\"value=\"") + package + QStringLiteral("\">") + kLineEnd
+            + QStringLiteral("<param name=\"validate\"value=\"1\">") + kLineEnd
+            + QStringLiteral("<embed width=180 height=107 background=\"data/background.jpg\"proxyrect=\"0,0, 180,107\""
+                             "griprect=\"0, 0, 180, 107\"package=\"") + package
+            + QStringLiteral("\"validate=\"1\"src=\"data/background.jpg\"name=\"idrop\"></embed>") + kLineEnd
+            + QStringLiteral("</object>") + kLineEnd;
+    } else {
+        lines += QStringLiteral("<a href=\"") + file + QStringLiteral("\"><img src =\"") + base
+            + QStringLiteral(".bmp\" border=1></a>") + kLineEnd;
+    }
+    lines += QStringLiteral("<br>") + kLineEnd;
+    lines += QStringLiteral("<a href=\"") + file + QStringLiteral("\">") + escaped(names.upperName) + QStringLiteral("</a>") + kLineEnd;
+    lines += QStringLiteral("<br>") + kLineEnd;
+    lines += QStringLiteral("<textarea cols=25 rows=3 align=center>") + escaped(description) + QStringLiteral("</textarea>") + kLineEnd;
+    lines += QStringLiteral("</font>") + kLineEnd;
+    lines += QStringLiteral("</td>") + kLineEnd;
+    if (column == 4) {
+        lines += QStringLiteral("</tr>") + kLineEnd;
+        lines += QStringLiteral("<tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr>") + kLineEnd;
+    }
+    return pageBytes(lines);
+}
+
+QByteArray pageTail(const CatalogCredit &credit)
+{
+    const QString lines = QStringLiteral("</table>") + kLineEnd
+        + QStringLiteral("<center><br><br>") + kLineEnd
+        + QStringLiteral("<a href=\"") + escaped(credit.address) + QStringLiteral("\">") + escaped(credit.text)
+        + QStringLiteral("</a>") + kLineEnd
+        + QStringLiteral("</center>") + kLineEnd
+        + QStringLiteral("</font>") + kLineEnd
+        + QStringLiteral("</body>") + kLineEnd
+        + QStringLiteral("</html>") + kLineEnd;
+    return pageBytes(lines);
+}
+
+} // namespace catalog

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The text of a web catalog: the page idrop.htm, its cells and the i-drop package files, line for line
+// in the layout that existing catalogs, their style sheets and the i-drop control rely on. Every line
+// ends in CR LF. Pure functions; any thread.
+//
+// The page is Windows-1252 text (it declares iso-8859-1, which browsers read as that code page); a
+// package file is ASCII, since its XML declaration names no encoding and so means UTF-8. Characters a
+// file cannot hold are written as numeric character references, so nothing turns into "?".
+//
+// What comes from the shared folder is escaped so that a browser shows exactly that text: names in
+// attributes and link texts, and descriptions, which other people write. In the addresses a name
+// forms, "%", "#" and "?" are also percent-encoded, so that Door#2.dwg links to itself. The title is
+// the user's own typed text and goes into the page as typed.
+namespace catalog {
+
+// `FileNameOf`: the text after the path's last separator; the whole path without one, empty text when
+// it ends in one.
+QString FileNameOf(const QString &path);
+
+// The names a drawing goes by in the catalog, from its list entry in lower case.
+struct CatalogNames
+{
+    QString fileName;   // F: chair.dwg
+    QString baseName;   // B: F without its last four characters, chair
+    QString upperName;  // U: B in upper case, CHAIR
+};
+CatalogNames catalogNamesFor(const QString &entry);
+
+// The column counter before each checked drawing's cell: 0 at the start of a run, 4 becomes 1,
+// otherwise one more. A row opens with column 1 and closes after column 4.
+constexpr int nextColumn(int column)
+{
+    return column == 4 ? 1 : column + 1;
+}
+
+// The page's credit line under the table.
+struct CatalogCredit
+{
+    QString text;
+    QString address;
+};
+CatalogCredit defaultCatalogCredit();
+
+// The package file B + ".xml": the nine lines the i-drop control reads.
+QByteArray packageXml(const CatalogNames &names);
+
+// Page lines from "<html>" to "<table>".
+QByteArray pageHead(const QString &title);
+
+// One drawing's cell; `column` is its column counter (1 to 4).
+QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const QString &description);
+
+// Page lines from "</table>" to "</html>".
+QByteArray pageTail(const CatalogCredit &credit);
+
+} // namespace catalog

@@ -1,0 +1,93 @@
+#include "catalogrun.h"
+
+#include "catalog/imageview.h"
+#include "platform/atomicfile.h"
+#include "platform/files.h"
+#include "platform/profilefile.h"
+#include "settings/blocksettings.h"
+
+namespace catalog {
+namespace {
+
+constexpr int kDescriptionBufferSize = 1024;
+constexpr std::uint32_t kCannotWriteBitmap = 0x8004000D;
+
+} // namespace
+
+QString catalogPagePath(const QString &folder)
+{
+    return files::joinPath(folder, QStringLiteral("idrop.htm"));
+}
+
+QString packagePathFor(const QString &drawingPath)
+{
+    return files::lowerCaseSibling(drawingPath, u".xml");
+}
+
+QString ReadIniString(const QString &filePath, const QString &section, const QString &key,
+                      const QString &defaultValue)
+{
+    return profile::readString(section, key, defaultValue, filePath, kDescriptionBufferSize);
+}
+
+bool WritePackageXml(const QString &drawingPath)
+{
+    return writeFileAtomically(packagePathFor(drawingPath), packageXml(catalogNamesFor(drawingPath)));
+}
+
+QString WriteCatalogCell(const QString &drawingPath, QByteArray &page, int column, bool idrop,
+                         CatalogProgress &progress)
+{
+    const CatalogNames names = catalogNamesFor(drawingPath);
+    progress.showName(names.upperName);
+    const QString description = ReadIniString(BlockSettingsPath(drawingPath), kBlockSettingsSection.toString(),
+                                              kBlockSettingsKeys[0].toString());
+    page += catalogCell(names, column, idrop, description);
+    progress.showDescription(description);
+    return description;
+}
+
+CatalogResult WriteCatalogPage(const QString &folder, const QString &title, CatalogProgress &progress,
+                               const CatalogCredit &credit)
+{
+    CatalogResult result;
+    result.pagePath = catalogPagePath(folder);
+    QByteArray page = pageHead(title);
+    int column = 0;
+    for (int index = 0; index < progress.entryCount(); ++index) {
+        progress.showEntry(index);
+        if (!progress.isChecked(index))
+            continue;
+        // The entry as listed, not lower-cased: on a file system that tells case apart only that
+        // spelling reaches the drawing. The names the page uses are lower case either way.
+        const QString drawingPath = progress.entry(index);
+        DrawingOutcome outcome;
+        outcome.entry = drawingPath;
+        outcome.upperName = catalogNamesFor(drawingPath).upperName;
+
+        ImageView imageView;
+        outcome.previewWritten = imageView.GetDrawingPreview(drawingPath);
+        if (!outcome.previewWritten) {
+            outcome.previewError = imageView.ErrorText();
+            if (imageView.ErrorCode() == static_cast<std::int32_t>(kCannotWriteBitmap))
+                result.unwrittenFiles.append(ImageView::bitmapPathFor(drawingPath));
+        }
+        progress.showPicture(outcome.previewWritten ? imageView.Picture() : QImage());
+
+        // One reading per drawing, so that its cell and its package file agree.
+        const bool idrop = progress.idropEnabled();
+        if (idrop && !WritePackageXml(drawingPath))
+            result.unwrittenFiles.append(packagePathFor(drawingPath));
+        column = nextColumn(column);
+        WriteCatalogCell(drawingPath, page, column, idrop, progress);
+        ++result.cellCount;
+        progress.drawingDone(outcome);
+    }
+    page += pageTail(credit);
+    result.pageWritten = writeFileAtomically(result.pagePath, page);
+    if (!result.pageWritten)
+        result.unwrittenFiles.append(result.pagePath);
+    return result;
+}
+
+} // namespace catalog

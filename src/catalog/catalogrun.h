@@ -1,0 +1,79 @@
+#pragma once
+
+#include "catalog/catalogmarkup.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// A catalog run: the page idrop.htm of one folder, with a bitmap and, with i-drop on, a package file
+// per checked drawing, all in that folder. The web catalog dialog drives it and shows its progress;
+// the command-line tool drives it for nightly publishing. User-interface thread when a window drives it.
+namespace catalog {
+
+// How one checked drawing went.
+struct DrawingOutcome
+{
+    QString entry;
+    QString upperName;
+    bool previewWritten = false;
+    QString previewError;  // ImageView's text when the bitmap was not written
+};
+
+// What a run needs of whoever drives it. The entries, their check marks and the i-drop option are
+// asked for afresh at every entry, as the user may change them while a window's run goes on.
+class CatalogProgress
+{
+public:
+    virtual ~CatalogProgress() = default;
+
+    virtual int entryCount() const = 0;
+    // The drawing's full path, as listed.
+    virtual QString entry(int index) const = 0;
+    virtual bool isChecked(int index) const = 0;
+    virtual bool idropEnabled() const = 0;
+
+    // Entry `index` is next, checked or not: make it current and let the user interface catch up.
+    virtual void showEntry(int /*index*/) {}
+    // A checked drawing's picture (null when none could be read), name and description.
+    virtual void showPicture(const QImage & /*picture*/) {}
+    virtual void showName(const QString & /*upperName*/) {}
+    virtual void showDescription(const QString & /*description*/) {}
+    virtual void drawingDone(const DrawingOutcome & /*outcome*/) {}
+};
+
+struct CatalogResult
+{
+    QString pagePath;
+    bool pageWritten = false;
+    int cellCount = 0;
+    // The page, bitmaps and package files that could not be written, as full paths, in run order. A
+    // drawing without a readable preview is not among them: its cell names a bitmap that was never due.
+    QStringList unwrittenFiles;
+};
+
+// `WriteCatalogPage`: one run over the progress's entries into `folder`/idrop.htm. Nothing stops it
+// half-way: a file that cannot be written is listed in the result and the run goes on. The page is
+// replaced as a whole at the end, so a failed run leaves an earlier page as it was.
+CatalogResult WriteCatalogPage(const QString &folder, const QString &title, CatalogProgress &progress,
+                               const CatalogCredit &credit = defaultCatalogCredit());
+
+// The page file of a folder's catalog.
+QString catalogPagePath(const QString &folder);
+
+// `WritePackageXml`: the package file beside the drawing (chair.xml for Chair.DWG); false when it
+// could not be written.
+bool WritePackageXml(const QString &drawingPath);
+QString packagePathFor(const QString &drawingPath);
+
+// `WriteCatalogCell`: appends the drawing's cell for `column` to `page`, showing its name and
+// description as it goes. Returns the description.
+QString WriteCatalogCell(const QString &drawingPath, QByteArray &page, int column, bool idrop,
+                         CatalogProgress &progress);
+
+// `ReadIniString`: a profile value read with a 1024-character buffer (so at most 1023 characters);
+// `defaultValue` when the file, section or key is missing.
+QString ReadIniString(const QString &filePath, const QString &section, const QString &key,
+                      const QString &defaultValue = {});
+
+} // namespace catalog

@@ -1,0 +1,218 @@
+#include "catalog/catalogrun.h"
+
+#include "syntheticdrawing.h"
+#include "testdir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Stands in for the dialog: a list with check marks and the i-drop box, recording what it was shown.
+struct RecordingProgress : catalog::CatalogProgress
+{
+    QStringList entries;
+    QList<bool> checked;
+    bool idrop = false;
+    std::function<void(int)> onShowEntry;
+
+    QList<int> shownEntries;
+    QList<bool> pictures;  // whether each shown picture held an image
+    QStringList names;
+    QStringList descriptions;
+    QList<catalog::DrawingOutcome> outcomes;
+
+    int entryCount() const override { return int(entries.size()); }
+    QString entry(int index) const override { return entries[index]; }
+    bool isChecked(int index) const override { return checked[index]; }
+    bool idropEnabled() const override { return idrop; }
+    void showEntry(int index) override
+    {
+        shownEntries.append(index);
+        if (onShowEntry)
+            onShowEntry(index);
+    }
+    void showPicture(const QImage &picture) override { pictures.append(!picture.isNull()); }
+    void showName(const QString &upperName) override { names.append(upperName); }
+    void showDescription(const QString &description) override { descriptions.append(description); }
+    void drawingDone(const catalog::DrawingOutcome &outcome) override { outcomes.append(outcome); }
+};
+
+// A folder of five drawings as a library holds them: previews of both kinds, a side file in capitals,
+// and a drawing too old to hold a preview.
+struct LibraryFixture
+{
+    TestDir dir;
+    RecordingProgress progress;
+
+    LibraryFixture()
+    {
+        dir.write(u"Chair.DWG"_s, SyntheticDrawing::withImage(makeDib(16, 8, 8)).bytes());
+        dir.write(u"Chair.DWI"_s, "[Block Settings]\r\nDescription=Desk chair\r\n");
+        dir.write(u"door.dwg"_s, SyntheticDrawing::withImage(makePng(12, 12), 6).bytes());
+        SyntheticDrawing old = SyntheticDrawing::withImage(makeDib(4, 4, 8));
+        old.version = "AC1012";
+        dir.write(u"old.dwg"_s, old.bytes());
+        dir.write(u"sofa.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 8, 24)).bytes());
+        dir.write(u"table.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 8, 24)).bytes());
+        for (const QString &name : {u"Chair.DWG"_s, u"door.dwg"_s, u"old.dwg"_s, u"sofa.dwg"_s, u"table.dwg"_s}) {
+            progress.entries.append(QDir::toNativeSeparators(dir.path(name)));
+            progress.checked.append(true);
+        }
+    }
+
+    catalog::CatalogResult run(const QString &title = u"Library"_s)
+    {
+        return catalog::WriteCatalogPage(dir.path(), title, progress, {u"credit"_s, u"https://x.example/"_s});
+    }
+
+    QStringList pageLines() const
+    {
+        QStringList lines = QString::fromLatin1(dir.read(u"idrop.htm"_s)).split(u"\r\n"_s);
+        lines.removeLast();
+        return lines;
+    }
+
+    QStringList written(const QString &suffix) const
+    {
+        return dir.entries().filter(suffix);
+    }
+};
+
+} // namespace
+
+class CatalogRunTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noCheckedDrawingGivesAnEmptyTable()
+    {
+        LibraryFixture library;
+        library.progress.checked.fill(false);
+        library.progress.idrop = true;
+        const catalog::CatalogResult result = library.run(u"Empty"_s);
+        QVERIFY(result.pageWritten);
+        QCOMPARE(result.cellCount, 0);
+        QCOMPARE(library.dir.read(u"idrop.htm"_s),
+                 catalog::pageHead(u"Empty"_s) + catalog::pageTail({u"credit"_s, u"https://x.example/"_s}));
+        QCOMPARE(library.written(u".bmp"_s), QStringList());
+        QCOMPARE(library.written(u".xml"_s), QStringList());
+        // The highlight still walks the whole list.
+        QCOMPARE(library.progress.shownEntries, (QList<int>{0, 1, 2, 3, 4}));
+    }
+
+    void fiveDrawingsFillARowAndOpenASecond()
+    {
+        LibraryFixture library;
+        const catalog::CatalogResult result = library.run();
+        QVERIFY(result.pageWritten);
+        QCOMPARE(result.cellCount, 5);
+        QCOMPARE(result.unwrittenFiles, QStringList());
+        const QStringList lines = library.pageLines();
+        const QStringList rowLines = lines.filter(QRegularExpression(u"^(<tr>|</tr>|<tr></tr>.*|<td align=center>|</table>)$"_s));
+        QCOMPARE(rowLines, (QStringList{
+            u"<tr>"_s, u"<td align=center>"_s, u"<td align=center>"_s, u"<td align=center>"_s, u"<td align=center>"_s,
+            u"</tr>"_s, u"<tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr>"_s,
+            u"<tr>"_s, u"<td align=center>"_s, u"</table>"_s}));
+        QCOMPARE(lines[lines.indexOf(u"</table>"_s) - 1], u"</td>"_s);
+        // Cells in list order, each with its link text and description.
+        QCOMPARE(lines.filter(u"<a href="_s).filter(u"</a>"_s).filter(u"img"_s).size(), 5);
+        QCOMPARE(library.progress.names, (QStringList{u"CHAIR"_s, u"DOOR"_s, u"OLD"_s, u"SOFA"_s, u"TABLE"_s}));
+        QVERIFY(lines.contains(u"<textarea cols=25 rows=3 align=center>Desk chair</textarea>"_s));
+        QCOMPARE(library.progress.descriptions, (QStringList{u"Desk chair"_s, {}, {}, {}, {}}));
+    }
+
+    // The release-12 drawing keeps its cell; the bitmap it names is never written and the dialog's
+    // picture is cleared for it. That is not a file the run failed to write.
+    void drawingWithoutPreviewStillGetsItsCell()
+    {
+        LibraryFixture library;
+        const catalog::CatalogResult result = library.run();
+        QCOMPARE(library.written(u".bmp"_s), (QStringList{u"chair.bmp"_s, u"door.bmp"_s, u"sofa.bmp"_s, u"table.bmp"_s}));
+        QVERIFY(library.pageLines().contains(u"<a href=\"old.dwg\"><img src =\"old.bmp\" border=1></a>"_s));
+        QCOMPARE(library.progress.pictures, (QList<bool>{true, true, false, true, true}));
+        QCOMPARE(library.progress.outcomes[2].previewError, u"Cannot process pre-14 drawings"_s);
+        QCOMPARE(result.unwrittenFiles, QStringList());
+    }
+
+    void uncheckedEntryIsHighlightedButWritesNothing()
+    {
+        LibraryFixture library;
+        library.progress.checked[0] = false;
+        library.progress.idrop = true;
+        library.run();
+        QCOMPARE(library.progress.shownEntries, (QList<int>{0, 1, 2, 3, 4}));
+        QVERIFY(!library.dir.entries().contains(u"chair.bmp"_s));
+        QVERIFY(!library.dir.entries().contains(u"chair.xml"_s));
+        QVERIFY(library.pageLines().filter(u"chair"_s).isEmpty());
+        QCOMPARE(library.written(u".xml"_s), (QStringList{u"door.xml"_s, u"old.xml"_s, u"sofa.xml"_s, u"table.xml"_s}));
+        QCOMPARE(library.dir.read(u"door.xml"_s), catalog::packageXml(catalog::catalogNamesFor(library.progress.entries[1])));
+    }
+
+    // The user may change the check marks and the i-drop box while the run goes on.
+    void checkMarksAndIDropAreReadAtEveryEntry()
+    {
+        LibraryFixture library;
+        library.progress.onShowEntry = [&library](int index) {
+            if (index == 1) {
+                library.progress.checked[3] = false;
+                library.progress.idrop = true;
+            }
+        };
+        library.run();
+        QCOMPARE(library.progress.names, (QStringList{u"CHAIR"_s, u"DOOR"_s, u"OLD"_s, u"TABLE"_s}));
+        QCOMPARE(library.written(u".xml"_s), (QStringList{u"door.xml"_s, u"old.xml"_s, u"table.xml"_s}));
+        const QStringList lines = library.pageLines();
+        QVERIFY(lines.contains(u"<a href=\"chair.dwg\"><img src =\"chair.bmp\" border=1></a>"_s));
+        QVERIFY(lines.contains(u"<param name=\"package\"value=\"door.xml\">"_s));
+    }
+
+    // Files that cannot be written (here a folder stands in each one's way) are listed; the run goes
+    // on with everything else and never stops half-way.
+    void filesThatCannotBeWrittenAreReported()
+    {
+        LibraryFixture library;
+        library.progress.idrop = true;
+        library.dir.make({u"door.bmp/"_s, u"sofa.xml/"_s, u"idrop.htm/"_s});
+        const catalog::CatalogResult result = library.run();
+        QVERIFY(!result.pageWritten);
+        QCOMPARE(result.cellCount, 5);
+        QCOMPARE(result.unwrittenFiles, (QStringList{library.dir.path(u"door.bmp"_s), library.dir.path(u"sofa.xml"_s),
+                                                      library.dir.path(u"idrop.htm"_s)}));
+        QVERIFY(QFileInfo(library.dir.path(u"table.bmp"_s)).isFile());
+        QVERIFY(QFileInfo(library.dir.path(u"table.xml"_s)).isFile());
+    }
+
+    // A failed run leaves the page of an earlier run whole.
+    void earlierPageSurvivesAFailedWrite()
+    {
+        LibraryFixture library;
+        library.run(u"First"_s);
+        const QByteArray first = library.dir.read(u"idrop.htm"_s);
+        QFile::setPermissions(library.dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const catalog::CatalogResult result = library.run(u"Second"_s);
+        QFile::setPermissions(library.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (result.pageWritten)
+            QSKIP("running as root: a read-only folder can still be written");
+        QCOMPARE(library.dir.read(u"idrop.htm"_s), first);
+        QVERIFY(result.unwrittenFiles.contains(library.dir.path(u"idrop.htm"_s)));
+    }
+
+    void descriptionIsReadWithTheLongBuffer()
+    {
+        LibraryFixture library;
+        const QString longDescription(1500, u'd');
+        library.dir.write(u"sofa.DWI"_s, "[Block Settings]\r\nDescription=" + longDescription.toLatin1() + "\r\n");
+        library.run();
+        QCOMPARE(library.progress.descriptions[3], QString(1023, u'd'));
+    }
+};
+
+QTEST_GUILESS_MAIN(CatalogRunTest)
+#include "catalogrun_test.moc"

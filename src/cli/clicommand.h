@@ -22,6 +22,7 @@ int runInsertCommand(CliContext &context);
 int runInfoCommand(CliContext &context);
 int runPasswordCommand(CliContext &context);
 int runSearchCommand(CliContext &context);
+int runCatalogCommand(CliContext &context);
 
 // Writes "tessarin-cli: <message>" and a line end to the error stream, returns `status`.
 int reportCliError(CliContext &context, const QString &message, int status);

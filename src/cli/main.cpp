@@ -46,6 +46,14 @@ Commands:
       it) whose path or description contains TEXT, letter case aside; "?", "*",
       "#" and [lists] are wildcards. One path a line, a folder's own drawings
       before its subfolders; the count goes to standard error.
+  catalog FOLDER [--title TEXT] [--idrop] [--only NAME...]
+      Write the folder's web catalog as the Create Web Catalog dialog does: the
+      page idrop.htm, a bitmap per drawing and, with --idrop, an i-drop package
+      file per drawing, all in FOLDER. Every drawing is in it unless --only names
+      some (file names, letter case aside). TEXT is the page title (default: the
+      folder as given). One line a drawing on standard error; the page's path on
+      standard output. Exit status 1 when a file could not be written or a named
+      drawing is not in the folder.
   password hash
       Read a password from standard input and print its stored form (a salted
       Argon2id hash; the password in upper case, as the lock compares). Put the
@@ -107,6 +115,8 @@ int main(int argc, char *argv[])
         return runPasswordCommand(context);
     if (command == u"search")
         return runSearchCommand(context);
+    if (command == u"catalog")
+        return runCatalogCommand(context);
     return reportCliError(context, QStringLiteral("unknown command \"%1\"; see tessarin-cli --help").arg(command),
                           kExitUsage);
 }

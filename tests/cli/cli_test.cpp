@@ -175,6 +175,69 @@ private Q_SLOTS:
         QCOMPARE(runCli({u"search"_s, dir.path(), u"[DOOR"_s}).exitCode, 2);
     }
 
+    void catalogWritesTheFolderOrTheNamedDrawings()
+    {
+        TestDir dir;
+        const QByteArray drawing = SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes();
+        const QString chair = dir.write(u"Chair.DWG"_s, drawing);
+        const QString door = dir.write(u"door.dwg"_s, drawing);
+        dir.write(u"notes.txt"_s);
+
+        CliRun run = runCli({u"catalog"_s, dir.path(), u"--title"_s, u"Seating"_s});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, dir.path(u"idrop.htm"_s) + u'\n');
+        QCOMPARE(run.err, u"%1: written\n%2: written\n2 drawings in the catalog\n"_s.arg(chair, door));
+        QVERIFY(dir.read(u"idrop.htm"_s).contains("<title>Seating</title>"));
+        QCOMPARE(dir.entries().filter(u".xml"_s), QStringList());
+
+        run = runCli({u"catalog"_s, dir.path(), u"--idrop"_s, u"--only"_s, u"DOOR.dwg"_s});
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray page = dir.read(u"idrop.htm"_s);
+        QVERIFY(page.contains(QString(u"<title>"_s + dir.path() + u"</title>"_s).toUtf8()));
+        QVERIFY(page.contains("door.xml"));
+        QVERIFY(!page.contains("chair"));
+        QCOMPARE(dir.entries().filter(u".xml"_s), QStringList{u"door.xml"_s});
+    }
+
+    void catalogRefusesWhatItCannotDo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no folder") << QStringList() << 2 << u"usage: catalog"_s;
+        QTest::newRow("title without text") << QStringList{u"--title"_s} << 2 << u"usage: catalog"_s;
+        QTest::newRow("--only without names") << QStringList{u"--only"_s} << 2 << u"usage: catalog"_s;
+        QTest::newRow("unknown option") << QStringList{u"--web"_s} << 2 << u"usage: catalog"_s;
+        QTest::newRow("drawing not in the folder") << QStringList{u"--only"_s, u"sofa.dwg"_s} << 1
+                                                   << u"no drawing named sofa.dwg in"_s;
+    }
+
+    void catalogRefusesWhatItCannotDo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        TestDir dir;
+        dir.write(u"chair.dwg"_s);
+        if (arguments != QStringList() && arguments != QStringList{u"--title"_s})
+            arguments.prepend(dir.path());
+        const CliRun run = runCli(QStringList{u"catalog"_s} + arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(!QFile::exists(dir.path(u"idrop.htm"_s)));
+    }
+
+    void catalogReportsFilesItCouldNotWrite()
+    {
+        TestDir dir;
+        dir.write(u"chair.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+        dir.make({u"chair.bmp/"_s});
+        const CliRun run = runCli({u"catalog"_s, dir.path()});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"not written: "_s + dir.path(u"chair.bmp"_s)), qPrintable(run.err));
+        QVERIFY(QFile::exists(dir.path(u"idrop.htm"_s)));
+    }
+
     void helpDescribesTheOutput()
     {
         const CliRun run = runCli({u"--help"_s});

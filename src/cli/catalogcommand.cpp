@@ -1,0 +1,110 @@
+#include "clicommand.h"
+
+#include "catalog/catalogfolder.h"
+#include "catalog/catalogrun.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QTextStream>
+
+namespace {
+
+// The whole folder listed, every drawing checked unless named ones were asked for; progress on the
+// error stream, one line a drawing.
+class CommandLineProgress : public catalog::CatalogProgress
+{
+public:
+    CommandLineProgress(QStringList entries, QList<bool> checked, bool idrop, QTextStream &err)
+        : m_entries(std::move(entries)), m_checked(std::move(checked)), m_idrop(idrop), m_err(err)
+    {
+    }
+
+    int entryCount() const override { return int(m_entries.size()); }
+    QString entry(int index) const override { return m_entries[index]; }
+    bool isChecked(int index) const override { return m_checked[index]; }
+    bool idropEnabled() const override { return m_idrop; }
+
+    void drawingDone(const catalog::DrawingOutcome &outcome) override
+    {
+        m_err << outcome.entry << ": ";
+        if (outcome.previewWritten)
+            m_err << "written\n";
+        else
+            m_err << "written without picture (" << outcome.previewError << ")\n";
+        m_err.flush();
+    }
+
+private:
+    QStringList m_entries;
+    QList<bool> m_checked;
+    bool m_idrop;
+    QTextStream &m_err;
+};
+
+} // namespace
+
+// catalog FOLDER [--title T] [--idrop] [--only NAME...]
+int runCatalogCommand(CliContext &context)
+{
+    const QString usage = QStringLiteral("usage: catalog FOLDER [--title TEXT] [--idrop] [--only NAME...]");
+    QString folder;
+    QString title;
+    bool titleGiven = false;
+    bool idrop = false;
+    bool onlyNamed = false;
+    QSet<QString> onlyNames;  // lower case
+    const QStringList &arguments = context.arguments;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == u"--title") {
+            if (++i == arguments.size())
+                return reportCliError(context, usage, kExitUsage);
+            title = arguments[i];
+            titleGiven = true;
+        } else if (argument == u"--idrop") {
+            idrop = true;
+        } else if (argument == u"--only") {
+            onlyNamed = true;
+            while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--"))
+                onlyNames.insert(arguments[++i].toLower());
+        } else if (argument.startsWith(u"--") || !folder.isEmpty()) {
+            return reportCliError(context, usage, kExitUsage);
+        } else {
+            folder = argument;
+        }
+    }
+    if (folder.isEmpty() || (onlyNamed && onlyNames.isEmpty()))
+        return reportCliError(context, usage, kExitUsage);
+    if (!QFileInfo(folder).isDir())
+        return reportCliError(context, QStringLiteral("%1 is not a folder").arg(folder), kExitFailure);
+
+    const catalog::FolderEntries listing = catalog::findMatchingEntries(folder, QStringLiteral("*.dwg"));
+    if (!listing.errorText.isEmpty())
+        return reportCliError(context, QStringLiteral("cannot list %1: %2").arg(folder, listing.errorText), kExitFailure);
+    QList<bool> checked;
+    QSet<QString> unmatched = onlyNames;
+    for (const QString &entry : listing.paths) {
+        const QString name = catalog::FileNameOf(entry).toLower();
+        checked.append(!onlyNamed || onlyNames.contains(name));
+        unmatched.remove(name);
+    }
+    if (!unmatched.isEmpty()) {
+        QStringList missing(unmatched.cbegin(), unmatched.cend());
+        missing.sort();
+        return reportCliError(context, QStringLiteral("no drawing named %1 in %2").arg(missing.join(u", "), folder),
+                              kExitFailure);
+    }
+
+    CommandLineProgress progress(listing.paths, checked, idrop, context.err);
+    const catalog::CatalogResult result =
+        catalog::WriteCatalogPage(folder, titleGiven ? title : folder, progress);
+    for (const QString &file : result.unwrittenFiles)
+        reportCliError(context, QStringLiteral("not written: %1").arg(file), kExitFailure);
+    if (result.pageWritten) {
+        context.out << result.pagePath << '\n';
+        context.out.flush();
+    }
+    context.err << result.cellCount << (result.cellCount == 1 ? " drawing" : " drawings") << " in the catalog"
+                << Qt::endl;
+    return result.unwrittenFiles.isEmpty() ? kExitSuccess : kExitFailure;
+}

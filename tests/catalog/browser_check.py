@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Opens a web catalog of the real drawings in headless Chromium and checks what a reader sees.
+
+Writes the catalog with tessarin-cli into a copy of the drawings, some of which carry descriptions
+that try to break out of their text area, then loads the page inside a small harness page that
+reports, for every picture, whether it loaded, and for every text area, the text it shows. Passes
+when every bitmap that was written loads, every description shows exactly as stored, and nothing
+from a description ran. Leaves a screenshot of the page for people to look at.
+
+Usage: browser_check.py TESSARIN_CLI TESTDATA_DWG_FOLDER SCREENSHOT_PATH
+Exit status 0 passed, 1 failed, 77 skipped (no Chromium or no drawings).
+"""
+
+import html
+import json
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+
+# Descriptions as a shared folder may hold them, keyed by drawing. Windows-1252 text in the side file.
+DESCRIPTIONS = {
+    "r14_bmp8_example": "</textarea><script>window.top.tampered = 1; document.title = 'owned'</script>",
+    "r2000_bmp8_entities2d": '<img src=x onerror="window.top.tampered = 1">',
+    "r2004_bmp8_hatch": "Hatch & pattern \"ANSI31\" at 45\u00b0, \u00d8 50",
+    "r2010_bmp8_p288": "&lt;not a tag&gt; & <b>bold?</b>",
+}
+
+HARNESS = """<html><body>
+<iframe id="catalog" src="idrop.htm" width="1200" height="900"></iframe>
+<pre id="report">pending</pre>
+<script>
+window.tampered = 0;
+document.getElementById("catalog").onload = function () {
+  var page = document.getElementById("catalog").contentDocument;
+  var report = { images: {}, texts: [], scripts: page.scripts.length, cells: page.querySelectorAll("td").length };
+  for (var i = 0; i < page.images.length; ++i) {
+    var image = page.images[i];
+    report.images[image.getAttribute("src")] = image.complete && image.naturalWidth > 0;
+  }
+  var areas = page.querySelectorAll("textarea");
+  for (var j = 0; j < areas.length; ++j)
+    report.texts.push(areas[j].value);
+  report.tampered = window.tampered || page.defaultView.tampered || 0;
+  report.title = page.title;
+  document.getElementById("report").textContent = JSON.stringify(report);
+};
+</script>
+</body></html>
+"""
+
+
+def chromium_command():
+    for name in ("chromium", "chromium-browser", "google-chrome"):
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+def run_browser(browser, profile, arguments):
+    command = [browser, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+               "--user-data-dir=" + str(profile)] + arguments
+    return subprocess.run(command, capture_output=True, text=True, timeout=120)
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    cli, drawings, screenshot = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    browser = chromium_command()
+    if browser is None:
+        print("SKIP: Chromium is not installed (scripts/install-deps installs it)")
+        return SKIP
+    if not drawings.is_dir():
+        print(f"SKIP: {drawings} does not exist")
+        return SKIP
+
+    failures = []
+    with tempfile.TemporaryDirectory() as temporary:
+        library = pathlib.Path(temporary) / "library"
+        library.mkdir()
+        for drawing in drawings.glob("*.dwg"):
+            shutil.copy(drawing, library / drawing.name)
+        for name, description in DESCRIPTIONS.items():
+            side_file = b"[Block Settings]\r\nDescription=" + description.encode("cp1252") + b"\r\n"
+            (library / (name + ".DWI")).write_bytes(side_file)
+
+        written = subprocess.run([str(cli), "catalog", str(library), "--title", "Real drawings"],
+                                 capture_output=True, text=True, timeout=120)
+        if written.returncode != 0:
+            print(written.stderr)
+            print("FAIL: tessarin-cli catalog ended with", written.returncode)
+            return 1
+
+        (library / "check.html").write_text(HARNESS)
+        profile = pathlib.Path(temporary) / "profile"
+        dumped = run_browser(browser, profile, ["--allow-file-access-from-files", "--virtual-time-budget=10000",
+                                                "--dump-dom", (library / "check.html").as_uri()])
+        found = re.search(r'<pre id="report">(.*?)</pre>', dumped.stdout, re.S)
+        if not found or found.group(1) == "pending":
+            print(dumped.stdout[-2000:], dumped.stderr[-2000:])
+            print("FAIL: the harness page reported nothing")
+            return 1
+        report = json.loads(html.unescape(found.group(1)))
+
+        drawing_names = sorted(path.stem for path in library.glob("*.dwg"))
+        if report["cells"] != len(drawing_names):
+            failures.append(f"{report['cells']} cells for {len(drawing_names)} drawings")
+        bitmaps = {path.name for path in library.glob("*.bmp")}
+        for source, loaded in sorted(report["images"].items()):
+            if source in bitmaps and not loaded:
+                failures.append(f"{source} exists but does not load")
+            if source not in bitmaps and loaded:
+                failures.append(f"{source} loaded though it was never written")
+        missing = bitmaps - set(report["images"])
+        if missing:
+            failures.append(f"bitmaps the page does not show: {sorted(missing)}")
+        expected_texts = [DESCRIPTIONS.get(name, "") for name in drawing_names]
+        if report["texts"] != expected_texts:
+            failures.append(f"text areas show {report['texts']!r}, expected {expected_texts!r}")
+        if report["scripts"] != 0:
+            failures.append(f"{report['scripts']} script elements in the page")
+        if report["tampered"]:
+            failures.append("a description ran script")
+        if report["title"] != "Real drawings":
+            failures.append(f"page title is {report['title']!r}")
+
+        screenshot.parent.mkdir(parents=True, exist_ok=True)
+        shot = run_browser(browser, profile, ["--window-size=1280,1400", "--screenshot=" + str(screenshot),
+                                              (library / "idrop.htm").as_uri()])
+        if not screenshot.is_file():
+            failures.append("no screenshot: " + shot.stderr[-500:])
+
+        loaded = sum(1 for source, ok in report["images"].items() if ok)
+        print(f"{report['cells']} cells, {loaded} of {len(bitmaps)} bitmaps loaded, "
+              f"{len(DESCRIPTIONS)} hostile or marked-up descriptions shown as text; screenshot {screenshot}")
+
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,5 +1,6 @@
 #include "passwordprompt.h"
 
+#include "app/secondarywindow.h"
 #include "browser/twips.h"
 #include "platform/olecolor.h"
 #include "settings/passwordstore.h"
@@ -29,22 +30,6 @@ QLineEdit *passwordField(QWidget *parent, const char *name, QRect place)
     return field;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect place)
-{
-    auto *pushButton = new QPushButton(caption, parent);
-    pushButton->setObjectName(QLatin1String(name));
-    pushButton->setGeometry(place);
-    return pushButton;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, QRect place)
-{
-    auto *labelWidget = new QLabel(text, parent);
-    labelWidget->setObjectName(QLatin1String(name));
-    labelWidget->setGeometry(place);
-    return labelWidget;
-}
-
 void authenticationFailure(QWidget *owner, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Authentification Failure"), text, QMessageBox::Ok, owner);
@@ -59,50 +44,6 @@ void selectAllAndFocus(QLineEdit *field)
 
 } // namespace
 
-namespace {
-
-// Gives the opener back its input the moment the window it opened closes.
-class OpenerRestorer : public QObject
-{
-public:
-    OpenerRestorer(QWidget *window, QWidget *opener)
-        : QObject(window)
-        , m_opener(opener)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Close && m_opener) {
-            m_opener->setEnabled(true);
-            if (m_opener->isWindow() && (m_opener->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-                m_opener->showNormal();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_opener;
-};
-
-} // namespace
-
-void openOver(QWidget *window, QWidget *opener)
-{
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window->move(opener->pos());
-    window->winId();
-    if (opener->windowHandle())
-        window->windowHandle()->setTransientParent(opener->windowHandle());
-    opener->setEnabled(false);
-    new OpenerRestorer(window, opener);
-    window->show();
-    window->activateWindow();
-}
-
 PasswordPrompt::PasswordPrompt(const PasswordStore &store, QWidget *opener)
     : m_store(store)
     , m_opener(opener)
@@ -113,13 +54,13 @@ PasswordPrompt::PasswordPrompt(const PasswordStore &store, QWidget *opener)
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(twipsRect(180, 60, 4335, 1035));
-    auto *picture = label(frame, "Picture1", {}, twipsRect(120, 350, 480, 480));
+    auto *picture = placeLabel(frame, "Picture1", {}, twipsRect(120, 350, 480, 480));
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
-    label(frame, "Label1", QStringLiteral("Enter Password :"), twipsRect(700, 465, 1215, 195));
+    placeLabel(frame, "Label1", QStringLiteral("Enter Password :"), twipsRect(700, 465, 1215, 195));
     m_text1 = passwordField(this, "Text1", twipsRect(2200, 480, 1935, 300));
-    auto *change = button(this, "Command1", QStringLiteral("Change..."), twipsRect(180, 1260, 1155, 300));
-    auto *ok = button(this, "Command2", QStringLiteral("OK"), twipsRect(1800, 1260, 1155, 300));
-    auto *cancel = button(this, "Command3", QStringLiteral("Cancel"), twipsRect(3360, 1260, 1155, 300));
+    auto *change = placeButton(this, "Command1", QStringLiteral("Change..."), twipsRect(180, 1260, 1155, 300));
+    auto *ok = placeButton(this, "Command2", QStringLiteral("OK"), twipsRect(1800, 1260, 1155, 300));
+    auto *cancel = placeButton(this, "Command3", QStringLiteral("Cancel"), twipsRect(3360, 1260, 1155, 300));
     setTabOrder(m_text1, change);
     setTabOrder(change, ok);
     setTabOrder(ok, cancel);
@@ -195,15 +136,15 @@ ChangePasswordDialog::ChangePasswordDialog(const PasswordStore &store, PasswordP
     setObjectName(QStringLiteral("ChangePasswordDialog"));
     setWindowTitle(QStringLiteral("Change Password"));
     setFixedSize(twipsToPixels(4680), twipsToPixels(2625));
-    auto *ok = button(this, "Command2", QStringLiteral("OK"), twipsRect(360, 2220, 1155, 300));
-    auto *cancel = button(this, "Command3", QStringLiteral("Cancel"), twipsRect(3180, 2220, 1155, 300));
+    auto *ok = placeButton(this, "Command2", QStringLiteral("OK"), twipsRect(360, 2220, 1155, 300));
+    auto *cancel = placeButton(this, "Command3", QStringLiteral("Cancel"), twipsRect(3180, 2220, 1155, 300));
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(twipsRect(180, 60, 4335, 1995));
     frame->lower();
-    label(frame, "Label1", QStringLiteral("Current Password :"), twipsRect(480, 480, 1335, 195));
-    label(frame, "Label2", QStringLiteral("New Password :"), twipsRect(480, 960, 1335, 195));
-    label(frame, "Label3", QStringLiteral("Retype Password :"), twipsRect(480, 1440, 1335, 195));
+    placeLabel(frame, "Label1", QStringLiteral("Current Password :"), twipsRect(480, 480, 1335, 195));
+    placeLabel(frame, "Label2", QStringLiteral("New Password :"), twipsRect(480, 960, 1335, 195));
+    placeLabel(frame, "Label3", QStringLiteral("Retype Password :"), twipsRect(480, 1440, 1335, 195));
     m_text1 = passwordField(this, "Text1", twipsRect(2160, 480, 1935, 300));
     m_text2 = passwordField(this, "Text2", twipsRect(2160, 960, 1935, 300));
     m_text3 = passwordField(this, "Text3", twipsRect(2160, 1440, 1935, 300));

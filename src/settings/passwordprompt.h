@@ -63,7 +63,3 @@ private:
     QLineEdit *m_text2;
     QLineEdit *m_text3;
 };
-
-// Opens `window` always on top at `opener`'s top-left corner and disables `opener` until it closes;
-// then `opener` is enabled again in its normal window state.
-void openOver(QWidget *window, QWidget *opener);

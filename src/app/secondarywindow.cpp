@@ -64,6 +64,7 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, QRect
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);  // names and descriptions from shared folders show as written
     label->setGeometry(place);
     return label;
 }

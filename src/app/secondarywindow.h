@@ -15,6 +15,6 @@ class QWidget;
 // normal window state. A close the window refuses leaves `opener` disabled.
 void openOver(QWidget *window, QWidget *opener);
 
-// A control placed at a fixed spot, with its behaviour name as object name.
+// A control placed at a fixed spot, with its behaviour name as object name. Labels show plain text.
 QPushButton *placeButton(QWidget *parent, const char *name, const QString &caption, QRect place);
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, QRect place);

@@ -5,6 +5,7 @@
 #include "app/makerpage.h"
 #include "app/positionfile.h"
 #include "browser/desktopservices.h"
+#include "catalog/webcatalogdialog.h"
 #include "browser/drawingmove.h"
 #include "browser/drawingpage.h"
 #include "browser/drivelist.h"
@@ -201,7 +202,13 @@ void MainWindow::buildControls()
     m_contactSheet->setObjectName(QStringLiteral("ContactSheet"));
     QAction *catalog = m_contactSheet->addAction(QStringLiteral("Create Web Catalog..."));
     catalog->setObjectName(QStringLiteral("CreateWebCatalog"));
-    catalog->setEnabled(false); // the web catalog dialog is not part of this build yet
+    connect(catalog, &QAction::triggered, this, [this] {
+        WebCatalogDialog::Report({folder(), m_context.desktop, [window = QPointer<MainWindow>(this)] {
+                                      if (window)
+                                          window->RollupForm();
+                                  }},
+                                 this);
+    });
     QAction *openFolder = m_contactSheet->addAction(QStringLiteral("Open Folder..."), this, &MainWindow::onOpenFolder);
     openFolder->setObjectName(QStringLiteral("OpenFolder"));
 

@@ -1,0 +1,32 @@
+#include "idropwarning.h"
+
+#include "app/secondarywindow.h"
+#include "browser/twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+IDropWarning::IDropWarning(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Warning"));
+    setWindowTitle(QStringLiteral("iDrop Warning"));
+    setFixedSize(twipsToPixels(6600), twipsToPixels(1710));
+    auto *message = placeLabel(this, "Label1",
+                               QStringLiteral("Please note:\n\nIf the path or block names for this web catalog contain "
+                                              "spaces, iDrop may not display or function properly."),
+                               twipsRect(233, 120, 6135, 975));
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *ok = placeButton(this, "WarnOk", QStringLiteral("OK"), twipsRect(2453, 1200, 1695, 400));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QWidget::close);
+    ok->setFocus();
+}
+
+IDropWarning *IDropWarning::openOver(QWidget *dialog)
+{
+    auto *warning = new IDropWarning;
+    ::openOver(warning, dialog);
+    return warning;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "catalog/catalogrun.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class CheckBoxList;
+class DesktopServices;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// What the web catalog dialog needs of the main window.
+struct WebCatalogContext
+{
+    QString folder;                   // the folder the main window shows
+    DesktopServices *desktop = nullptr;
+    std::function<void()> rollup;     // the main window's `RollupForm`
+};
+
+// "Create Web Catalog" (`TessarinReports`): the drawings of the main window's folder with check marks,
+// the catalog title and the i-drop option. Create Web Catalog runs the catalog writer with the dialog
+// as its progress display, then opens the page, rolls the main window and closes. While a run goes on
+// the check marks and Check All / Uncheck All still act (the run reads them afresh at every entry);
+// a second run, the i-drop box and closing wait for its end. User-interface thread.
+class WebCatalogDialog : public QWidget, private catalog::CatalogProgress
+{
+    Q_OBJECT
+
+public:
+    // `Report`: opens a fresh dialog over `opener`; it deletes itself when it closes.
+    static WebCatalogDialog *Report(const WebCatalogContext &context, QWidget *opener);
+
+    WebCatalogDialog(const WebCatalogContext &context, QWidget *parent = nullptr);
+    ~WebCatalogDialog() override;
+
+    // `FindFile`: one entry a match of `Filespec` in `strDir`, as folder + name; a listing error is
+    // shown with the system's words and the entries found so far stay.
+    void FindFile(const QString &Filespec, QListWidget *objList, const QString &strDir);
+    // `FitListExtent`: lets the widest entry scroll into view.
+    void FitListExtent();
+    // `SetAllChecked`: every entry's check mark, first to last.
+    static void SetAllChecked(QListWidget *list, bool checked);
+    // The list's horizontal extent for an entry `widestTwips` wide: a little more than the entry, as the
+    // layout rounds by 14.5 twips a pixel.
+    static int horizontalExtentPixels(int widestTwips);
+
+    // `CommandButton1`: the catalog run.
+    void WriteCatalogPage();
+    bool isRunning() const { return m_running; }
+    const catalog::CatalogResult &lastResult() const { return m_result; }
+
+Q_SIGNALS:
+    // The run's files are written and the dialog is about to close.
+    void catalogWritten(const catalog::CatalogResult &result);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void updateCounts();
+    void onIDropClicked(bool checked);
+    void reportUnwrittenFiles();
+
+    // The run's view of the dialog.
+    int entryCount() const override;
+    QString entry(int index) const override;
+    bool isChecked(int index) const override;
+    bool idropEnabled() const override;
+    void showEntry(int index) override;
+    void showPicture(const QImage &picture) override;
+    void showName(const QString &upperName) override;
+    void showDescription(const QString &description) override;
+
+    WebCatalogContext m_context;
+    bool m_running = false;
+    catalog::CatalogResult m_result;
+
+    CheckBoxList *m_listbox1;
+    QPushButton *m_commandButton1;    // "Create Web Catalog"
+    QPushButton *m_commandButton2;    // "Check All"
+    QPushButton *m_commandButton3;    // "Uncheck All"
+    QLineEdit *m_textBox1;            // the title
+    QLabel *m_label1;                 // the counts
+    QLabel *m_label2;                 // the name of the drawing being written
+    QLabel *m_label3;                 // its description
+    QCheckBox *m_check1;              // "Enable iDrop Technology"
+    QLabel *m_imgDwgPreview;
+};

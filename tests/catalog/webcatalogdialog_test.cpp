@@ -1,0 +1,252 @@
+#include "catalog/webcatalogdialog.h"
+
+#include "../browser/mainwindowfixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+template <typename T = QWidget>
+T *topLevel(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return qobject_cast<T *>(widget);
+    }
+    return nullptr;
+}
+
+// The main window over twelve drawings with the dialog opened from its folder menu.
+struct DialogFixture : Fixture
+{
+    QPointer<WebCatalogDialog> dialog;
+
+    DialogFixture()
+        : Fixture(12)
+    {
+        window->show();
+        window->findChild<QAction *>(u"CreateWebCatalog"_s)->trigger();
+        dialog = topLevel<WebCatalogDialog>(u"TessarinReports"_s);
+    }
+
+    // The dialog is a window of its own: it outlives a main window that is simply destroyed.
+    ~DialogFixture()
+    {
+        delete topLevel(u"Warning"_s);
+        delete dialog;
+    }
+
+    template <typename T>
+    T *part(const char *name) const
+    {
+        return dialog->findChild<T *>(QLatin1String(name));
+    }
+    QString counts() const { return part<QLabel>("Label1")->text(); }
+    QListWidget *listbox() const { return part<QListWidget>("Listbox1"); }
+    void click(const char *button) const { QTest::mouseClick(part<QPushButton>(button), Qt::LeftButton); }
+    void clickIDrop() const
+    {
+        auto *box = part<QCheckBox>("Check1");
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+    bool dialogGone() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dialog.isNull();
+    }
+};
+
+} // namespace
+
+class WebCatalogDialogTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensOverTheMainWindowWithEveryDrawingChecked()
+    {
+        DialogFixture fixture;
+        QVERIFY(fixture.dialog);
+        QCOMPARE(fixture.dialog->windowTitle(), u"Create Web Catalog"_s);
+        QVERIFY(fixture.dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!fixture.window->isEnabled());
+        QCOMPARE(fixture.listbox()->count(), 12);
+        QCOMPARE(fixture.listbox()->item(0)->text(), fixture.library.path(u"D01.dwg"_s));
+        QCOMPARE(fixture.counts(), u"12 Selected of 12 drawing(s) found."_s);
+        QCOMPARE(fixture.part<QLineEdit>("TextBox1")->text(), fixture.library.path());
+        QVERIFY(!fixture.part<QCheckBox>("Check1")->isChecked());
+        QVERIFY(fixture.part<QLabel>("Label2")->text().isEmpty());
+        QVERIFY(fixture.part<QLabel>("ImgDwgPreview")->pixmap().isNull());
+    }
+
+    void countsFollowTheCheckMarks()
+    {
+        DialogFixture fixture;
+        fixture.click("CommandButton3");
+        QCOMPARE(fixture.counts(), u"0 Selected of 12 drawing(s) found."_s);
+        fixture.listbox()->item(4)->setCheckState(Qt::Checked);
+        QCOMPARE(fixture.counts(), u"1 Selected of 12 drawing(s) found."_s);
+        fixture.click("CommandButton2");
+        QCOMPARE(fixture.counts(), u"12 Selected of 12 drawing(s) found."_s);
+    }
+
+    void iDropWarningOpensOnEveryCheck()
+    {
+        DialogFixture fixture;
+        fixture.clickIDrop();
+        auto *warning = topLevel(u"Warning"_s);
+        QVERIFY(warning);
+        QCOMPARE(warning->windowTitle(), u"iDrop Warning"_s);
+        QCOMPARE(warning->findChild<QLabel *>(u"Label1"_s)->text(),
+                 u"Please note:\n\nIf the path or block names for this web catalog contain spaces, iDrop may not "
+                 "display or function properly."_s);
+        QVERIFY(!fixture.dialog->isEnabled());
+        QTest::mouseClick(warning->findChild<QPushButton *>(u"WarnOk"_s), Qt::LeftButton);
+        QVERIFY(fixture.dialog->isEnabled());
+        QVERIFY(fixture.part<QCheckBox>("Check1")->isChecked());
+
+        fixture.clickIDrop();  // unchecking says nothing
+        QVERIFY(!topLevel(u"Warning"_s));
+        QVERIFY(fixture.dialog->isEnabled());
+        fixture.clickIDrop();
+        QVERIFY(topLevel(u"Warning"_s));
+        topLevel(u"Warning"_s)->close();
+        QVERIFY(fixture.dialog->isEnabled());
+    }
+
+    void closingWithoutACatalogWritesNothing()
+    {
+        DialogFixture fixture;
+        const QStringList before = fixture.library.entries();
+        fixture.dialog->close();
+        QVERIFY(fixture.dialogGone());
+        QVERIFY(fixture.window->isEnabled());
+        QCOMPARE(fixture.library.entries(), before);
+        QVERIFY(fixture.desktop.opened.isEmpty());
+    }
+
+    void createWritesOpensRollsUpAndCloses()
+    {
+        DialogFixture fixture;
+        fixture.click("CommandButton3");
+        fixture.listbox()->item(1)->setCheckState(Qt::Checked);
+        fixture.listbox()->item(2)->setCheckState(Qt::Checked);
+        fixture.part<QLineEdit>("TextBox1")->setText(u"Doors"_s);
+        const QString message = acceptNextMessage([&] { fixture.click("CommandButton1"); });
+        QCOMPARE(message, QString());
+
+        QVERIFY(fixture.dialogGone());
+        QVERIFY(fixture.window->isEnabled());
+        QVERIFY(fixture.window->isRolledUp());
+        QCOMPARE(fixture.desktop.opened, QList<QUrl>{QUrl::fromLocalFile(fixture.library.path(u"idrop.htm"_s))});
+        const QByteArray page = fixture.library.read(u"idrop.htm"_s);
+        QVERIFY(page.contains("<title>Doors</title>"));
+        QCOMPARE(page.count("<td align=center>"), 2);
+        QCOMPARE(fixture.library.entries().filter(u".bmp"_s), (QStringList{u"d02.bmp"_s, u"d03.bmp"_s}));
+    }
+
+    // During a run the dialog cannot be closed, run again or warn; the main window stays disabled.
+    void runCannotBeInterrupted()
+    {
+        DialogFixture fixture;
+        bool checkedDuringRun = false;
+        QTimer::singleShot(0, fixture.dialog, [&] {
+            checkedDuringRun = true;
+            QVERIFY(fixture.dialog->isRunning());
+            fixture.dialog->close();
+            QVERIFY(fixture.dialog->isVisible());
+            QVERIFY(!fixture.window->isEnabled());
+            QVERIFY(!fixture.part<QPushButton>("CommandButton1")->isEnabled());
+            QVERIFY(!fixture.part<QCheckBox>("Check1")->isEnabled());
+        });
+        fixture.click("CommandButton1");
+        QVERIFY(checkedDuringRun);
+        QVERIFY(fixture.dialogGone());
+        QVERIFY(fixture.window->isEnabled());
+    }
+
+    void enterCreatesTheCatalog()
+    {
+        DialogFixture fixture;
+        auto *title = fixture.part<QLineEdit>("TextBox1");
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClicks(title, u"Library"_s);
+        QTest::keyClick(title, Qt::Key_Return);
+        QVERIFY(fixture.dialogGone());
+        QVERIFY(fixture.library.read(u"idrop.htm"_s).contains("<title>Library</title>"));
+    }
+
+    void unwrittenFilesAreReportedOnce()
+    {
+        DialogFixture fixture;
+        fixture.library.make({u"idrop.htm/"_s, u"d03.bmp/"_s});
+        const QString message = acceptNextMessage([&] { fixture.click("CommandButton1"); });
+        QVERIFY2(message.contains(fixture.library.path(u"idrop.htm"_s)), qPrintable(message));
+        QVERIFY(message.contains(fixture.library.path(u"d03.bmp"_s)));
+        QVERIFY(message.startsWith(u"The web catalog page could not be written."_s));
+        QVERIFY(fixture.desktop.opened.isEmpty());
+        QVERIFY(fixture.dialogGone());
+        QVERIFY(fixture.window->isEnabled());
+    }
+
+    void listingTakesFoldersAndLeavesHiddenFilesOut()
+    {
+        DialogFixture fixture;
+        TestDir folder;
+        folder.make({u"old.dwg/"_s, u".hidden.dwg"_s, u"Chair.DWG"_s, u"notes.txt"_s});
+        fixture.listbox()->clear();
+        fixture.dialog->FindFile(u"*.dwg"_s, fixture.listbox(), folder.path() + u'/');
+        QStringList entries;
+        for (int row = 0; row < fixture.listbox()->count(); ++row)
+            entries << fixture.listbox()->item(row)->text();
+        QCOMPARE(entries, (QStringList{folder.path(u"Chair.DWG"_s), folder.path(u"old.dwg"_s)}));
+    }
+
+    void listingErrorIsShownInTheSystemsWords()
+    {
+        DialogFixture fixture;
+        const int before = fixture.listbox()->count();
+        const QString message = acceptNextMessage(
+            [&] { fixture.dialog->FindFile(u"*.dwg"_s, fixture.listbox(), fixture.library.path(u"gone"_s)); });
+        QCOMPARE(message, u"No such file or directory"_s);
+        QCOMPARE(fixture.listbox()->count(), before);
+    }
+
+    void horizontalExtentIsTheWidestEntryAt14AndAHalfTwips_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("empty list") << 0 << 0;
+        QTest::newRow("2900 twips") << 2900 << 200;
+        QTest::newRow("rounds up") << 22 << 2;
+        QTest::newRow("rounds down") << 21 << 1;
+    }
+
+    void horizontalExtentIsTheWidestEntryAt14AndAHalfTwips()
+    {
+        QFETCH(int, twips);
+        QTEST(WebCatalogDialog::horizontalExtentPixels(twips), "pixels");
+    }
+
+    void descriptionsShowAsPlainText()
+    {
+        DialogFixture fixture;
+        fixture.library.write(u"D01.DWI"_s, "[Block Settings]\r\nDescription=<b>bold</b>\r\n");
+        QString shown;
+        connect(fixture.dialog, &WebCatalogDialog::catalogWritten, this,
+                [&] { shown = fixture.part<QLabel>("Label3")->text(); });
+        QCOMPARE(fixture.part<QLabel>("Label3")->textFormat(), Qt::PlainText);
+        fixture.click("CommandButton3");
+        fixture.listbox()->item(0)->setCheckState(Qt::Checked);
+        fixture.click("CommandButton1");
+        QCOMPARE(shown, u"<b>bold</b>"_s);
+    }
+};
+
+QTEST_MAIN(WebCatalogDialogTest)
+#include "webcatalogdialog_test.moc"

@@ -35,16 +35,16 @@ bool WritePackageXml(const QString &drawingPath)
     return writeFileAtomically(packagePathFor(drawingPath), packageXml(catalogNamesFor(drawingPath)));
 }
 
-QString WriteCatalogCell(const QString &drawingPath, QByteArray &page, int column, bool idrop,
-                         CatalogProgress &progress)
+void WriteCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column,
+                      bool idrop, CatalogProgress &progress)
 {
     const CatalogNames names = catalogNamesFor(drawingPath);
     progress.showName(names.upperName);
-    const QString description = ReadIniString(BlockSettingsPath(drawingPath), kBlockSettingsSection.toString(),
-                                              kBlockSettingsKeys[0].toString());
+    const QString description = sideFile.isEmpty()
+        ? QString()
+        : ReadIniString(sideFile, kBlockSettingsSection.toString(), kBlockSettingsKeys[0].toString());
     page += catalogCell(names, column, idrop, description);
     progress.showDescription(description);
-    return description;
 }
 
 CatalogResult WriteCatalogPage(const QString &folder, const QString &title, CatalogProgress &progress,
@@ -54,6 +54,8 @@ CatalogResult WriteCatalogPage(const QString &folder, const QString &title, Cata
     result.pagePath = catalogPagePath(folder);
     QByteArray page = pageHead(title);
     int column = 0;
+    // The list holds one folder's drawings: its side files are listed once, not looked up per drawing.
+    SideFileIndex sideFiles;
     for (int index = 0; index < progress.entryCount(); ++index) {
         progress.showEntry(index);
         if (!progress.isChecked(index))
@@ -79,7 +81,10 @@ CatalogResult WriteCatalogPage(const QString &folder, const QString &title, Cata
         if (idrop && !WritePackageXml(drawingPath))
             result.unwrittenFiles.append(packagePathFor(drawingPath));
         column = nextColumn(column);
-        WriteCatalogCell(drawingPath, page, column, idrop, progress);
+        const QString drawingFolder = SideFileIndex::folderOf(drawingPath);
+        if (sideFiles.folder() != drawingFolder)
+            sideFiles = SideFileIndex(drawingFolder);
+        WriteCatalogCell(drawingPath, sideFiles.sideFileOf(drawingPath), page, column, idrop, progress);
         ++result.cellCount;
         progress.drawingDone(outcome);
     }

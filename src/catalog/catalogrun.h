@@ -66,10 +66,10 @@ QString catalogPagePath(const QString &folder);
 bool WritePackageXml(const QString &drawingPath);
 QString packagePathFor(const QString &drawingPath);
 
-// `WriteCatalogCell`: appends the drawing's cell for `column` to `page`, showing its name and
-// description as it goes. Returns the description.
-QString WriteCatalogCell(const QString &drawingPath, QByteArray &page, int column, bool idrop,
-                         CatalogProgress &progress);
+// `WriteCatalogCell`: appends the drawing's cell for `column` to `page`, with the description from
+// `sideFile` (none when empty), showing its name and description as it goes.
+void WriteCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column,
+                      bool idrop, CatalogProgress &progress);
 
 // `ReadIniString`: a profile value read with a 1024-character buffer (so at most 1023 characters);
 // `defaultValue` when the file, section or key is missing.

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 namespace {
 
@@ -51,13 +50,7 @@ void DrawingSearch::ListFilesPriv(const QString &folder, bool includeSubfolders)
     }
     const WildcardPattern pattern = descriptionPattern(m_callbacks.searchString());
     const QStringList names = dir.entryList(QDir::Files, QDir::Name);
-    // Side files are found in this listing, whatever the case of their names, without asking the
-    // file system once per drawing.
-    QHash<QString, QString> sideFiles;
-    for (const QString &name : names) {
-        if (name.endsWith(QLatin1String(".dwi"), Qt::CaseInsensitive))
-            sideFiles.insert(name.toLower(), name);
-    }
+    const SideFileIndex sideFiles(folder, names);
 
     for (const QString &name : names) {
         if (!m_running)
@@ -68,10 +61,9 @@ void DrawingSearch::ListFilesPriv(const QString &folder, bool includeSubfolders)
         if (isDrawing(upperPath)) {
             bool found = pattern.matches(upperPath);
             if (!found) {
-                const QString formed = files::fileNameOf(formedBlockSettingsPath(path)).toLower();
-                const auto side = sideFiles.constFind(formed);
-                if (side != sideFiles.constEnd()) {
-                    const std::optional<QString> description = readDescriptionFile(dir.filePath(*side));
+                const QString sideFile = sideFiles.sideFileOf(path);
+                if (!sideFile.isEmpty()) {
+                    const std::optional<QString> description = readDescriptionFile(sideFile);
                     found = description && pattern.matches(description->toUpper());
                 }
             }

@@ -4,6 +4,8 @@
 #include "platform/profilefile.h"
 #include "platform/wildcardpattern.h"
 
+#include <QDir>
+
 #include <utility>
 #include <vector>
 
@@ -65,6 +67,41 @@ BlockSettings BlockSettings::defaultsFor(const QString &drawingPath)
 QString formedBlockSettingsPath(const QString &drawingPath)
 {
     return drawingPath.left(std::max<qsizetype>(0, drawingPath.size() - 4)) + QStringLiteral(".DWI");
+}
+
+SideFileIndex::SideFileIndex(const QString &folder)
+    : SideFileIndex(folder, QDir(folder).entryList({QStringLiteral("*.dwi")}, QDir::Files, QDir::Name))
+{
+}
+
+SideFileIndex::SideFileIndex(const QString &folder, const QStringList &fileNames)
+    : m_folder(folderOf(files::joinPath(folder, QStringLiteral("x"))))
+{
+    for (const QString &name : fileNames) {
+        if (!name.endsWith(QLatin1String(".dwi"), Qt::CaseInsensitive))
+            continue;
+        m_names.insert(name);
+        const QString lower = name.toLower();
+        if (!m_firstByLowerName.contains(lower))
+            m_firstByLowerName.insert(lower, name);
+    }
+}
+
+QString SideFileIndex::folderOf(const QString &drawingPath)
+{
+    return drawingPath.left(drawingPath.size() - files::fileNameOf(drawingPath).size());
+}
+
+QString SideFileIndex::sideFileOf(const QString &drawingPath) const
+{
+    const QString formed = files::fileNameOf(formedBlockSettingsPath(drawingPath));
+    if (m_names.contains(formed))
+        return m_folder + formed;
+    const QString lower = formed.toLower();
+    if (m_names.contains(lower))
+        return m_folder + lower;
+    const auto other = m_firstByLowerName.constFind(lower);
+    return other == m_firstByLowerName.constEnd() ? QString() : m_folder + *other;
 }
 
 QString BlockSettingsPath(const QString &drawingPath)

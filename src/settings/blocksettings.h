@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -45,6 +48,32 @@ QString formedBlockSettingsPath(const QString &drawingPath);
 // The side file of a drawing: the formed name, or an existing file whose name differs from it only in
 // letter case (on a file system that tells case apart), else the formed name.
 QString BlockSettingsPath(const QString &drawingPath);
+
+// The side files of one folder, listed once, so that a walk or a catalog run over a large folder finds
+// each drawing's side file, whatever the case of its name, without asking the file system per drawing.
+// Finds what BlockSettingsPath finds for an existing file: the formed name, else its lower-case
+// spelling, else the first other spelling in name order.
+class SideFileIndex
+{
+public:
+    SideFileIndex() = default;
+    // Lists `folder`.
+    explicit SideFileIndex(const QString &folder);
+    // From the folder's file names already listed, in name order.
+    SideFileIndex(const QString &folder, const QStringList &fileNames);
+
+    // The folder part of a drawing's path, as the index compares it: up to and with the last separator.
+    static QString folderOf(const QString &drawingPath);
+    const QString &folder() const { return m_folder; }
+
+    // The side file of a drawing in this folder, or empty text when it has none.
+    QString sideFileOf(const QString &drawingPath) const;
+
+private:
+    QString m_folder;
+    QSet<QString> m_names;
+    QHash<QString, QString> m_firstByLowerName;
+};
 
 // The settings in a drawing's side file as the program reads them (values cut to 254 characters,
 // missing keys as their defaults, a switch that is not a whole number as 0); nothing when there is no

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void descriptionMatches_data();
     void descriptionMatches();
     void invalidSearchTextMatchesNothing();
+    void sideFileIndexFindsWhatTheLookUpFinds_data();
+    void sideFileIndexFindsWhatTheLookUpFinds();
 };
 
 void BlockSettingsTest::sideFileName_data()
@@ -240,6 +242,30 @@ void BlockSettingsTest::invalidSearchTextMatchesNothing()
     dir.write(u"Chair.DWI"_s, "[Block Settings]\r\nDescription=[door\r\n");
     QVERIFY(!descriptionPattern(u"[door"_s).isValid());
     QVERIFY(!DescriptionMatches(drawing, u"[door"_s));
+}
+
+void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds_data()
+{
+    QTest::addColumn<QStringList>("sideFiles");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("formed name") << QStringList{u"Chair.DWI"_s, u"chair.dwi"_s} << u"Chair.DWI"_s;
+    QTest::newRow("lower case") << QStringList{u"CHAIR.dwi"_s, u"chair.dwi"_s} << u"chair.dwi"_s;
+    QTest::newRow("first other spelling") << QStringList{u"chAir.Dwi"_s, u"cHair.dWI"_s} << u"cHair.dWI"_s;
+    QTest::newRow("none") << QStringList{u"Chairs.DWI"_s, u"Chair.dwg.DWI"_s} << QString();
+}
+
+// The index that walks and catalog runs use must agree with the look-up the panel uses.
+void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds()
+{
+    QFETCH(QStringList, sideFiles);
+    QFETCH(QString, expected);
+    TestDir dir;
+    const QString drawing = dir.write(u"Chair.dwg"_s);
+    dir.make(sideFiles);
+    const QString lookedUp = BlockSettingsPath(drawing);
+    const QString expectedPath = expected.isEmpty() ? QString() : dir.path(expected);
+    QCOMPARE(SideFileIndex(dir.path()).sideFileOf(drawing), expectedPath);
+    QCOMPARE(QFile::exists(lookedUp) ? lookedUp : QString(), expectedPath);
 }
 
 QTEST_GUILESS_MAIN(BlockSettingsTest)

@@ -10,7 +10,13 @@
 #include "browser/desktopservices.h"
 #include "browser/mainwindow.h"
 #include "browser/previewloader.h"
+#ifdef Q_OS_WIN
+#include "host/com/comhostconnector.h"
+#include "host/com/pendingcallfilter.h"
+#include "platform/win32/win32windows.h"
+#else
 #include "host/localsockethost.h"
+#endif
 #include "platform/windowsystem.h"
 #include "settings/blocksettings.h"
 
@@ -24,10 +30,19 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
 
     const std::unique_ptr<WindowSystem> windowSystem = createWindowSystem();
+#ifdef Q_OS_WIN
+    // COM itself waits for the host; its message filter keeps the windows painted, holds input back
+    // and reminds the user after a long wait. The registration holds the filter from here on.
+    auto *pendingCalls = new comhost::PendingCallFilter();
+    const comhost::ScopedMessageFilter messageFilter(pendingCalls);
+    pendingCalls->Release();
+    ComHostConnector connector;
+#else
     auto waiter = std::make_shared<PendingCallWaiter>();
     LocalSocketOptions hostOptions;
     hostOptions.waiter = waiter;
     LocalSocketConnector connector(hostOptions);
+#endif
 
     StartupSteps steps;
     steps.programFolder = QCoreApplication::applicationDirPath();
@@ -37,6 +52,11 @@ int main(int argc, char *argv[])
     steps.closePreviousInstance = [&windowSystem] {
         windowSystem->activateWindowByTitle(kApplicationTitle.toString());
         InstanceChannel::closePreviousInstance();
+#ifdef Q_OS_WIN
+        // Windows of an earlier instance that does not listen on the channel (an older release) are
+        // titled exactly with the application title; they are asked to close as Windows asks.
+        win32windows::closeWindowsTitled(kApplicationTitle.toString().toStdWString());
+#endif
     };
     const std::optional<double> hostVersion = runStartup(steps);
     if (!hostVersion)

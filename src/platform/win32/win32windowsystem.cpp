@@ -1,0 +1,29 @@
+// The window-system layer of the Windows build, over the Win32 operations of win32windows.
+#include "platform/windowsystem.h"
+
+#include "platform/win32/win32windows.h"
+
+namespace {
+
+class Win32WindowSystem : public WindowSystem
+{
+public:
+    bool isAvailable() const override { return true; }
+
+    bool activateWindowByTitle(const QString &title) override
+    {
+        return win32windows::activateWindowByTitle(title.toStdWString());
+    }
+
+    QString nextApplicationWindowTitle(const QString &ownTitle) override
+    {
+        return QString::fromStdWString(win32windows::nextApplicationWindowTitle(ownTitle.toStdWString()));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<WindowSystem> createWindowSystem()
+{
+    return std::make_unique<Win32WindowSystem>();
+}

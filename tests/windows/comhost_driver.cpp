@@ -257,6 +257,19 @@ void rejectedCallRetried()
     check(rejected == 3, "busy host: three rejections before the answer (" + std::to_string(rejected) + ")");
     process.quit(*host);
 
+    // Turned away by the host's COM itself, before the call reaches the object.
+    TestHost filtered(L"filtered", L"--busy-filter 2");
+    host = filtered.connect();
+    const auto throughFilter = host ? host->caption() : ComResult<std::wstring>{};
+    int turnedAway = 0;
+    for (const std::string &line : filtered.log())
+        turnedAway += line == "turned away by the message filter" ? 1 : 0;
+    check(throughFilter.ok() && turnedAway > 0,
+          "busy host's message filter: the call is retried until taken (" + std::to_string(turnedAway) +
+              " turned away, " + hex(throughFilter.failure.result) + ")");
+    if (host)
+        filtered.quit(*host);
+
     TestHost stubborn(L"stubborn", L"--reject 1000");
     host = stubborn.connect(RetryPolicy{50, 500});
     const ULONGLONG start = GetTickCount64();

@@ -3,10 +3,12 @@
 // SetVariable, GetVariable and SendCommand), registered in the running-object table under a host
 // identifier. Every call is written to a log with the types of its arguments.
 //
-//   testhost.exe --log FILE [--progid ID] [--no-document] [--reject N] [--die-after N]
-//                [--real-userr] [--command-delay-ms N] [--register-only]
+//   testhost.exe --log FILE [--progid ID] [--no-document] [--reject N] [--busy-filter N]
+//                [--die-after N] [--real-userr] [--command-delay-ms N] [--register-only]
 //
 // --reject N         the first N calls are turned away as by a busy host (RPC_E_CALL_REJECTED)
+// --busy-filter N    the first N incoming calls are turned away by the host's message filter
+//                    (SERVERCALL_RETRYLATER), as a busy host's COM does
 // --die-after N      the process ends in the middle of call N+1, before answering it
 // --real-userr       userr1-userr3 hold reals and refuse a 16-bit number (DISP_E_TYPEMISMATCH)
 // --register-only    write the identifier's registration and end, so that a connect finds the
@@ -34,6 +36,7 @@ struct Options
     std::wstring progId = L"AutoCAD.Application.24";
     bool noDocument = false;
     int reject = 0;
+    int busyFilter = 0;
     int dieAfter = -1;
     bool realUserr = false;
     DWORD commandDelayMs = 0;
@@ -367,6 +370,34 @@ protected:
     }
 };
 
+// Turns the first incoming calls away, as the message filter of a busy host does.
+class BusyFilter : public IMessageFilter
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override
+    {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMessageFilter)) {
+            *object = static_cast<IMessageFilter *>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override
+    {
+        if (g_state->options.busyFilter > 0) {
+            --g_state->options.busyFilter;
+            writeLog(L"turned away by the message filter");
+            return SERVERCALL_RETRYLATER;
+        }
+        return SERVERCALL_ISHANDLED;
+    }
+    DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD, DWORD) override { return DWORD(-1); }
+    DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
+};
+
 // Wine reads classes from HKEY_LOCAL_MACHINE only.
 bool registerProgId(const std::wstring &progId)
 {
@@ -392,6 +423,7 @@ Options parse(int argc, wchar_t **argv)
         else if (argument == L"--progid") options.progId = next();
         else if (argument == L"--no-document") options.noDocument = true;
         else if (argument == L"--reject") options.reject = _wtoi(next().c_str());
+        else if (argument == L"--busy-filter") options.busyFilter = _wtoi(next().c_str());
         else if (argument == L"--die-after") options.dieAfter = _wtoi(next().c_str());
         else if (argument == L"--real-userr") options.realUserr = true;
         else if (argument == L"--command-delay-ms") options.commandDelayMs = DWORD(_wtoi(next().c_str()));
@@ -417,6 +449,9 @@ int wmain(int argc, wchar_t **argv)
         state.log = _wfopen(state.options.log.c_str(), L"ab");
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    static BusyFilter busyFilter;
+    if (state.options.busyFilter > 0)
+        CoRegisterMessageFilter(&busyFilter, nullptr);
     auto *application = new Application;
     if (FAILED(RegisterActiveObject(application, kTestHostClass, ACTIVEOBJECT_STRONG, &state.registration))) {
         fwprintf(stderr, L"testhost: cannot register the running object\n");

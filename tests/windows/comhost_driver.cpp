@@ -235,7 +235,8 @@ void noDocument()
     const auto count = host->documentCount();
     check(count.ok() && *count.value == 0, "no document: Documents.Count is 0");
     const auto set = host->setVariable(L"users5", std::wstring(L"Tessarin:start"));
-    check(!set.ok() && set.failure.result == DISP_E_EXCEPTION && set.failure.hostText == L"No document is open",
+    check(!set.ok() && set.failure.noActiveDocument && set.failure.result == DISP_E_EXCEPTION &&
+              set.failure.hostText == L"No document is open",
           "no document: SetVariable fails with the host's own words (" + hex(set.failure.result) + " \"" +
               narrow(set.failure.hostText) + "\")");
     check(process.documentCalls().empty(), "no document: no document call reached the host");

@@ -15,6 +15,14 @@ ComResult<T> succeeded(T value)
     return {std::move(value), CallOutcome{}};
 }
 
+// A value of a type the caller cannot use.
+CallOutcome typeMismatchOutcome()
+{
+    CallOutcome outcome;
+    outcome.result = DISP_E_TYPEMISMATCH;
+    return outcome;
+}
+
 std::wstring textOf(const VARIANT &value)
 {
     return value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal)) : std::wstring();
@@ -62,7 +70,7 @@ ComResult<std::wstring> ComApplication::caption()
     if (!outcome.ok())
         return failed<std::wstring>(outcome);
     if (FAILED(VariantChangeType(value.get(), value.get(), 0, VT_BSTR)))
-        return failed<std::wstring>({DISP_E_TYPEMISMATCH, {}, S_OK});
+        return failed<std::wstring>(typeMismatchOutcome());
     return succeeded(textOf(*value.get()));
 }
 
@@ -78,7 +86,7 @@ ComResult<long> ComApplication::documentCount()
     if (!outcome.ok())
         return failed<long>(outcome);
     if (FAILED(VariantChangeType(value.get(), value.get(), 0, VT_I4)))
-        return failed<long>({DISP_E_TYPEMISMATCH, {}, S_OK});
+        return failed<long>(typeMismatchOutcome());
     return succeeded<long>(value.get()->lVal);
 }
 
@@ -97,7 +105,9 @@ ComResult<ComDone> ComApplication::open(const std::wstring &drawingPath)
 
 CallOutcome ComApplication::activeDocument(ComRef<IDispatch> &document)
 {
-    return getObject(m_application.get(), L"ActiveDocument", document, m_retry);
+    CallOutcome outcome = getObject(m_application.get(), L"ActiveDocument", document, m_retry);
+    outcome.noActiveDocument = !outcome.ok();
+    return outcome;
 }
 
 ComResult<ComDone> ComApplication::setVariable(const std::wstring &name, const ComValue &value)
@@ -146,7 +156,7 @@ ComResult<ComValue> ComApplication::getVariable(const std::wstring &name)
         return succeeded<ComValue>(double(value.get()->fltVal));
     default:
         if (FAILED(VariantChangeType(value.get(), value.get(), 0, VT_BSTR)))
-            return failed<ComValue>({DISP_E_TYPEMISMATCH, {}, S_OK});
+            return failed<ComValue>(typeMismatchOutcome());
         return succeeded<ComValue>(textOf(*value.get()));
     }
 }

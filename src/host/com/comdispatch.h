@@ -91,6 +91,7 @@ struct CallOutcome
     HRESULT result = S_OK;
     std::wstring hostText;
     HRESULT hostCode = S_OK;  // EXCEPINFO's scode, when the host raised one
+    bool noActiveDocument = false;  // the call never ran: ActiveDocument could not be had
 
     bool ok() const { return SUCCEEDED(result); }
 };

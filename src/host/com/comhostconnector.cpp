@@ -17,6 +17,10 @@ HostError hostError(const comhost::CallOutcome &outcome)
     error.message = outcome.hostText.empty()
         ? QStringLiteral("0x%1").arg(quint32(outcome.result), 8, 16, QLatin1Char('0')).toUpper()
         : QString::fromStdWString(outcome.hostText);
+    if (outcome.noActiveDocument) {
+        error.code = HostErrorCode::NoDocument;
+        return error;
+    }
     switch (outcome.result) {
     case DISP_E_TYPEMISMATCH:
         error.code = HostErrorCode::TypeMismatch;
@@ -31,8 +35,8 @@ HostError hostError(const comhost::CallOutcome &outcome)
         error.code = HostErrorCode::BadRequest;
         break;
     case DISP_E_EXCEPTION:
-        // The host raised an error of its own (no drawing open, an unknown variable, a file it
-        // cannot open); its words are in the message.
+        // The host raised an error of its own (an unknown variable, a file it cannot open); its
+        // words are in the message.
         error.code = HostErrorCode::BadRequest;
         break;
     default:

@@ -1,9 +1,8 @@
 #include "secondarywindow.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
+#include <QWidget>
 #include <QWindow>
 
 namespace {
@@ -50,21 +49,4 @@ void openOver(QWidget *window, QWidget *opener)
     new OpenerRestorer(window, opener);
     window->show();
     window->activateWindow();
-}
-
-QPushButton *placeButton(QWidget *parent, const char *name, const QString &caption, QRect place)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
-    return button;
-}
-
-QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, QRect place)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);  // names and descriptions from shared folders show as written
-    label->setGeometry(place);
-    return label;
 }

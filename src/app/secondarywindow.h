@@ -1,10 +1,5 @@
 #pragma once
 
-#include <QRect>
-#include <QString>
-
-class QLabel;
-class QPushButton;
 class QWidget;
 
 // The program's secondary windows (the password prompt and its dialog, the web catalog dialog and its
@@ -14,7 +9,3 @@ class QWidget;
 // Opens `window` that way; it deletes itself when it closes, and `opener` is then enabled again in its
 // normal window state. A close the window refuses leaves `opener` disabled.
 void openOver(QWidget *window, QWidget *opener);
-
-// A control placed at a fixed spot, with its behaviour name as object name. Labels show plain text.
-QPushButton *placeButton(QWidget *parent, const char *name, const QString &caption, QRect place);
-QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, QRect place);

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "app/controlplacement.h"
 #include "app/hostconnect.h"
 #include "app/hostmessages.h"
 #include "app/makerpage.h"
@@ -62,14 +63,6 @@ void setBackground(QWidget *widget, std::uint32_t oleColor)
     palette.setColor(QPalette::Base, colour);
     palette.setColor(QPalette::Button, colour);
     widget->setPalette(palette);
-}
-
-template <typename Widget>
-Widget *place(Widget *widget, const char *name, QRect twipsPlace)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twipsPlace);
-    return widget;
 }
 
 QToolButton *pictureButton(QWidget *parent, const char *name, QRect geometry, toolpictures::Picture picture,

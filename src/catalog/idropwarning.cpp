@@ -1,5 +1,6 @@
 #include "idropwarning.h"
 
+#include "app/controlplacement.h"
 #include "app/secondarywindow.h"
 #include "browser/twips.h"
 

@@ -1,5 +1,6 @@
 #include "webcatalogdialog.h"
 
+#include "app/controlplacement.h"
 #include "app/secondarywindow.h"
 #include "browser/desktopservices.h"
 #include "browser/twips.h"

@@ -1,6 +1,7 @@
 #include "searchwindow.h"
 
 #include "browser/thumbnail.h"
+#include "app/controlplacement.h"
 #include "browser/twips.h"
 #include "platform/olecolor.h"
 #include "search/drawingsearch.h"
@@ -26,21 +27,6 @@ namespace {
 // skipped: the latest status and every result found meanwhile are shown at the next refresh.
 constexpr qint64 kRefreshIntervalMs = 16;
 
-void setBase(QWidget *widget, std::uint32_t oleColor)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, fromOleColor(oleColor, palette));
-    widget->setPalette(palette);
-}
-
-template <typename Widget>
-Widget *place(Widget *widget, const char *name, QRect where)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(where);
-    return widget;
-}
-
 } // namespace
 
 SearchWindow::SearchWindow(SearchWindowContext context)
@@ -54,21 +40,21 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     compact.setPixelSize(11);
     setFont(compact);
 
-    place(new QLabel(QStringLiteral("Search String"), this), "Label4", twipsRect(60, 45, 1005, 195));
+    placeLabel(this, "Label4", QStringLiteral("Search String"), twipsRect(60, 45, 1005, 195));
     m_text1 = place(new QLineEdit(this), "Text1", twipsRect(60, 240, 5685, 315));
-    setBase(m_text1, kOlePaleYellow);
+    setFieldColour(m_text1, kOlePaleYellow);
     m_command1 = place(new QPushButton(QStringLiteral("Search Now"), this), "Command1", twipsRect(5810, 195, 1100, 400));
     m_check1 = place(new QCheckBox(QStringLiteral("Include subfolders"), this), "Check1", twipsRect(7300, 240, 1605, 315));
-    place(new QLabel(QStringLiteral("File(s) Found:"), this), "Label2", twipsRect(60, 675, 1005, 195));
+    placeLabel(this, "Label2", QStringLiteral("File(s) Found:"), twipsRect(60, 675, 1005, 195));
     m_list1 = place(new QListWidget(this), "List1", twipsRect(60, 885, 5685, 1815));
-    setBase(m_list1, kOlePaleYellow);
+    setFieldColour(m_list1, kOlePaleYellow);
     m_list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    place(new QLabel(QStringLiteral("Preview:"), this), "Label3", twipsRect(5775, 675, 1005, 195));
+    placeLabel(this, "Label3", QStringLiteral("Preview:"), twipsRect(5775, 675, 1005, 195));
     m_thumbnail = place(new Thumbnail(m_context.previewLoader, 0, this), "Thumbnail", twipsRect(5775, 885, 3530, 2520));
     m_text2 = place(new QPlainTextEdit(this), "Text2", twipsRect(60, 2730, 5685, 680));
     m_text2->setReadOnly(true);
-    setBase(m_text2, kOleButtonFace);
-    m_label1 = place(new QLabel(this), "Label1", twipsRect(60, 3450, 9240, 270));
+    setFieldColour(m_text2, kOleButtonFace);
+    m_label1 = placeLabel(this, "Label1", {}, twipsRect(60, 3450, 9240, 270));
 
     connect(m_command1, &QPushButton::clicked, this, &SearchWindow::Command1_Click);
     connect(m_text1, &QLineEdit::returnPressed, m_command1, &QPushButton::click);
@@ -157,7 +143,7 @@ void SearchWindow::Command1_Click()
     m_text2->clear();
     m_command1->setFocus();
     m_text1->setEnabled(false);
-    setBase(m_text1, kOleButtonFace);
+    setFieldColour(m_text1, kOleButtonFace);
     m_check1->setEnabled(false);
     m_thumbnail->setDwgFileName(QString());
 
@@ -181,7 +167,7 @@ void SearchWindow::Command1_Click()
     raise();
     m_blnProcessing = false;
     m_text1->setEnabled(true);
-    setBase(m_text1, kOlePaleYellow);
+    setFieldColour(m_text1, kOlePaleYellow);
     m_text1->setFocus();
     m_check1->setEnabled(true);
     m_command1->setText(QStringLiteral("Search Now"));

@@ -1,5 +1,6 @@
 #include "passwordprompt.h"
 
+#include "app/controlplacement.h"
 #include "app/secondarywindow.h"
 #include "browser/twips.h"
 #include "platform/olecolor.h"
@@ -18,15 +19,11 @@
 
 namespace {
 
-QLineEdit *passwordField(QWidget *parent, const char *name, QRect place)
+QLineEdit *passwordField(QWidget *parent, const char *name, QRect where)
 {
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(place);
+    auto *field = place(new QLineEdit(parent), name, where);
     field->setEchoMode(QLineEdit::Password);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, fromOleColor(kOlePaleYellow, palette));
-    field->setPalette(palette);
+    setFieldColour(field, kOlePaleYellow);
     return field;
 }
 

@@ -319,8 +319,6 @@ bool MainWindow::setFolder(const QString &folder)
     m_file1.setPath(path);
     m_listMin = 0;
     ShowNext20();
-    ClearBlockSettings();
-    setThumbnailColours(-1);
     setWindowTitle(kCaption + QStringLiteral(" - ") + QDir::toNativeSeparators(path));
     if (m_search && WindowOpen(QStringLiteral("SearchWindow")))
         m_search->followFolder(path);
@@ -517,17 +515,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == m_label1) {
-        QFont font = m_label1->font();
         switch (event->type()) {
         case QEvent::Enter:
-            font.setUnderline(true);
-            m_label1->setFont(font);
-            m_label1->setStyleSheet(QStringLiteral("color: #0000ff"));
-            break;
         case QEvent::Leave:
-            font.setUnderline(false);
-            m_label1->setFont(font);
-            m_label1->setStyleSheet(QStringLiteral("color: #000000"));
+            showLinkHovered(event->type() == QEvent::Enter);
             break;
         case QEvent::MouseButtonRelease:
             if (m_label1->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
@@ -558,10 +549,15 @@ void MainWindow::onLinkClicked()
 {
     RollupForm();
     m_context.desktop->open(QUrl(kMakerPage.toString()));
+    showLinkHovered(false);
+}
+
+void MainWindow::showLinkHovered(bool hovered)
+{
     QFont font = m_label1->font();
-    font.setUnderline(false);
+    font.setUnderline(hovered);
     m_label1->setFont(font);
-    m_label1->setStyleSheet(QStringLiteral("color: #000000"));
+    m_label1->setStyleSheet(hovered ? QStringLiteral("color: #0000ff") : QStringLiteral("color: #000000"));
 }
 
 SearchWindow *MainWindow::searchWindow() const
@@ -629,6 +625,8 @@ void MainWindow::leavePanelField()
 
 void MainWindow::SaveBlockSettings()
 {
+    if (ListIndex() < 0 || m_file1.listIndex() < 0)
+        return;
     BlockSettings record;
     record.Description = m_description->toPlainText();
     record.Scale = m_scaleCB->isChecked() ? 1 : 0;
@@ -637,8 +635,6 @@ void MainWindow::SaveBlockSettings()
     record.Color = m_layerC->currentText();
     record.Command = m_commandText->text();
     record.XrefAttach = m_xrefAttachCB->isChecked() ? 1 : 0;
-    if (ListIndex() < 0 || m_file1.listIndex() < 0)
-        return;
     WriteBlockSettings(m_file1.fullPath(m_file1.listIndex()), record);
 }
 

@@ -107,6 +107,8 @@ private:
     void onRefresh();
     void onHelp();
     void onLinkClicked();
+    // The link label's look: underlined in blue while the pointer is over it.
+    void showLinkHovered(bool hovered);
     void onInfo();
     // Connect, with the fixed message when the host does not run.
     std::unique_ptr<HostApplication> connectToHost();

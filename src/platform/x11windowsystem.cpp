@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -40,6 +42,7 @@ X11WindowSystem::X11WindowSystem(const char *displayName)
     }
     m_connection = connection;
     m_root = screens.data->root;
+    internAtoms();
 }
 
 X11WindowSystem::~X11WindowSystem()
@@ -48,17 +51,30 @@ X11WindowSystem::~X11WindowSystem()
         xcb_disconnect(m_connection);
 }
 
-X11WindowSystem::Atom X11WindowSystem::atom(const char *name) const
+void X11WindowSystem::internAtoms()
 {
-    auto reply = owned(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 1, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : Atom(XCB_ATOM_NONE);
+    const std::pair<Atom *, const char *> names[] = {
+        {&m_atoms.clientListStacking, "_NET_CLIENT_LIST_STACKING"},
+        {&m_atoms.wmName, "_NET_WM_NAME"},
+        {&m_atoms.utf8String, "UTF8_STRING"},
+        {&m_atoms.wmState, "_NET_WM_STATE"},
+        {&m_atoms.wmStateHidden, "_NET_WM_STATE_HIDDEN"},
+        {&m_atoms.activeWindow, "_NET_ACTIVE_WINDOW"},
+    };
+    // All requests first, then the replies: one round trip for the lot.
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(names[i].second)), names[i].second);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        auto reply = owned(xcb_intern_atom_reply(m_connection, cookies[i], nullptr));
+        *names[i].first = reply ? reply->atom : Atom(XCB_ATOM_NONE);
+    }
 }
 
 QList<X11WindowSystem::Window> X11WindowSystem::topLevelWindowsTopFirst() const
 {
     QList<Window> windows;
-    const Atom stacking = atom("_NET_CLIENT_LIST_STACKING");
+    const Atom stacking = m_atoms.clientListStacking;
     if (stacking != XCB_ATOM_NONE) {
         auto reply = owned(xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, 0, m_root, stacking, XCB_ATOM_WINDOW, 0, 65536), nullptr));
@@ -90,7 +106,7 @@ QString X11WindowSystem::titleOf(Window window) const
         const int length = xcb_get_property_value_length(reply.get());
         return type == XCB_ATOM_STRING ? QString::fromLatin1(bytes, length) : QString::fromUtf8(bytes, length);
     };
-    if (std::optional<QString> title = read(atom("_NET_WM_NAME"), atom("UTF8_STRING")))
+    if (std::optional<QString> title = read(m_atoms.wmName, m_atoms.utf8String))
         return *title;
     return read(XCB_ATOM_WM_NAME, XCB_ATOM_STRING).value_or(QString());
 }
@@ -101,9 +117,9 @@ bool X11WindowSystem::isVisible(Window window) const
         m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
         return false;
-    const Atom hidden = atom("_NET_WM_STATE_HIDDEN");
+    const Atom hidden = m_atoms.wmStateHidden;
     auto state = owned(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr));
+        m_connection, xcb_get_property(m_connection, 0, window, m_atoms.wmState, XCB_ATOM_ATOM, 0, 64), nullptr));
     if (state && state->format == 32) {
         const auto *atoms = static_cast<const Atom *>(xcb_get_property_value(state.get()));
         for (std::uint32_t i = 0; i < state->value_len; ++i) {
@@ -129,7 +145,7 @@ void X11WindowSystem::activate(Window window)
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = atom("_NET_ACTIVE_WINDOW");
+    event.type = m_atoms.activeWindow;
     event.data.data32[0] = 2;
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(m_connection, 0, m_root,

@@ -31,7 +31,17 @@ private:
     using Window = std::uint32_t;
     using Atom = std::uint32_t;
 
-    Atom atom(const char *name) const;
+    // The names asked about on every walk, looked up once, in one round trip, when connecting.
+    struct Atoms
+    {
+        Atom clientListStacking = 0;
+        Atom wmName = 0;
+        Atom utf8String = 0;
+        Atom wmState = 0;
+        Atom wmStateHidden = 0;
+        Atom activeWindow = 0;
+    };
+    void internAtoms();
     QList<Window> topLevelWindowsTopFirst() const;
     QString titleOf(Window window) const;
     bool isVisible(Window window) const;
@@ -40,4 +50,5 @@ private:
 
     xcb_connection_t *m_connection = nullptr;
     Window m_root = 0;
+    Atoms m_atoms;
 };

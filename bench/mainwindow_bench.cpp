@@ -12,7 +12,6 @@
 #include "syntheticdrawing.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -49,11 +48,7 @@ QByteArray samplePreview()
     painter.setPen(Qt::white);
     painter.drawEllipse(40, 20, 100, 80);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return pngBytes(image);
 }
 
 bool pageShown(MainWindow &window)

@@ -5,7 +5,6 @@
 
 #include "syntheticdrawing.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -157,11 +156,7 @@ QByteArray previewOf(const Sample &sample)
     painter.setPen(QPen(QColor(240, 240, 240), 1.6));
     sample.draw(painter);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return pngBytes(image);
 }
 
 } // namespace

@@ -33,11 +33,6 @@ QString addressOf(const QString &name)
     return escaped(address);
 }
 
-QByteArray pageBytes(const QString &lines)
-{
-    return windows1252::encodeAsMarkup(lines);
-}
-
 } // namespace
 
 QString FileNameOf(const QString &path)
@@ -84,7 +79,7 @@ QByteArray pageHead(const QString &title)
         + QStringLiteral("<body>") + kLineEnd
         + QStringLiteral("<font face=arial size=2>") + kLineEnd
         + QStringLiteral("<table>") + kLineEnd;
-    return pageBytes(lines);
+    return windows1252::encodeAsMarkup(lines);
 }
 
 QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const QString &description)
@@ -124,7 +119,7 @@ QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const 
         lines += QStringLiteral("</tr>") + kLineEnd;
         lines += QStringLiteral("<tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr>") + kLineEnd;
     }
-    return pageBytes(lines);
+    return windows1252::encodeAsMarkup(lines);
 }
 
 QByteArray pageTail(const CatalogCredit &credit)
@@ -137,7 +132,7 @@ QByteArray pageTail(const CatalogCredit &credit)
         + QStringLiteral("</font>") + kLineEnd
         + QStringLiteral("</body>") + kLineEnd
         + QStringLiteral("</html>") + kLineEnd;
-    return pageBytes(lines);
+    return windows1252::encodeAsMarkup(lines);
 }
 
 } // namespace catalog

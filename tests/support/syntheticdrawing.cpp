@@ -85,13 +85,18 @@ QByteArray makeDib(int width, int height, int bitCount, QColor colour, std::opti
     return dib;
 }
 
-QByteArray makePng(int width, int height, QColor colour)
+QByteArray pngBytes(const QImage &image)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QByteArray makePng(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return pngBytes(image);
 }

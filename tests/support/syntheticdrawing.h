@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 
 #include <cstdint>
 #include <optional>
@@ -32,3 +33,5 @@ QByteArray makeDib(int width, int height, int bitCount, QColor colour = Qt::red,
                    std::optional<std::int32_t> sizeImage = std::nullopt);
 
 QByteArray makePng(int width, int height, QColor colour = Qt::blue);
+// An image as the bytes of a PNG file, as releases since 2013 store previews.
+QByteArray pngBytes(const QImage &image);

@@ -90,7 +90,7 @@ public:
     }
 
     // Asks the host to withdraw and end, so that the next test meets no stale registration.
-    void quit(ComApplication &)
+    void quit()
     {
         CLSID classId{};
         IUnknown *running = nullptr;
@@ -221,7 +221,7 @@ void insertionSequence()
                                            std::to_string(activeDocumentLookUps) + ")");
     const auto opened = host->open(L"C:\\Lib\\Table.dwg");
     check(opened.ok(), "Documents.Open");
-    process.quit(*host);
+    process.quit();
 }
 
 void noDocument()
@@ -240,7 +240,7 @@ void noDocument()
           "no document: SetVariable fails with the host's own words (" + hex(set.failure.result) + " \"" +
               narrow(set.failure.hostText) + "\")");
     check(process.documentCalls().empty(), "no document: no document call reached the host");
-    process.quit(*host);
+    process.quit();
 }
 
 void rejectedCallRetried()
@@ -256,7 +256,7 @@ void rejectedCallRetried()
     for (const std::string &line : process.log())
         rejected += line.find("-> rejected") != std::string::npos ? 1 : 0;
     check(rejected == 3, "busy host: three rejections before the answer (" + std::to_string(rejected) + ")");
-    process.quit(*host);
+    process.quit();
 
     // Turned away by the host's COM itself, before the call reaches the object.
     TestHost filtered(L"filtered", L"--busy-filter 2");
@@ -269,7 +269,7 @@ void rejectedCallRetried()
           "busy host's message filter: the call is retried until taken (" + std::to_string(turnedAway) +
               " turned away, " + hex(throughFilter.failure.result) + ")");
     if (host)
-        filtered.quit(*host);
+        filtered.quit();
 
     TestHost stubborn(L"stubborn", L"--reject 1000");
     host = stubborn.connect(RetryPolicy{50, 500});
@@ -279,7 +279,7 @@ void rejectedCallRetried()
     check(host && !refused.ok() && refused.failure.result == RPC_E_CALL_REJECTED && took < 5000,
           "busy past the patience: a failed call, not a hang (" + std::to_string(took) + " ms)");
     if (host)
-        stubborn.quit(*host);
+        stubborn.quit();
 }
 
 void typeMismatchFallback()
@@ -302,7 +302,7 @@ void typeMismatchFallback()
           "real USERR: read back as a double");
     const auto text = host->setVariable(L"users1", std::wstring(L"x"));
     check(text.ok(), "real USERR: text variables unaffected");
-    process.quit(*host);
+    process.quit();
 }
 
 void hostDiesMidSequence()
@@ -393,7 +393,7 @@ void pendingCallThroughCom()
     }
     filter->Release();
     drainMessages();
-    process.quit(*host);
+    process.quit();
 }
 
 // ---- The window layer, against real windows of a second thread.

@@ -50,7 +50,9 @@ CatalogFolder &folder()
 class AllChecked : public catalog::CatalogProgress
 {
 public:
-    explicit AllChecked(bool idrop) : m_idrop(idrop) {}
+    explicit AllChecked(bool idrop)
+        : m_idrop(idrop)
+    { }
     int entryCount() const override { return int(folder().drawings.size()); }
     QString entry(int index) const override { return folder().drawings[index]; }
     bool isChecked(int) const override { return true; }
@@ -62,8 +64,8 @@ private:
 
 void setCounters(benchmark::State &state)
 {
-    state.counters["drawings/s"] =
-        benchmark::Counter(double(folder().drawings.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["drawings/s"]
+        = benchmark::Counter(double(folder().drawings.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void previewReaderAlone(benchmark::State &state)

@@ -31,7 +31,7 @@ class NoDesktop : public DesktopServices
 public:
     QString chooseFolder(QWidget *, const QString &) override { return {}; }
     QString chooseDrawingPath(QWidget *, const QString &, const QString &) override { return {}; }
-    void open(const QUrl &) override {}
+    void open(const QUrl &) override { }
 };
 
 class NoHost : public HostConnector

@@ -63,8 +63,8 @@ void plainReadOfTheSameBytes(benchmark::State &state)
                 bytes += file.read(size).size();
         }
     }
-    state.counters["drawings/s"] =
-        benchmark::Counter(double(folder().drawings.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["drawings/s"]
+        = benchmark::Counter(double(folder().drawings.size()), benchmark::Counter::kIsIterationInvariantRate);
     benchmark::DoNotOptimize(bytes);
 }
 BENCHMARK(plainReadOfTheSameBytes)->Unit(benchmark::kMillisecond);
@@ -77,8 +77,8 @@ void readPreviewSections(benchmark::State &state)
         for (const QString &path : folder().drawings)
             benchmark::DoNotOptimize(readDrawingPreview(path).section.image.size());
     }
-    state.counters["drawings/s"] =
-        benchmark::Counter(double(folder().drawings.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["drawings/s"]
+        = benchmark::Counter(double(folder().drawings.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(readPreviewSections)->Unit(benchmark::kMillisecond);
 
@@ -94,8 +94,8 @@ void readAndDecodePreviews(benchmark::State &state)
                 benchmark::DoNotOptimize(decodePreviewImage(read.section).width());
         }
     }
-    state.counters["drawings/s"] =
-        benchmark::Counter(double(folder().drawings.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["drawings/s"]
+        = benchmark::Counter(double(folder().drawings.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(readAndDecodePreviews)->Unit(benchmark::kMillisecond);
 
@@ -110,8 +110,8 @@ void imageViewPerDrawing(benchmark::State &state)
             benchmark::DoNotOptimize(view.GetDrawingPreview(path));
         }
     }
-    state.counters["drawings/s"] =
-        benchmark::Counter(double(folder().drawings.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["drawings/s"]
+        = benchmark::Counter(double(folder().drawings.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(imageViewPerDrawing)->Unit(benchmark::kMillisecond);
 

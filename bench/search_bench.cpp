@@ -8,14 +8,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -79,9 +79,13 @@ int main(int argc, char *argv[])
     std::vector<double> finds, searches, described;
     qsizetype findLines = 0, searchLines = 0, describedLines = 0;
     for (int run = 0; run < 5; ++run) {
-        finds.push_back(timedRun(QStringLiteral("find"), {root.path(), QStringLiteral("-iname"), QStringLiteral("*.dwg")}, &findLines));
-        searches.push_back(timedRun(cli, {QStringLiteral("search"), root.path(), QString(), QStringLiteral("--subfolders")}, &searchLines));
-        described.push_back(timedRun(cli, {QStringLiteral("search"), root.path(), QStringLiteral("glazing"), QStringLiteral("--subfolders")}, &describedLines));
+        finds.push_back(timedRun(QStringLiteral("find"),
+                                 {root.path(), QStringLiteral("-iname"), QStringLiteral("*.dwg")}, &findLines));
+        searches.push_back(timedRun(
+            cli, {QStringLiteral("search"), root.path(), QString(), QStringLiteral("--subfolders")}, &searchLines));
+        described.push_back(timedRun(
+            cli, {QStringLiteral("search"), root.path(), QStringLiteral("glazing"), QStringLiteral("--subfolders")},
+            &describedLines));
     }
     // The search window, as a user runs it: every drawing, subfolders included.
     QWidget mainWindow;

@@ -21,8 +21,8 @@ HostVersionRead readHostVersionFile(const QString &filePath)
     const double version = QLocale::c().toDouble(QString::fromLatin1(firstLine).trimmed(), &ok);
     if (!ok || !std::isfinite(version)) {
         result.error = HostVersionRead::Error::NotANumber;
-        result.errorText = QStringLiteral("The first line of %1 must be the AutoCAD release number, for example 24.")
-                               .arg(filePath);
+        result.errorText
+            = QStringLiteral("The first line of %1 must be the AutoCAD release number, for example 24.").arg(filePath);
         return result;
     }
     result.version = version;

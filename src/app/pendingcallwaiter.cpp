@@ -35,8 +35,7 @@ bool isUserInput(QEvent::Type type)
 PendingCallWaiter::PendingCallWaiter(int patienceMs, QObject *parent)
     : QObject(parent)
     , m_patienceMs(patienceMs)
-{
-}
+{ }
 
 bool PendingCallWaiter::waitForReadyRead(QLocalSocket &socket)
 {

@@ -27,16 +27,14 @@ QString positionFilePath()
 WindowPositionTwips readWindowPosition(const QString &filePath)
 {
     const ProfileDocument file = ProfileDocument::load(filePath);
-    return {numberOrZero(file.readString(kSection, u"X", u"0")),
-            numberOrZero(file.readString(kSection, u"Y", u"0"))};
+    return {numberOrZero(file.readString(kSection, u"X", u"0")), numberOrZero(file.readString(kSection, u"Y", u"0"))};
 }
 
 bool writeWindowPosition(const QString &filePath, WindowPositionTwips position)
 {
-    return profile::writeStrings(kSection,
-                                 {{QStringLiteral("X"), singleToText(position.x)},
-                                  {QStringLiteral("Y"), singleToText(position.y)}},
-                                 filePath);
+    return profile::writeStrings(
+        kSection, {{QStringLiteral("X"), singleToText(position.x)}, {QStringLiteral("Y"), singleToText(position.y)}},
+        filePath);
 }
 
 QString singleToText(float value)

@@ -28,5 +28,5 @@ public:
 private:
     QString m_path;
     QStringList m_names;
-    int m_listIndex = -1;   // File1.ListIndex
+    int m_listIndex = -1; // File1.ListIndex
 };

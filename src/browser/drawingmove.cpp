@@ -34,6 +34,7 @@ DrawingMove DrawingMove::run(const QString &drawing, const QString &newPath)
         QFile::remove(lyingThere);
     const files::MoveResult sideMoved = files::moveFileNoReplace(oldSideFile, newSideFile);
     if (sideMoved.status != files::MoveResult::Status::Moved)
-        return {Outcome::Moved, QStringLiteral("the settings file stayed at %1: %2").arg(oldSideFile, sideMoved.errorText)};
+        return {Outcome::Moved,
+                QStringLiteral("the settings file stayed at %1: %2").arg(oldSideFile, sideMoved.errorText)};
     return {Outcome::Moved, {}};
 }

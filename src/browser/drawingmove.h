@@ -6,10 +6,10 @@
 struct DrawingMove
 {
     enum class Outcome {
-        Unchanged,          // the new path is the old one apart from letter case
-        DestinationExists,  // a drawing lies at the new path already: nothing moved
+        Unchanged,         // the new path is the old one apart from letter case
+        DestinationExists, // a drawing lies at the new path already: nothing moved
         Moved,
-        Failed,             // the drawing could not be moved: nothing changed
+        Failed, // the drawing could not be moved: nothing changed
     };
     Outcome outcome = Outcome::Failed;
     QString errorText;

@@ -11,11 +11,11 @@ struct DrawingPage
 {
     static constexpr int kSlots = 5;
 
-    std::array<int, kSlots> positions{};   // the file-list position in each slot, -1 for an empty slot
-    QString showCount;                     // `ShowCount`, e.g. "6 - 10 of 12"
-    QString command6Caption;               // `Command6`, e.g. "Open : 6 - 10 of 12"
-    bool previousEnabled = false;          // `Command1`
-    bool nextEnabled = false;              // `Command2`
+    std::array<int, kSlots> positions{}; // the file-list position in each slot, -1 for an empty slot
+    QString showCount;                   // `ShowCount`, e.g. "6 - 10 of 12"
+    QString command6Caption;             // `Command6`, e.g. "Open : 6 - 10 of 12"
+    bool previousEnabled = false;        // `Command1`
+    bool nextEnabled = false;            // `Command2`
 
     static DrawingPage compute(int drawingCount, int listMin);
 };

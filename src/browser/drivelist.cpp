@@ -22,7 +22,9 @@ void DriveList::reload()
         if (findData(root) >= 0)
             continue;
         const QString name = volume.displayName();
-        addItem(name == root ? QDir::toNativeSeparators(root) : QStringLiteral("%1  [%2]").arg(QDir::toNativeSeparators(root), name), root);
+        addItem(name == root ? QDir::toNativeSeparators(root)
+                             : QStringLiteral("%1  [%2]").arg(QDir::toNativeSeparators(root), name),
+                root);
     }
     setCurrentIndex(std::max(0, findData(selected)));
 }

@@ -26,7 +26,7 @@ bool FolderList::showFolder(const QString &folder)
     m_path = dir.absolutePath();
 
     QStringList chain;
-    for (QDir up = dir;; ) {
+    for (QDir up = dir;;) {
         chain.prepend(up.absolutePath());
         if (up.isRoot() || !up.cdUp())
             break;
@@ -35,7 +35,8 @@ bool FolderList::showFolder(const QString &folder)
     const QFileIconProvider icons;
     int depth = 0;
     for (const QString &ancestor : std::as_const(chain)) {
-        const QString name = QDir(ancestor).isRoot() ? QDir::toNativeSeparators(ancestor) : QFileInfo(ancestor).fileName();
+        const QString name
+            = QDir(ancestor).isRoot() ? QDir::toNativeSeparators(ancestor) : QFileInfo(ancestor).fileName();
         auto *item = new QListWidgetItem(QString(depth++ * 2, QLatin1Char(' ')) + name, this);
         item->setIcon(icons.icon(QFileIconProvider::Folder));
         item->setData(kPathRole, ancestor);

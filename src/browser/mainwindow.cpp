@@ -5,8 +5,8 @@
 #include "app/hostmessages.h"
 #include "app/makerpage.h"
 #include "app/positionfile.h"
+#include "app/windowopen.h"
 #include "browser/desktopservices.h"
-#include "catalog/webcatalogdialog.h"
 #include "browser/drawingmove.h"
 #include "browser/drawingpage.h"
 #include "browser/drivelist.h"
@@ -14,15 +14,15 @@
 #include "browser/thumbnail.h"
 #include "browser/toolpictures.h"
 #include "browser/twips.h"
+#include "catalog/webcatalogdialog.h"
 #include "host/hostapplication.h"
 #include "insert/insertion.h"
 #include "platform/files.h"
 #include "platform/olecolor.h"
 #include "platform/windowsystem.h"
+#include "search/searchwindow.h"
 #include "settings/blocksettings.h"
 #include "settings/passwordprompt.h"
-#include "search/searchwindow.h"
-#include "app/windowopen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,9 +48,9 @@ const QString kCaption = QStringLiteral("Tessarin 2.0");
 // The colour entries of `LayerC`: AutoCAD's colour numbers, the first nine with their names.
 QStringList colourEntries()
 {
-    QStringList entries = {QStringLiteral("1 Red"),     QStringLiteral("2 Yellow"),    QStringLiteral("3 Green"),
-                           QStringLiteral("4 Cyan"),    QStringLiteral("5 Blue"),      QStringLiteral("6 Magenta"),
-                           QStringLiteral("7 White"),   QStringLiteral("8 Dark Grey"), QStringLiteral("9 Light Grey")};
+    QStringList entries = {QStringLiteral("1 Red"),   QStringLiteral("2 Yellow"),    QStringLiteral("3 Green"),
+                           QStringLiteral("4 Cyan"),  QStringLiteral("5 Blue"),      QStringLiteral("6 Magenta"),
+                           QStringLiteral("7 White"), QStringLiteral("8 Dark Grey"), QStringLiteral("9 Light Grey")};
     for (int number = 10; number <= 255; ++number)
         entries << QString::number(number);
     return entries;
@@ -115,7 +115,8 @@ void MainWindow::buildControls()
 
     m_drive1 = place(new DriveList(this), "Drive1", twipsRect(2940, 120, 1900, 315));
     setBackground(m_drive1, kOlePaleYellow);
-    m_networkButton = place(new QPushButton(QStringLiteral("Network"), this), "NetworkButton", twipsRect(4900, 120, 800, 315));
+    m_networkButton
+        = place(new QPushButton(QStringLiteral("Network"), this), "NetworkButton", twipsRect(4900, 120, 800, 315));
     m_dir1 = place(new FolderList(this), "Dir1", twipsRect(2940, 480, 2775, 2565));
     m_dir1->setToolTip(QStringLiteral("Right-click for More Options"));
     m_dir1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -124,18 +125,23 @@ void MainWindow::buildControls()
     m_list1->setToolTip(QStringLiteral("Double-click to Insert"));
     setBackground(m_list1, kOlePaleYellow);
 
-    m_command1 = pictureButton(this, "Command1", twipsRect(2925, 4215, 250, 400), toolpictures::Picture::PreviousPage, {});
+    m_command1
+        = pictureButton(this, "Command1", twipsRect(2925, 4215, 250, 400), toolpictures::Picture::PreviousPage, {});
     m_showCount = place(new QLabel(this), "ShowCount", twipsRect(3315, 4305, 2010, 255));
     m_showCount->setAlignment(Qt::AlignCenter);
-    m_command6 = place(new QPushButton(QStringLiteral("Open All Drawings"), this), "Command6", twipsRect(3175, 4215, 2280, 400));
+    m_command6 = place(new QPushButton(QStringLiteral("Open All Drawings"), this), "Command6",
+                       twipsRect(3175, 4215, 2280, 400));
     setBackground(m_command6, kOleLightOrange);
     m_command6->hide();
     m_command2 = pictureButton(this, "Command2", twipsRect(5460, 4215, 250, 400), toolpictures::Picture::NextPage, {});
 
-    m_frame1 = place(new QGroupBox(QStringLiteral("Block Settings [Locked]"), this), "Frame1", twipsRect(2970, 4650, 2745, 2955));
+    m_frame1 = place(new QGroupBox(QStringLiteral("Block Settings [Locked]"), this), "Frame1",
+                     twipsRect(2970, 4650, 2745, 2955));
     const std::array<std::pair<const char *, const char *>, 4> labels = {{
-        {"CommandLabel", "Lisp Command :"}, {"LayerLabel", "Layer Name :"},
-        {"LayerColor", "Layer Color :"},    {"DescriptionL", "Description :"},
+        {"CommandLabel", "Lisp Command :"},
+        {"LayerLabel", "Layer Name :"},
+        {"LayerColor", "Layer Color :"},
+        {"DescriptionL", "Description :"},
     }};
     const int labelTops[] = {280, 625, 970, 1580};
     QFont labelFont = font();
@@ -169,13 +175,15 @@ void MainWindow::buildControls()
                                   QStringLiteral("Refresh"));
     m_command3 = pictureButton(this, "Command3", twipsRect(4142, 7865, 400, 400), toolpictures::Picture::Search,
                                QStringLiteral("Search"));
-    m_help = pictureButton(this, "Help", twipsRect(4666, 7865, 400, 400), toolpictures::Picture::Help, QStringLiteral("Help"));
+    m_help = pictureButton(this, "Help", twipsRect(4666, 7865, 400, 400), toolpictures::Picture::Help,
+                           QStringLiteral("Help"));
     m_info = pictureButton(this, "Info", twipsRect(5190, 7865, 400, 400), toolpictures::Picture::Info,
                            QStringLiteral("Information"));
     m_picture1 = place(new QLabel(this), "Picture1", twipsRect(3225, 8400, 2235, 525));
     m_picture1->setPixmap(toolpictures::logo());
     m_picture1->setAlignment(Qt::AlignCenter);
-    m_label1 = place(new QLabel(QStringLiteral("Tessarin drawing libraries"), this), "Label1", twipsRect(3130, 8920, 2400, 255));
+    m_label1 = place(new QLabel(QStringLiteral("Tessarin drawing libraries"), this), "Label1",
+                     twipsRect(3130, 8920, 2400, 255));
     m_label1->setAlignment(Qt::AlignCenter);
     m_label1->setToolTip(QStringLiteral("Click to visit the Tessarin web page"));
     m_label1->setMouseTracking(true);
@@ -196,7 +204,8 @@ void MainWindow::buildControls()
     QAction *catalog = m_contactSheet->addAction(QStringLiteral("Create Web Catalog..."));
     catalog->setObjectName(QStringLiteral("CreateWebCatalog"));
     connect(catalog, &QAction::triggered, this, [this] {
-        WebCatalogDialog::Report({folder(), m_context.desktop, [window = QPointer<MainWindow>(this)] {
+        WebCatalogDialog::Report({folder(), m_context.desktop,
+                                  [window = QPointer<MainWindow>(this)] {
                                       if (window)
                                           window->RollupForm();
                                   }},
@@ -238,7 +247,8 @@ void MainWindow::connectControls()
     connect(m_drive1, &DriveList::focusReceived, this, [this] { m_previousDrive = m_drive1->drive(); });
     connect(m_drive1, &DriveList::driveChosen, this, &MainWindow::onDriveChosen);
     connect(m_networkButton, &QPushButton::clicked, this, &MainWindow::onNetworkClicked);
-    connect(m_dir1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { onFolderClicked(m_dir1->row(item)); });
+    connect(m_dir1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { onFolderClicked(m_dir1->row(item)); });
     connect(m_dir1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_contactSheet->popup(m_dir1->viewport()->mapToGlobal(at)); });
     // A selection, not the current row: a list that takes the focus gets a current row unasked.
@@ -600,7 +610,8 @@ void MainWindow::onInfo()
 {
     std::unique_ptr<HostApplication> host = connectToHost();
     if (host)
-        sendInfoCommand(*host, [this] { showMinimized(); }, [this] { showNormal(); });
+        sendInfoCommand(
+            *host, [this] { showMinimized(); }, [this] { showNormal(); });
 }
 
 bool MainWindow::isLocked() const
@@ -610,8 +621,8 @@ bool MainWindow::isLocked() const
 
 QList<QWidget *> MainWindow::panelFields() const
 {
-    return {m_commandText, m_layerText, m_layerC, m_layerC->lineEdit(), m_xrefAttachCB, m_explodeCB, m_scaleCB,
-            m_descriptionEdit};
+    return {m_commandText,  m_layerText, m_layerC,  m_layerC->lineEdit(),
+            m_xrefAttachCB, m_explodeCB, m_scaleCB, m_descriptionEdit};
 }
 
 void MainWindow::leavePanelField()
@@ -680,8 +691,15 @@ void MainWindow::UnlockedLook()
 
 QList<QWidget *> MainWindow::lookControls() const
 {
-    return {m_frame1, frameLabel("CommandLabel"), frameLabel("LayerLabel"), frameLabel("LayerColor"),
-            frameLabel("DescriptionL"), m_list1, m_xrefAttachCB, m_explodeCB, m_scaleCB};
+    return {m_frame1,
+            frameLabel("CommandLabel"),
+            frameLabel("LayerLabel"),
+            frameLabel("LayerColor"),
+            frameLabel("DescriptionL"),
+            m_list1,
+            m_xrefAttachCB,
+            m_explodeCB,
+            m_scaleCB};
 }
 
 void MainWindow::applyCommandRule()
@@ -689,8 +707,9 @@ void MainWindow::applyCommandRule()
     if (isLocked())
         return;
     const bool noCommand = m_commandText->text().isEmpty();
-    for (QWidget *control : std::initializer_list<QWidget *>{m_layerText, frameLabel("LayerLabel"), frameLabel("LayerColor"),
-                                                             m_layerC, m_xrefAttachCB, m_explodeCB, m_scaleCB})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_layerText, frameLabel("LayerLabel"), frameLabel("LayerColor"), m_layerC,
+                                          m_xrefAttachCB, m_explodeCB, m_scaleCB})
         control->setEnabled(noCommand);
 }
 
@@ -734,7 +753,8 @@ void MainWindow::MoveOrRenameDrawing(int row)
         return;
     const QString name = m_file1.name(position);
     const QString drawing = m_file1.fullPath(position);
-    const QString chosen = m_context.desktop->chooseDrawingPath(this, QStringLiteral("Move or Rename - ") + name, drawing);
+    const QString chosen
+        = m_context.desktop->chooseDrawingPath(this, QStringLiteral("Move or Rename - ") + name, drawing);
     if (chosen.isEmpty())
         return;
     const DrawingMove move = DrawingMove::run(drawing, chosen);
@@ -748,9 +768,10 @@ void MainWindow::MoveOrRenameDrawing(int row)
         return;
     }
     case DrawingMove::Outcome::Failed: {
-        QMessageBox box(QMessageBox::Warning, kApplicationTitle.toString(),
-                        QStringLiteral("%1 could not be moved: %2").arg(QDir::toNativeSeparators(drawing), move.errorText),
-                        QMessageBox::Ok, this);
+        QMessageBox box(
+            QMessageBox::Warning, kApplicationTitle.toString(),
+            QStringLiteral("%1 could not be moved: %2").arg(QDir::toNativeSeparators(drawing), move.errorText),
+            QMessageBox::Ok, this);
         box.exec();
         return;
     }
@@ -766,7 +787,8 @@ void MainWindow::OpenCurrentDrawing(int index)
     std::unique_ptr<HostApplication> host = connectToHost();
     if (!host)
         return;
-    const QString path = m_file1.listIndex() >= 0 ? m_file1.fullPath(m_file1.listIndex()) : m_thumbnails[index]->DwgFileName();
+    const QString path
+        = m_file1.listIndex() >= 0 ? m_file1.fullPath(m_file1.listIndex()) : m_thumbnails[index]->DwgFileName();
     RollupForm();
     if (m_context.windowSystem)
         ActivateHostWindow(*host, *m_context.windowSystem);
@@ -792,8 +814,7 @@ void MainWindow::Command6_Click()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    writeWindowPosition(m_context.positionFile,
-                        {float(x() * kTwipsPerPixel), float(y() * kTwipsPerPixel)});
+    writeWindowPosition(m_context.positionFile, {float(x() * kTwipsPerPixel), float(y() * kTwipsPerPixel)});
     event->accept();
 }
 

@@ -38,9 +38,9 @@ struct MainWindowContext
     HostConnector *connector = nullptr;
     WindowSystem *windowSystem = nullptr;
     DesktopServices *desktop = nullptr;
-    QString hostIdentifier;      // "AutoCAD.Application.24"
-    QString programFolder;       // where AutoCAD.Version and the help live
-    QString positionFile;        // TessarinPosition.ini
+    QString hostIdentifier; // "AutoCAD.Application.24"
+    QString programFolder;  // where AutoCAD.Version and the help live
+    QString positionFile;   // TessarinPosition.ini
 };
 
 // The narrow, always-on-top window beside the host: folder lists, a page of five drawings with their
@@ -129,21 +129,21 @@ private:
     void showMessage(const QString &text);
 
     MainWindowContext m_context;
-    DrawingFileList m_file1;                 // `File1`
-    int m_listMin = 0;                       // `ListMin`
-    QString m_fpath;                         // `FPath`
-    QString m_previousDrive;                 // `PreviousDrive`
+    DrawingFileList m_file1; // `File1`
+    int m_listMin = 0;       // `ListMin`
+    QString m_fpath;         // `FPath`
+    QString m_previousDrive; // `PreviousDrive`
     bool m_rolledUp = false;
     PasswordStore m_passwords;
 
-    std::array<Thumbnail *, 5> m_thumbnails{};  // `Thumbnail` 0-4
+    std::array<Thumbnail *, 5> m_thumbnails{}; // `Thumbnail` 0-4
     DriveList *m_drive1 = nullptr;
     QPushButton *m_networkButton = nullptr;
     FolderList *m_dir1 = nullptr;
     QListWidget *m_list1 = nullptr;
-    QToolButton *m_command1 = nullptr;       // previous page
-    QPushButton *m_command6 = nullptr;       // "Open All Drawings" / page count
-    QToolButton *m_command2 = nullptr;       // next page
+    QToolButton *m_command1 = nullptr; // previous page
+    QPushButton *m_command6 = nullptr; // "Open All Drawings" / page count
+    QToolButton *m_command2 = nullptr; // next page
     QLabel *m_showCount = nullptr;
     QGroupBox *m_frame1 = nullptr;
     QLineEdit *m_commandText = nullptr;
@@ -157,13 +157,13 @@ private:
     QGroupBox *m_frame2 = nullptr;
     QToolButton *m_lockSettings = nullptr;
     QToolButton *m_refreshList = nullptr;
-    QToolButton *m_command3 = nullptr;       // search
+    QToolButton *m_command3 = nullptr; // search
     QToolButton *m_help = nullptr;
     QToolButton *m_info = nullptr;
     QLabel *m_picture1 = nullptr;
     QLabel *m_label1 = nullptr;
-    QPushButton *m_command4 = nullptr;       // roll up bar
-    QPushButton *m_command5 = nullptr;       // restore bar
+    QPushButton *m_command4 = nullptr; // roll up bar
+    QPushButton *m_command5 = nullptr; // restore bar
     QMenu *m_contactSheet = nullptr;
     QPointer<SearchWindow> m_search;
 };

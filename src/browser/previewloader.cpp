@@ -24,7 +24,7 @@ struct PreviewLoader::Cache
     {
         const QFileInfo info(path);
         return path + QLatin1Char('\n') + QString::number(info.size()) + QLatin1Char('\n')
-               + QString::number(info.lastModified().toMSecsSinceEpoch());
+            + QString::number(info.lastModified().toMSecsSinceEpoch());
     }
 };
 
@@ -62,7 +62,7 @@ void PreviewLoader::request(const QString &path)
             cache->images.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
         }
         // Queued to the loader's thread; dropped if the loader is gone by then.
-        QMetaObject::invokeMethod(this, [this, path, image] { Q_EMIT previewLoaded(path, image); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, path, image] { Q_EMIT previewLoaded(path, image); }, Qt::QueuedConnection);
     });
 }

@@ -78,8 +78,8 @@ void Thumbnail::paintEvent(QPaintEvent *)
         return;
     if (m_scaled.isNull() || m_scaledFor != area.size()) {
         const qreal ratio = devicePixelRatioF();
-        m_scaled = QPixmap::fromImage(
-            m_image.scaled(area.size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_scaled
+            = QPixmap::fromImage(m_image.scaled(area.size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_scaled.setDevicePixelRatio(ratio);
         m_scaledFor = area.size();
     }

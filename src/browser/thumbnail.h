@@ -58,11 +58,11 @@ private:
 
     PreviewLoader *m_loader;
     const int m_index;
-    QString m_dwgFileName;                 // DwgFileName
-    std::uint32_t m_backColor;             // BackColor
-    std::uint32_t m_bitmapBackColor;       // BitmapBackColor
+    QString m_dwgFileName;           // DwgFileName
+    std::uint32_t m_backColor;       // BackColor
+    std::uint32_t m_bitmapBackColor; // BitmapBackColor
     PreviewState m_state = PreviewState::Empty;
     QImage m_image;
-    QPixmap m_scaled;                      // m_image fitted into m_scaledFor
+    QPixmap m_scaled; // m_image fitted into m_scaledFor
     QSize m_scaledFor;
 };

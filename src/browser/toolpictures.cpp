@@ -68,7 +68,8 @@ QPixmap draw(Picture picture)
         font.setPixelSize(12);
         p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(QRectF(2, 2, 16, 16), Qt::AlignCenter, picture == Picture::Help ? QStringLiteral("?") : QStringLiteral("i"));
+        p.drawText(QRectF(2, 2, 16, 16), Qt::AlignCenter,
+                   picture == Picture::Help ? QStringLiteral("?") : QStringLiteral("i"));
         break;
     }
     case Picture::Xref:

@@ -25,7 +25,8 @@ QRegularExpression filePatternExpression(const QString &fileSpec)
             expression += QRegularExpression::escape(QString(character));
     }
     return QRegularExpression(QRegularExpression::anchoredPattern(expression),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                              QRegularExpression::CaseInsensitiveOption
+                                  | QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace

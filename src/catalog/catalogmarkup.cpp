@@ -24,10 +24,18 @@ QString addressOf(const QString &name)
     address.reserve(name.size());
     for (const QChar character : name) {
         switch (character.unicode()) {
-        case u'%': address += u"%25"; break;
-        case u'#': address += u"%23"; break;
-        case u'?': address += u"%3F"; break;
-        default: address += character; break;
+        case u'%':
+            address += u"%25";
+            break;
+        case u'#':
+            address += u"%23";
+            break;
+        case u'?':
+            address += u"%3F";
+            break;
+        default:
+            address += character;
+            break;
         }
     }
     return escaped(address);
@@ -59,26 +67,22 @@ QByteArray packageXml(const CatalogNames &names)
     const QString file = addressOf(names.fileName);
     const QString lines = QStringLiteral("<?xml version=\"1.0\"?>") + kLineEnd
         + QStringLiteral("<package xmlns=\"x-schema:data/idrop-schema.xml\">") + kLineEnd
-        + QStringLiteral("<proxy defaultsrc=\"") + addressOf(names.baseName) + QStringLiteral(".bmp\"></proxy>") + kLineEnd
-        + QStringLiteral("\t<dataset defaultsrc=\"") + file + QStringLiteral("\">") + kLineEnd
+        + QStringLiteral("<proxy defaultsrc=\"") + addressOf(names.baseName) + QStringLiteral(".bmp\"></proxy>")
+        + kLineEnd + QStringLiteral("\t<dataset defaultsrc=\"") + file + QStringLiteral("\">") + kLineEnd
         + QStringLiteral("\t\t<datasrc clipformat=\"CF_IDROP.dwg\">") + kLineEnd
         + QStringLiteral("\t\t\t<datafile src=\"") + file + QStringLiteral("\"/>") + kLineEnd
-        + QStringLiteral("\t\t</datasrc>") + kLineEnd
-        + QStringLiteral("\t</dataset>") + kLineEnd
+        + QStringLiteral("\t\t</datasrc>") + kLineEnd + QStringLiteral("\t</dataset>") + kLineEnd
         + QStringLiteral("</package>") + kLineEnd;
     return windows1252::encodeAsMarkup(lines, true);
 }
 
 QByteArray pageHead(const QString &title)
 {
-    const QString lines = QStringLiteral("<html>") + kLineEnd
-        + QStringLiteral("<title>") + title + QStringLiteral("</title>") + kLineEnd
-        + QStringLiteral("<head>") + kLineEnd
+    const QString lines = QStringLiteral("<html>") + kLineEnd + QStringLiteral("<title>") + title
+        + QStringLiteral("</title>") + kLineEnd + QStringLiteral("<head>") + kLineEnd
         + QStringLiteral("<meta http-equiv=\"Content-Type\"content=\"text/html; charset=iso-8859-1\">") + kLineEnd
-        + QStringLiteral("</head>") + kLineEnd
-        + QStringLiteral("<body>") + kLineEnd
-        + QStringLiteral("<font face=arial size=2>") + kLineEnd
-        + QStringLiteral("<table>") + kLineEnd;
+        + QStringLiteral("</head>") + kLineEnd + QStringLiteral("<body>") + kLineEnd
+        + QStringLiteral("<font face=arial size=2>") + kLineEnd + QStringLiteral("<table>") + kLineEnd;
     return windows1252::encodeAsMarkup(lines);
 }
 
@@ -94,25 +98,27 @@ QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const 
     if (idrop) {
         const QString package = base + QStringLiteral(".xml");
         lines += QStringLiteral("<object name=\"idrop\"classid=\"clsid:21E0CB95-1198-4945-A3D2-4BF804295F78\""
-                                "width=180 height=107 border=1 bgcolor=#497298>") + kLineEnd
-            + QStringLiteral("<param name=\"package\"value=\"") + package + QStringLiteral("\">") + kLineEnd
+                                "width=180 height=107 border=1 bgcolor=#497298>")
+            + kLineEnd + QStringLiteral("<param name=\"package\"value=\"") + package + QStringLiteral("\">") + kLineEnd
             + QStringLiteral("<param name=\"background\"value=\"data/background.jpg\">") + kLineEnd
             + QStringLiteral("<param name=\"proxyrect\"value=\"0,0, 180,107\">") + kLineEnd
             + QStringLiteral("<param name=\"griprect\"value=\"0, 0, 180,107\">") + kLineEnd
             + QStringLiteral("<param name=\"package\"value=\"") + package + QStringLiteral("\">") + kLineEnd
             + QStringLiteral("<param name=\"validate\"value=\"1\">") + kLineEnd
             + QStringLiteral("<embed width=180 height=107 background=\"data/background.jpg\"proxyrect=\"0,0, 180,107\""
-                             "griprect=\"0, 0, 180, 107\"package=\"") + package
-            + QStringLiteral("\"validate=\"1\"src=\"data/background.jpg\"name=\"idrop\"></embed>") + kLineEnd
+                             "griprect=\"0, 0, 180, 107\"package=\"")
+            + package + QStringLiteral("\"validate=\"1\"src=\"data/background.jpg\"name=\"idrop\"></embed>") + kLineEnd
             + QStringLiteral("</object>") + kLineEnd;
     } else {
         lines += QStringLiteral("<a href=\"") + file + QStringLiteral("\"><img src =\"") + base
             + QStringLiteral(".bmp\" border=1></a>") + kLineEnd;
     }
     lines += QStringLiteral("<br>") + kLineEnd;
-    lines += QStringLiteral("<a href=\"") + file + QStringLiteral("\">") + escaped(names.upperName) + QStringLiteral("</a>") + kLineEnd;
+    lines += QStringLiteral("<a href=\"") + file + QStringLiteral("\">") + escaped(names.upperName)
+        + QStringLiteral("</a>") + kLineEnd;
     lines += QStringLiteral("<br>") + kLineEnd;
-    lines += QStringLiteral("<textarea cols=25 rows=3 align=center>") + escaped(description) + QStringLiteral("</textarea>") + kLineEnd;
+    lines += QStringLiteral("<textarea cols=25 rows=3 align=center>") + escaped(description)
+        + QStringLiteral("</textarea>") + kLineEnd;
     lines += QStringLiteral("</font>") + kLineEnd;
     lines += QStringLiteral("</td>") + kLineEnd;
     if (column == 4) {
@@ -124,14 +130,10 @@ QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const 
 
 QByteArray pageTail(const CatalogCredit &credit)
 {
-    const QString lines = QStringLiteral("</table>") + kLineEnd
-        + QStringLiteral("<center><br><br>") + kLineEnd
+    const QString lines = QStringLiteral("</table>") + kLineEnd + QStringLiteral("<center><br><br>") + kLineEnd
         + QStringLiteral("<a href=\"") + escaped(credit.address) + QStringLiteral("\">") + escaped(credit.text)
-        + QStringLiteral("</a>") + kLineEnd
-        + QStringLiteral("</center>") + kLineEnd
-        + QStringLiteral("</font>") + kLineEnd
-        + QStringLiteral("</body>") + kLineEnd
-        + QStringLiteral("</html>") + kLineEnd;
+        + QStringLiteral("</a>") + kLineEnd + QStringLiteral("</center>") + kLineEnd + QStringLiteral("</font>")
+        + kLineEnd + QStringLiteral("</body>") + kLineEnd + QStringLiteral("</html>") + kLineEnd;
     return windows1252::encodeAsMarkup(lines);
 }
 

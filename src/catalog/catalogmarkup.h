@@ -24,9 +24,9 @@ QString FileNameOf(const QString &path);
 // The names a drawing goes by in the catalog, from its list entry in lower case.
 struct CatalogNames
 {
-    QString fileName;   // F: chair.dwg
-    QString baseName;   // B: F without its last four characters, chair
-    QString upperName;  // U: B in upper case, CHAIR
+    QString fileName;  // F: chair.dwg
+    QString baseName;  // B: F without its last four characters, chair
+    QString upperName; // U: B in upper case, CHAIR
 };
 CatalogNames catalogNamesFor(const QString &entry);
 

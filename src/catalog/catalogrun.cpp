@@ -24,8 +24,7 @@ QString packagePathFor(const QString &drawingPath)
     return files::lowerCaseSibling(drawingPath, u".xml");
 }
 
-QString ReadIniString(const QString &filePath, const QString &section, const QString &key,
-                      const QString &defaultValue)
+QString ReadIniString(const QString &filePath, const QString &section, const QString &key, const QString &defaultValue)
 {
     return profile::readString(section, key, defaultValue, filePath, kDescriptionBufferSize);
 }
@@ -35,8 +34,8 @@ bool WritePackageXml(const QString &drawingPath)
     return writeFileAtomically(packagePathFor(drawingPath), packageXml(catalogNamesFor(drawingPath)));
 }
 
-void WriteCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column,
-                      bool idrop, CatalogProgress &progress)
+void WriteCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column, bool idrop,
+                      CatalogProgress &progress)
 {
     const CatalogNames names = catalogNamesFor(drawingPath);
     progress.showName(names.upperName);

@@ -17,7 +17,7 @@ struct DrawingOutcome
     QString entry;
     QString upperName;
     bool previewWritten = false;
-    QString previewError;  // ImageView's text when the bitmap was not written
+    QString previewError; // ImageView's text when the bitmap was not written
 };
 
 // What a run needs of whoever drives it. The entries, their check marks and the i-drop option are
@@ -34,12 +34,12 @@ public:
     virtual bool idropEnabled() const = 0;
 
     // Entry `index` is next, checked or not: make it current and let the user interface catch up.
-    virtual void showEntry(int /*index*/) {}
+    virtual void showEntry(int /*index*/) { }
     // A checked drawing's picture (null when none could be read), name and description.
-    virtual void showPicture(const QImage & /*picture*/) {}
-    virtual void showName(const QString & /*upperName*/) {}
-    virtual void showDescription(const QString & /*description*/) {}
-    virtual void drawingDone(const DrawingOutcome & /*outcome*/) {}
+    virtual void showPicture(const QImage & /*picture*/) { }
+    virtual void showName(const QString & /*upperName*/) { }
+    virtual void showDescription(const QString & /*description*/) { }
+    virtual void drawingDone(const DrawingOutcome & /*outcome*/) { }
 };
 
 struct CatalogResult
@@ -68,8 +68,8 @@ QString packagePathFor(const QString &drawingPath);
 
 // `WriteCatalogCell`: appends the drawing's cell for `column` to `page`, with the description from
 // `sideFile` (none when empty), showing its name and description as it goes.
-void WriteCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column,
-                      bool idrop, CatalogProgress &progress);
+void WriteCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column, bool idrop,
+                      CatalogProgress &progress);
 
 // `ReadIniString`: a profile value read with a 1024-character buffer (so at most 1023 characters);
 // `defaultValue` when the file, section or key is missing.

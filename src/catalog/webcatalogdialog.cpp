@@ -82,10 +82,13 @@ WebCatalogDialog::WebCatalogDialog(const WebCatalogContext &context, QWidget *pa
     m_listbox1->setObjectName(QStringLiteral("Listbox1"));
     m_listbox1->setGeometry(twipsRect(120, 240, 7320, 2085));
     m_listbox1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_commandButton1 = placeButton(this, "CommandButton1", QStringLiteral("Create Web Catalog"), twipsRect(7700, 3120, 2175, 400));
+    m_commandButton1
+        = placeButton(this, "CommandButton1", QStringLiteral("Create Web Catalog"), twipsRect(7700, 3120, 2175, 400));
     m_commandButton1->setDefault(true);
-    m_commandButton2 = placeButton(this, "CommandButton2", QStringLiteral("Check All"), twipsRect(240, 3120, 1695, 400));
-    m_commandButton3 = placeButton(this, "CommandButton3", QStringLiteral("Uncheck All"), twipsRect(2040, 3120, 1695, 400));
+    m_commandButton2
+        = placeButton(this, "CommandButton2", QStringLiteral("Check All"), twipsRect(240, 3120, 1695, 400));
+    m_commandButton3
+        = placeButton(this, "CommandButton3", QStringLiteral("Uncheck All"), twipsRect(2040, 3120, 1695, 400));
     m_textBox1 = new QLineEdit(this);
     m_textBox1->setObjectName(QStringLiteral("TextBox1"));
     m_textBox1->setGeometry(twipsRect(1200, 2640, 6255, 300));
@@ -181,7 +184,7 @@ void WebCatalogDialog::WriteCatalogPage()
         return;
     m_running = true;
     m_commandButton1->setEnabled(false);
-    m_check1->setEnabled(false);  // the warning must not open over a run
+    m_check1->setEnabled(false); // the warning must not open over a run
     m_result = catalog::WriteCatalogPage(m_context.folder, m_textBox1->text(), *this);
     QCoreApplication::processEvents();
     if (m_result.pageWritten && m_context.desktop)
@@ -259,8 +262,8 @@ void WebCatalogDialog::showPicture(const QImage &picture)
         m_imgDwgPreview->clear();
         return;
     }
-    m_imgDwgPreview->setPixmap(QPixmap::fromImage(
-        picture.scaled(m_imgDwgPreview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_imgDwgPreview->setPixmap(
+        QPixmap::fromImage(picture.scaled(m_imgDwgPreview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void WebCatalogDialog::showName(const QString &upperName)

@@ -18,9 +18,9 @@ class QPushButton;
 // What the web catalog dialog needs of the main window.
 struct WebCatalogContext
 {
-    QString folder;                   // the folder the main window shows
+    QString folder; // the folder the main window shows
     DesktopServices *desktop = nullptr;
-    std::function<void()> rollup;     // the main window's `RollupForm`
+    std::function<void()> rollup; // the main window's `RollupForm`
 };
 
 // "Create Web Catalog" (`TessarinReports`): the drawings of the main window's folder with check marks,
@@ -83,13 +83,13 @@ private:
     catalog::CatalogResult m_result;
 
     CheckBoxList *m_listbox1;
-    QPushButton *m_commandButton1;    // "Create Web Catalog"
-    QPushButton *m_commandButton2;    // "Check All"
-    QPushButton *m_commandButton3;    // "Uncheck All"
-    QLineEdit *m_textBox1;            // the title
-    QLabel *m_label1;                 // the counts
-    QLabel *m_label2;                 // the name of the drawing being written
-    QLabel *m_label3;                 // its description
-    QCheckBox *m_check1;              // "Enable iDrop Technology"
+    QPushButton *m_commandButton1; // "Create Web Catalog"
+    QPushButton *m_commandButton2; // "Check All"
+    QPushButton *m_commandButton3; // "Uncheck All"
+    QLineEdit *m_textBox1;         // the title
+    QLabel *m_label1;              // the counts
+    QLabel *m_label2;              // the name of the drawing being written
+    QLabel *m_label3;              // its description
+    QCheckBox *m_check1;           // "Enable iDrop Technology"
     QLabel *m_imgDwgPreview;
 };

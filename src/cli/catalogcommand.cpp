@@ -15,9 +15,11 @@ class CommandLineProgress : public catalog::CatalogProgress
 {
 public:
     CommandLineProgress(QStringList entries, QList<bool> checked, bool idrop, QTextStream &err)
-        : m_entries(std::move(entries)), m_checked(std::move(checked)), m_idrop(idrop), m_err(err)
-    {
-    }
+        : m_entries(std::move(entries))
+        , m_checked(std::move(checked))
+        , m_idrop(idrop)
+        , m_err(err)
+    { }
 
     int entryCount() const override { return int(m_entries.size()); }
     QString entry(int index) const override { return m_entries[index]; }
@@ -52,7 +54,7 @@ int runCatalogCommand(CliContext &context)
     bool titleGiven = false;
     bool idrop = false;
     bool onlyNamed = false;
-    QSet<QString> onlyNames;  // lower case
+    QSet<QString> onlyNames; // lower case
     const QStringList &arguments = context.arguments;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
@@ -80,7 +82,8 @@ int runCatalogCommand(CliContext &context)
 
     const catalog::FolderEntries listing = catalog::findMatchingEntries(folder, QStringLiteral("*.dwg"));
     if (!listing.errorText.isEmpty())
-        return reportCliError(context, QStringLiteral("cannot list %1: %2").arg(folder, listing.errorText), kExitFailure);
+        return reportCliError(context, QStringLiteral("cannot list %1: %2").arg(folder, listing.errorText),
+                              kExitFailure);
     QList<bool> checked;
     QSet<QString> unmatched = onlyNames;
     for (const QString &entry : listing.paths) {
@@ -96,8 +99,7 @@ int runCatalogCommand(CliContext &context)
     }
 
     CommandLineProgress progress(listing.paths, checked, idrop, context.err);
-    const catalog::CatalogResult result =
-        catalog::WriteCatalogPage(folder, titleGiven ? title : folder, progress);
+    const catalog::CatalogResult result = catalog::WriteCatalogPage(folder, titleGiven ? title : folder, progress);
     for (const QString &file : result.unwrittenFiles)
         reportCliError(context, QStringLiteral("not written: %1").arg(file), kExitFailure);
     if (result.pageWritten) {

@@ -7,7 +7,7 @@ class QTextStream;
 // What every subcommand of tessarin-cli gets: its own arguments and the two output streams.
 struct CliContext
 {
-    QStringList arguments;   // after the subcommand's name
+    QStringList arguments; // after the subcommand's name
     QTextStream &out;
     QTextStream &err;
 };

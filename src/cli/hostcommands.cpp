@@ -33,8 +33,8 @@ std::optional<double> takeHostVersion(CliContext &context, int *status)
     const HostVersionRead read = readHostVersionFile(versionFile);
     if (!read.version) {
         const QString reason = read.error == HostVersionRead::Error::FileMissing
-                                   ? QStringLiteral("no %1; give --host-version").arg(versionFile)
-                                   : read.errorText;
+            ? QStringLiteral("no %1; give --host-version").arg(versionFile)
+            : read.errorText;
         *status = reportCliError(context, reason, kExitFailure);
     }
     return read.version;

@@ -29,16 +29,14 @@ int get(CliContext &context)
             bool ok = false;
             bufferSize = optionValue.toInt(&ok);
             if (!ok || bufferSize < 0)
-                return reportCliError(context, QStringLiteral("--size takes a whole number of 0 or more"),
-                                      kExitUsage);
+                return reportCliError(context, QStringLiteral("--size takes a whole number of 0 or more"), kExitUsage);
             continue;
         }
         positional += argument;
     }
     if (positional.size() != 3)
-        return reportCliError(context,
-                              QStringLiteral("usage: profile get FILE SECTION KEY [--default TEXT] [--size N]"),
-                              kExitUsage);
+        return reportCliError(
+            context, QStringLiteral("usage: profile get FILE SECTION KEY [--default TEXT] [--size N]"), kExitUsage);
     context.out << profile::readString(positional[1], positional[2], defaultValue, positional[0], bufferSize)
                 << Qt::endl;
     return kExitSuccess;

@@ -24,8 +24,7 @@ int show(CliContext &context)
             status = reportCliError(context, QStringLiteral("no such drawing: %1").arg(drawing), kExitFailure);
             continue;
         }
-        const BlockSettings settings =
-            loadBlockSettings(drawing).value_or(BlockSettings::defaultsFor(drawing));
+        const BlockSettings settings = loadBlockSettings(drawing).value_or(BlockSettings::defaultsFor(drawing));
         if (!first)
             context.out << '\n';
         first = false;

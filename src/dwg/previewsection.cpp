@@ -34,7 +34,7 @@ PreviewEntry entryAt(const QByteArray &head, qsizetype offset)
 bool isImageCode(std::uint8_t code)
 {
     return code == std::uint8_t(PreviewEntryCode::Dib) || code == std::uint8_t(PreviewEntryCode::Metafile)
-           || code == std::uint8_t(PreviewEntryCode::Png);
+        || code == std::uint8_t(PreviewEntryCode::Png);
 }
 
 } // namespace

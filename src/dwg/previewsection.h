@@ -30,35 +30,35 @@ enum class PreviewEntryCode : std::uint8_t { None = 0, HeaderData = 1, Dib = 2, 
 struct PreviewEntry
 {
     std::uint8_t code = 0;
-    std::int32_t start = 0;   // absolute file offset
-    std::int32_t size = 0;    // bytes
+    std::int32_t start = 0; // absolute file offset
+    std::int32_t size = 0;  // bytes
 };
 
 struct PreviewSection
 {
-    int versionNumber = 0;           // from the digits at offsets 4 and 5
-    std::int32_t address = 0;        // P
-    int entryCount = 0;              // as declared at P+20
+    int versionNumber = 0;    // from the digits at offsets 4 and 5
+    std::int32_t address = 0; // P
+    int entryCount = 0;       // as declared at P+20
     std::array<PreviewEntry, 2> entries{};
-    QByteArray image;                // the second entry's bytes
+    QByteArray image; // the second entry's bytes
 };
 
 enum class PreviewFailure {
     None,
-    CannotRead,           // the file cannot be opened or read
-    BelowMinimumVersion,  // the format number is below what the caller accepts
-    BadSectionAddress,    // P is 0 or less, or the section head does not lie inside the file
-    TooFewEntries,        // the section declares fewer than two entries
-    NoImage,              // the second entry's code is 0
-    UnknownImageCode,     // the second entry's code is none of 2, 3 and 6
-    ImageInsideHead,      // S lies before P+40
-    BadImageSize,         // N is 0 or less, the image runs past the end of the file, or S+N overflows
-    DibTooShort,          // a code-2 image shorter than its 40-byte header
+    CannotRead,          // the file cannot be opened or read
+    BelowMinimumVersion, // the format number is below what the caller accepts
+    BadSectionAddress,   // P is 0 or less, or the section head does not lie inside the file
+    TooFewEntries,       // the section declares fewer than two entries
+    NoImage,             // the second entry's code is 0
+    UnknownImageCode,    // the second entry's code is none of 2, 3 and 6
+    ImageInsideHead,     // S lies before P+40
+    BadImageSize,        // N is 0 or less, the image runs past the end of the file, or S+N overflows
+    DibTooShort,         // a code-2 image shorter than its 40-byte header
 };
 
 struct PreviewRead
 {
-    PreviewSection section;          // filled as far as the reading got
+    PreviewSection section; // filled as far as the reading got
     PreviewFailure failure = PreviewFailure::None;
 
     bool ok() const { return failure == PreviewFailure::None; }

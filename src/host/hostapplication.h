@@ -18,13 +18,13 @@ using HostValue = std::variant<QString, qint16>;
 
 // The failure codes a host answers with, plus the ones the client itself meets on the way.
 enum class HostErrorCode {
-    NoDocument,      // no drawing is open: every document operation fails so
+    NoDocument, // no drawing is open: every document operation fails so
     UnknownVariable,
     TypeMismatch,
     FileNotFound,
-    Busy,            // the host stayed busy past the client's patience
+    Busy, // the host stayed busy past the client's patience
     BadRequest,
-    ConnectionLost,  // the host went away, or its answer was malformed or too long
+    ConnectionLost, // the host went away, or its answer was malformed or too long
 };
 
 struct HostError
@@ -45,8 +45,7 @@ struct HostResult
 };
 
 struct Done
-{
-};
+{ };
 using HostCall = HostResult<Done>;
 
 class HostApplication

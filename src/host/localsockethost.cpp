@@ -65,8 +65,9 @@ public:
 
     HostCall SetVariable(const QString &name, const HostValue &value) override
     {
-        return done(call(QStringLiteral("setVariable"),
-                         {{QStringLiteral("name"), name}, {QStringLiteral("value"), hostprotocol::valueToJson(value)}}));
+        return done(
+            call(QStringLiteral("setVariable"),
+                 {{QStringLiteral("name"), name}, {QStringLiteral("value"), hostprotocol::valueToJson(value)}}));
     }
 
     HostResult<HostValue> GetVariable(const QString &name) override
@@ -106,7 +107,8 @@ private:
         if (!m_socket.waitForBytesWritten(-1) && m_socket.bytesToWrite() > 0)
             return std::nullopt;
         while (!m_socket.canReadLine()) {
-            if (m_socket.bytesAvailable() > hostprotocol::kMaxLineBytes || !m_options.waiter->waitForReadyRead(m_socket)) {
+            if (m_socket.bytesAvailable() > hostprotocol::kMaxLineBytes
+                || !m_options.waiter->waitForReadyRead(m_socket)) {
                 m_socket.abort();
                 return std::nullopt;
             }
@@ -152,8 +154,7 @@ private:
 
 LocalSocketConnector::LocalSocketConnector(LocalSocketOptions options)
     : m_options(std::move(options))
-{
-}
+{ }
 
 std::unique_ptr<HostApplication> LocalSocketConnector::connect(const QString &hostIdentifier)
 {

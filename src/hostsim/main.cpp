@@ -23,12 +23,21 @@ int main(int argc, char *argv[])
         "A stand-in CAD host: serves the Tessarin host protocol for one host identifier, keeps documents and "
         "user variables in memory and carries out the insertion routine. Prints \"ready SOCKET\" once it listens."));
     parser.addHelpOption();
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("The host version to serve (24 serves AutoCAD.Application.24)."), QStringLiteral("V"), QStringLiteral("24"));
-    const QCommandLineOption journal(QStringLiteral("journal"), QStringLiteral("Append every request received to FILE, one line each, exactly as received."), QStringLiteral("FILE"));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("The host version to serve (24 serves AutoCAD.Application.24)."),
+                                     QStringLiteral("V"), QStringLiteral("24"));
+    const QCommandLineOption journal(
+        QStringLiteral("journal"),
+        QStringLiteral("Append every request received to FILE, one line each, exactly as received."),
+        QStringLiteral("FILE"));
     const QCommandLineOption noDocument(QStringLiteral("no-document"), QStringLiteral("Start with no drawing open."));
-    const QCommandLineOption noRoutine(QStringLiteral("no-routine"), QStringLiteral("The insertion routine is not loaded: its commands are unknown."));
-    const QCommandLineOption commandDelay(QStringLiteral("command-delay-ms"), QStringLiteral("Answer each command after N ms."), QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Answer the first N requests Busy."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption noRoutine(
+        QStringLiteral("no-routine"), QStringLiteral("The insertion routine is not loaded: its commands are unknown."));
+    const QCommandLineOption commandDelay(QStringLiteral("command-delay-ms"),
+                                          QStringLiteral("Answer each command after N ms."), QStringLiteral("N"),
+                                          QStringLiteral("0"));
+    const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Answer the first N requests Busy."),
+                                  QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({version, journal, noDocument, noRoutine, commandDelay, busy});
     parser.process(application);
 

@@ -120,7 +120,7 @@ void SimulatedHost::runInsertRoutine()
 {
     const auto text = [this](QStringView name) { return hostValueText(m_variables.value(name.toString())); };
     using namespace insertionprotocol;
-    Insertion insertion{text(kDrawingPath), text(kCommand), text(kLayer),   text(kColor),
+    Insertion insertion{text(kDrawingPath), text(kCommand), text(kLayer),      text(kColor),
                         text(kScale),       text(kExplode), text(kXrefAttach), false};
     if (text(kConfirmation) == kStartMarker) {
         m_variables.insert(kConfirmation.toString(), kDoneMarker.toString());

@@ -17,9 +17,9 @@ class SimulatedHost : public QObject
 public:
     struct Options
     {
-        bool noDocument = false;  // start with no drawing open
-        bool noRoutine = false;   // the insertion routine is not loaded: its commands are unknown
-        int busyRequests = 0;     // answer this many requests Busy first
+        bool noDocument = false; // start with no drawing open
+        bool noRoutine = false;  // the insertion routine is not loaded: its commands are unknown
+        int busyRequests = 0;    // answer this many requests Busy first
     };
 
     struct Insertion
@@ -48,7 +48,7 @@ private:
     void runInsertRoutine();
 
     Options m_options;
-    QStringList m_documents;          // full paths or names; the last is the active one
+    QStringList m_documents;              // full paths or names; the last is the active one
     QMap<QString, HostValue> m_variables; // lower-case name -> value
     QList<Insertion> m_insertions;
     QStringList m_commandLog;

@@ -35,8 +35,7 @@ InsertOutcome Insert(const QString &drawingPath, HostApplication &host, CurrentB
     return InsertOutcome::Confirmed;
 }
 
-bool sendInfoCommand(HostApplication &host, const std::function<void()> &minimize,
-                     const std::function<void()> &restore)
+bool sendInfoCommand(HostApplication &host, const std::function<void()> &minimize, const std::function<void()> &restore)
 {
     if (minimize)
         minimize();

@@ -12,9 +12,9 @@ class HostApplication;
 // the command-line tool runs the same sequence without a window. User-interface thread.
 
 enum class InsertOutcome {
-    Confirmed,     // the routine set the done marker; users5 was cleared
-    NotConfirmed,  // everything was sent; users5 holds what the routine left
-    EndedEarly,    // the start marker could not be set (no drawing open): nothing else was sent
+    Confirmed,    // the routine set the done marker; users5 was cleared
+    NotConfirmed, // everything was sent; users5 holds what the routine left
+    EndedEarly,   // the start marker could not be set (no drawing open): nothing else was sent
 };
 
 // Reads the drawing's settings (creating its side file when missing), marks the hand-over, toggles

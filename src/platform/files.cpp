@@ -39,8 +39,8 @@ QString existingFileIgnoringCase(const QString &path)
         return lower;
     // Only names of the same length can differ in case alone; the name filter narrows the listing.
     QDir folder = info.dir();
-    const QStringList candidates =
-        folder.entryList({QString(wanted.size(), QLatin1Char('?'))}, QDir::Files, QDir::Name);
+    const QStringList candidates
+        = folder.entryList({QString(wanted.size(), QLatin1Char('?'))}, QDir::Files, QDir::Name);
     for (const QString &candidate : candidates) {
         if (candidate.compare(wanted, Qt::CaseInsensitive) == 0)
             return folder.filePath(candidate);
@@ -100,7 +100,8 @@ MoveResult moveFileNoReplace(const QString &from, const QString &to)
         return {Status::Failed, input.errorString()};
     QFile output(to);
     if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return output.exists() ? MoveResult{Status::DestinationExists, {}} : MoveResult{Status::Failed, output.errorString()};
+        return output.exists() ? MoveResult{Status::DestinationExists, {}}
+                               : MoveResult{Status::Failed, output.errorString()};
     while (!input.atEnd()) {
         const QByteArray chunk = input.read(1 << 20);
         if (chunk.isEmpty() && input.error() != QFile::NoError) {

@@ -12,7 +12,10 @@ namespace {
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr QByteArrayView kLineEnd = "\r\n";
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 QByteArrayView trimmedBlanks(QByteArrayView text)
 {
@@ -23,7 +26,10 @@ QByteArrayView trimmedBlanks(QByteArrayView text)
     return text;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 bool equalsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
 {
@@ -41,7 +47,7 @@ View withoutQuotes(View text)
 {
     using Unit = std::remove_cvref_t<decltype(text.front())>;
     const bool quoted = text.size() >= 2 && text.front() == text.back()
-                        && (text.front() == Unit(u'"') || text.front() == Unit(u'\''));
+        && (text.front() == Unit(u'"') || text.front() == Unit(u'\''));
     return quoted ? text.sliced(1, text.size() - 2) : text;
 }
 
@@ -139,7 +145,7 @@ std::optional<QString> ProfileDocument::value(QStringView section, QStringView k
 }
 
 QString ProfileDocument::readString(QStringView section, QStringView key, QStringView defaultValue,
-                                   int bufferSize) const
+                                    int bufferSize) const
 {
     if (bufferSize <= 0)
         return {};

@@ -53,8 +53,7 @@ public:
     std::optional<QString> value(QStringView section, QStringView key) const;
 
     // The value, or the default treated as a value, cut to one less than `bufferSize` characters.
-    QString readString(QStringView section, QStringView key, QStringView defaultValue,
-                       int bufferSize = 255) const;
+    QString readString(QStringView section, QStringView key, QStringView defaultValue, int bufferSize = 255) const;
 
     // Returns whether the bytes changed.
     bool setValue(QStringView section, QStringView key, QStringView value);
@@ -64,15 +63,15 @@ public:
 private:
     struct Line
     {
-        qsizetype begin = 0;   // first byte
-        qsizetype end = 0;     // one past the last byte before the line end
-        qsizetype next = 0;    // one past the line end (the next line's begin)
+        qsizetype begin = 0; // first byte
+        qsizetype end = 0;   // one past the last byte before the line end
+        qsizetype next = 0;  // one past the line end (the next line's begin)
     };
     struct KeyLine
     {
         Line line;
-        QByteArrayView key;    // the file's spelling, blanks removed
-        QByteArrayView value;  // raw: blanks removed, cut at NUL, quotes kept
+        QByteArrayView key;   // the file's spelling, blanks removed
+        QByteArrayView value; // raw: blanks removed, cut at NUL, quotes kept
     };
     struct Section
     {
@@ -96,8 +95,8 @@ inline constexpr int kDefaultBufferSize = 255;
 // Removes the blanks around a value and one pair of matching quotes, as the reader does.
 QString normalizedValue(QStringView text);
 
-QString readString(QStringView section, QStringView key, QStringView defaultValue,
-                   const QString &filePath, int bufferSize = kDefaultBufferSize);
+QString readString(QStringView section, QStringView key, QStringView defaultValue, const QString &filePath,
+                   int bufferSize = kDefaultBufferSize);
 
 bool writeString(QStringView section, QStringView key, QStringView value, const QString &filePath);
 

@@ -54,7 +54,7 @@ private:
 
     static bool pieceMatchesAt(const Piece &piece, QStringView text, qsizetype at);
 
-    std::vector<Piece> m_pieces;       // the pattern split at its stars
+    std::vector<Piece> m_pieces; // the pattern split at its stars
     bool m_hasStar = false;
     QString m_errorText;
 };

@@ -19,8 +19,7 @@ bool isDrawing(const QString &upperPath)
 DrawingSearch::DrawingSearch(Callbacks callbacks, const bool &running)
     : m_callbacks(std::move(callbacks))
     , m_running(running)
-{
-}
+{ }
 
 bool DrawingSearch::ListFiles(const QString &root, bool includeSubfolders)
 {

@@ -1,7 +1,7 @@
 #include "searchwindow.h"
 
-#include "browser/thumbnail.h"
 #include "app/controlplacement.h"
+#include "browser/thumbnail.h"
 #include "browser/twips.h"
 #include "platform/olecolor.h"
 #include "search/drawingsearch.h"
@@ -43,8 +43,10 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     placeLabel(this, "Label4", QStringLiteral("Search String"), twipsRect(60, 45, 1005, 195));
     m_text1 = place(new QLineEdit(this), "Text1", twipsRect(60, 240, 5685, 315));
     setFieldColour(m_text1, kOlePaleYellow);
-    m_command1 = place(new QPushButton(QStringLiteral("Search Now"), this), "Command1", twipsRect(5810, 195, 1100, 400));
-    m_check1 = place(new QCheckBox(QStringLiteral("Include subfolders"), this), "Check1", twipsRect(7300, 240, 1605, 315));
+    m_command1
+        = place(new QPushButton(QStringLiteral("Search Now"), this), "Command1", twipsRect(5810, 195, 1100, 400));
+    m_check1
+        = place(new QCheckBox(QStringLiteral("Include subfolders"), this), "Check1", twipsRect(7300, 240, 1605, 315));
     placeLabel(this, "Label2", QStringLiteral("File(s) Found:"), twipsRect(60, 675, 1005, 195));
     m_list1 = place(new QListWidget(this), "List1", twipsRect(60, 885, 5685, 1815));
     setFieldColour(m_list1, kOlePaleYellow);
@@ -58,7 +60,8 @@ SearchWindow::SearchWindow(SearchWindowContext context)
 
     connect(m_command1, &QPushButton::clicked, this, &SearchWindow::Command1_Click);
     connect(m_text1, &QLineEdit::returnPressed, m_command1, &QPushButton::click);
-    connect(m_list1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { showResult(m_list1->row(item)); });
+    connect(m_list1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { showResult(m_list1->row(item)); });
     connect(m_list1, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { insertResult(m_list1->row(item)); });
 

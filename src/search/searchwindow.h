@@ -20,9 +20,9 @@ struct SearchWindowContext
 {
     QWidget *mainWindow = nullptr;
     PreviewLoader *previewLoader = nullptr;
-    std::function<QString()> currentFolder;                 // the main window's `Dir1.Path`
-    std::function<QRect()> folderListPlace;                 // `Dir1` in the main window's client coordinates
-    std::function<void(const QString &drawing)> insert;     // connect, bring the host forward, `Insert`
+    std::function<QString()> currentFolder;             // the main window's `Dir1.Path`
+    std::function<QRect()> folderListPlace;             // `Dir1` in the main window's client coordinates
+    std::function<void(const QString &drawing)> insert; // connect, bring the host forward, `Insert`
 };
 
 // The search window: a search string, "Include subfolders", Search Now / Stop over the main window's
@@ -56,8 +56,8 @@ private:
     void processEventsNow();
 
     SearchWindowContext m_context;
-    int m_searchTop = 0;             // `SearchTop`, pixels
-    bool m_blnProcessing = false;    // `blnProcessing`
+    int m_searchTop = 0;          // `SearchTop`, pixels
+    bool m_blnProcessing = false; // `blnProcessing`
     QLineEdit *m_text1;
     QPushButton *m_command1;
     QCheckBox *m_check1;
@@ -66,6 +66,6 @@ private:
     QPlainTextEdit *m_text2;
     QLabel *m_label1;
     QElapsedTimer m_sinceEvents;
-    QString m_pendingStatus;          // the latest status, shown at the next refresh
-    QStringList m_pendingResults;     // found since the last refresh, added then in one go
+    QString m_pendingStatus;      // the latest status, shown at the next refresh
+    QStringList m_pendingResults; // found since the last refresh, added then in one go
 };

@@ -71,8 +71,7 @@ QString formedBlockSettingsPath(const QString &drawingPath)
 
 SideFileIndex::SideFileIndex(const QString &folder)
     : SideFileIndex(folder, QDir(folder).entryList({QStringLiteral("*.dwi")}, QDir::Files, QDir::Name))
-{
-}
+{ }
 
 SideFileIndex::SideFileIndex(const QString &folder, const QStringList &fileNames)
     : m_folder(folderOf(files::joinPath(folder, QStringLiteral("x"))))
@@ -134,7 +133,8 @@ std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath)
 
 bool WriteBlockSettings(const QString &drawingPath, const BlockSettings &settings)
 {
-    return profile::writeStrings(kBlockSettingsSection, blockSettingsKeyValues(settings), BlockSettingsPath(drawingPath));
+    return profile::writeStrings(kBlockSettingsSection, blockSettingsKeyValues(settings),
+                                 BlockSettingsPath(drawingPath));
 }
 
 QString ReadDescription(const QString &drawingPath)

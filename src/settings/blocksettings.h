@@ -17,13 +17,13 @@ class WildcardPattern;
 // section "Block Settings". Field names are the keys of the file.
 struct BlockSettings
 {
-    QString Description;          // free text, one line; defaults to the drawing's file name
-    qint16 Scale = 0;             // "Use Dimscale": 1 ticked, 0 not
-    qint16 Explode = 0;           // "Explode on Insert"
-    QString Layer;                // target layer, may be empty
-    QString Color = QStringLiteral("7 White");  // a colour entry of the panel, or what was typed
-    QString Command;              // command run instead of inserting, may be empty
-    qint16 XrefAttach = 0;        // "Xref Drawing"
+    QString Description;                       // free text, one line; defaults to the drawing's file name
+    qint16 Scale = 0;                          // "Use Dimscale": 1 ticked, 0 not
+    qint16 Explode = 0;                        // "Explode on Insert"
+    QString Layer;                             // target layer, may be empty
+    QString Color = QStringLiteral("7 White"); // a colour entry of the panel, or what was typed
+    QString Command;                           // command run instead of inserting, may be empty
+    qint16 XrefAttach = 0;                     // "Xref Drawing"
 
     // What a drawing without a side file has: its file name as the description, the rest as above.
     static BlockSettings defaultsFor(const QString &drawingPath);

@@ -90,9 +90,10 @@ void PasswordPrompt::confirm()
         authenticationFailure(this, QStringLiteral("Invalid Password!"));
         break;
     case PasswordStore::Check::Unavailable:
-        authenticationFailure(this, QStringLiteral("The password file Tessarin.pwd beside the program can be neither read "
-                                                   "nor created, so the settings stay locked. Ask whoever installed "
-                                                   "Tessarin to set its initial password."));
+        authenticationFailure(this,
+                              QStringLiteral("The password file Tessarin.pwd beside the program can be neither read "
+                                             "nor created, so the settings stay locked. Ask whoever installed "
+                                             "Tessarin to set its initial password."));
         break;
     }
     selectAllAndFocus(m_text1);

@@ -24,8 +24,8 @@ public:
     QLineEdit *passwordBox() const { return m_text1; }
 
 Q_SIGNALS:
-    void unlocked();   // a correct password: the prompt is closing
-    void cancelled();  // Cancel, Esc or the window closed without a correct password
+    void unlocked();  // a correct password: the prompt is closing
+    void cancelled(); // Cancel, Esc or the window closed without a correct password
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

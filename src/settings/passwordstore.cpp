@@ -22,8 +22,7 @@ bool sodiumReady()
 PasswordStore::PasswordStore(QString passwordFile, QString installationSettingsFile)
     : m_passwordFile(std::move(passwordFile))
     , m_settingsFile(std::move(installationSettingsFile))
-{
-}
+{ }
 
 PasswordStore PasswordStore::forProgramFolder(const QString &folder)
 {
@@ -85,13 +84,13 @@ PasswordStore::Check PasswordStore::CheckPassword(const QString &typed) const
             return Check::Unavailable;
         const QByteArray hash = stored->toLatin1();
         return crypto_pwhash_str_verify(hash.constData(), candidate.constData(), quint64(candidate.size())) == 0
-                   ? Check::Match
-                   : Check::Mismatch;
+            ? Check::Match
+            : Check::Mismatch;
     }
     // A plain line of an existing installation, compared in constant time all the same.
     const QByteArray plain = stored->toUtf8();
     return plain.size() == candidate.size() && sodiumReady()
-                   && sodium_memcmp(plain.constData(), candidate.constData(), std::size_t(plain.size())) == 0
-               ? Check::Match
-               : Check::Mismatch;
+            && sodium_memcmp(plain.constData(), candidate.constData(), std::size_t(plain.size())) == 0
+        ? Check::Match
+        : Check::Mismatch;
 }

@@ -26,8 +26,7 @@ private Q_SLOTS:
     void fixedMessages()
     {
         QFETCH(int, which);
-        const std::unique_ptr<QMessageBox> box =
-            which == 0   ? hostNotRunningBox()
+        const std::unique_ptr<QMessageBox> box = which == 0 ? hostNotRunningBox()
             : which == 1 ? startupHostNotRunningBox(u"Start AutoCAD version 15 and try again."_s)
                          : versionFileProblemBox(u"Can't find AutoCAD Version!"_s);
         QTEST(box->windowTitle(), "title");

@@ -21,15 +21,19 @@ private Q_SLOTS:
         QThread earlier;
         auto *channel = new InstanceChannel(path);
         QAtomicInt closed = 0;
-        QObject::connect(channel, &InstanceChannel::closeRequested, channel, [&closed] {
-            QThread::msleep(200); // closing windows and saving the position takes a while
-            closed = 1;
-        }, Qt::DirectConnection);
+        QObject::connect(
+            channel, &InstanceChannel::closeRequested, channel,
+            [&closed] {
+                QThread::msleep(200); // closing windows and saving the position takes a while
+                closed = 1;
+            },
+            Qt::DirectConnection);
         channel->moveToThread(&earlier);
         QObject::connect(&earlier, &QThread::finished, channel, &QObject::deleteLater);
         earlier.start();
         bool listening = false;
-        QMetaObject::invokeMethod(channel, [&] { listening = channel->listen(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            channel, [&] { listening = channel->listen(); }, Qt::BlockingQueuedConnection);
         QVERIFY(listening);
 
         QVERIFY(InstanceChannel::closePreviousInstance(path, 5000));

@@ -38,10 +38,7 @@ private Q_SLOTS:
         QCOMPARE(dir.read(u"TessarinPosition.ini"_s), QByteArray("[Display]\r\nX=-150\r\nY=0.1\r\n"));
     }
 
-    void livesInTheTemporaryFolder()
-    {
-        QVERIFY(positionFilePath().endsWith(u"/TessarinPosition.ini"_s));
-    }
+    void livesInTheTemporaryFolder() { QVERIFY(positionFilePath().endsWith(u"/TessarinPosition.ini"_s)); }
 };
 
 QTEST_GUILESS_MAIN(PositionFileTest)

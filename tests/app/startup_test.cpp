@@ -53,10 +53,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("host running") << QByteArray("15\r\nmore lines\r\n") << u"AutoCAD.Application.15"_s << true
                                       << QStringList{u"previous instance"_s, u"connect AutoCAD.Application.15"_s};
-        QTest::newRow("host not running")
-            << QByteArray("15\r\n") << QString() << false
-            << QStringList{u"previous instance"_s, u"connect AutoCAD.Application.15"_s,
-                           u"not running: Start AutoCAD version 15 and try again."_s};
+        QTest::newRow("host not running") << QByteArray("15\r\n") << QString() << false
+                                          << QStringList{u"previous instance"_s, u"connect AutoCAD.Application.15"_s,
+                                                         u"not running: Start AutoCAD version 15 and try again."_s};
         QTest::newRow("decimal version") << QByteArray("24.3") << QString() << false
                                          << QStringList{u"previous instance"_s, u"connect AutoCAD.Application.24.3"_s,
                                                         u"not running: Start AutoCAD version 24.3 and try again."_s};

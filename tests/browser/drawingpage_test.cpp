@@ -24,23 +24,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command6");
         QTest::addColumn<bool>("previous");
         QTest::addColumn<bool>("next");
-        QTest::newRow("no drawings") << 0 << 0 << Positions{-1, -1, -1, -1, -1} << u"0 - 0 of 0"_s
-                                     << u"Open : 0 - 0"_s << false << false;
+        QTest::newRow("no drawings") << 0 << 0 << Positions{-1, -1, -1, -1, -1} << u"0 - 0 of 0"_s << u"Open : 0 - 0"_s
+                                     << false << false;
         QTest::newRow("five") << 5 << 0 << Positions{0, 1, 2, 3, 4} << u"1 - 5 of 5"_s << u"Open : 1 - 5 of 5"_s
                               << false << false;
         QTest::newRow("six, first page") << 6 << 0 << Positions{0, 1, 2, 3, 4} << u"1 - 5 of 6"_s
                                          << u"Open : 1 - 5 of 6"_s << false << true;
-        QTest::newRow("six, second page") << 6 << 5 << Positions{5, -1, -1, -1, -1} << u"6 - 6 of 6"_s
-                                          << u"Open : 6 - 6 of 6"_s << true << false;
-        QTest::newRow("ten, second page") << 10 << 5 << Positions{5, 6, 7, 8, 9} << u"6 - 10 of 10"_s
-                                          << u"Open : 6 - 10 of 10"_s << true << false;
-        QTest::newRow("twelve, middle page") << 12 << 5 << Positions{5, 6, 7, 8, 9} << u"6 - 10 of 12"_s
-                                             << u"Open : 6 - 10 of 12"_s << true << true;
+        QTest::newRow("six, second page")
+            << 6 << 5 << Positions{5, -1, -1, -1, -1} << u"6 - 6 of 6"_s << u"Open : 6 - 6 of 6"_s << true << false;
+        QTest::newRow("ten, second page")
+            << 10 << 5 << Positions{5, 6, 7, 8, 9} << u"6 - 10 of 10"_s << u"Open : 6 - 10 of 10"_s << true << false;
+        QTest::newRow("twelve, middle page")
+            << 12 << 5 << Positions{5, 6, 7, 8, 9} << u"6 - 10 of 12"_s << u"Open : 6 - 10 of 12"_s << true << true;
         QTest::newRow("twelve, last page") << 12 << 10 << Positions{10, 11, -1, -1, -1} << u"11 - 12 of 12"_s
                                            << u"Open : 11 - 12 of 12"_s << true << false;
-        QTest::newRow("page past the end after files went away") << 3 << 5 << Positions{-1, -1, -1, -1, -1}
-                                                                 << u"0 - 0 of 0"_s << u"Open : 0 - 0"_s << false
-                                                                 << false;
+        QTest::newRow("page past the end after files went away")
+            << 3 << 5 << Positions{-1, -1, -1, -1, -1} << u"0 - 0 of 0"_s << u"Open : 0 - 0"_s << false << false;
     }
     void pages()
     {
@@ -57,8 +56,8 @@ private Q_SLOTS:
     void fileListTakesDrawingsOnlyInNameOrder()
     {
         TestDir dir;
-        dir.make({u"b.DWG"_s, u"A.dwg"_s, u"c.Dwg"_s, u".hidden.dwg"_s, u"notes.txt"_s, u"Folder.dwg/"_s,
-                  u"a.dwg.bak"_s});
+        dir.make(
+            {u"b.DWG"_s, u"A.dwg"_s, u"c.Dwg"_s, u".hidden.dwg"_s, u"notes.txt"_s, u"Folder.dwg/"_s, u"a.dwg.bak"_s});
         DrawingFileList list;
         list.setPath(dir.path());
         QCOMPARE(list.names(), (QStringList{u"A.dwg"_s, u"b.DWG"_s, u"c.Dwg"_s}));

@@ -18,10 +18,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDir>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -31,8 +31,6 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
-
-
 
 class MainWindowTest : public QObject
 {
@@ -172,7 +170,8 @@ void MainWindowTest::folderChangeFollowsInTheCaption()
     QCOMPARE(doors.size(), 1);
     QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, dir1->visualItemRect(doors.first()).center());
     QCOMPARE(fixture.window->folder(), fixture.library.path(u"Doors"_s));
-    QCOMPARE(fixture.window->windowTitle(), u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(fixture.library.path(u"Doors"_s)));
+    QCOMPARE(fixture.window->windowTitle(),
+             u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(fixture.library.path(u"Doors"_s)));
     QCOMPARE(fixture.showCount(), u"1 - 1 of 1"_s);
     QCOMPARE(fixture.window->ListIndex(), -1); // a new folder selects nothing
 }
@@ -208,9 +207,7 @@ void MainWindowTest::driveThatCannotBeReadIsReported()
 {
     Fixture fixture(3);
     const QString missing = fixture.temp.path(u"gone"_s);
-    const QString message = acceptNextMessage([&] {
-        fixture.control<DriveList>("Drive1")->chooseDrive(missing);
-    });
+    const QString message = acceptNextMessage([&] { fixture.control<DriveList>("Drive1")->chooseDrive(missing); });
     QCOMPARE(message, u"Error accessing drive %1!"_s.arg(QDir::toNativeSeparators(missing).toUpper()));
     QCOMPARE(fixture.window->folder(), fixture.library.path());
 }

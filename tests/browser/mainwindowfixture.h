@@ -67,7 +67,8 @@ struct Fixture
     explicit Fixture(int drawings, const QByteArray &positionFile = {}, HostConnector *host = nullptr)
     {
         for (int i = 1; i <= drawings; ++i)
-            library.write(u"D%1.dwg"_s.arg(i, 2, 10, QLatin1Char('0')), SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+            library.write(u"D%1.dwg"_s.arg(i, 2, 10, QLatin1Char('0')),
+                          SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
         if (!positionFile.isEmpty())
             temp.write(u"TessarinPosition.ini"_s, positionFile);
         MainWindowContext context;

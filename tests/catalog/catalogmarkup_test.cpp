@@ -65,61 +65,65 @@ private Q_SLOTS:
 
     void packageFileHasItsNineLines()
     {
-        QCOMPARE(catalog::packageXml(chair()), crlfLines({
-            "<?xml version=\"1.0\"?>",
-            "<package xmlns=\"x-schema:data/idrop-schema.xml\">",
-            "<proxy defaultsrc=\"chair.bmp\"></proxy>",
-            "\t<dataset defaultsrc=\"chair.dwg\">",
-            "\t\t<datasrc clipformat=\"CF_IDROP.dwg\">",
-            "\t\t\t<datafile src=\"chair.dwg\"/>",
-            "\t\t</datasrc>",
-            "\t</dataset>",
-            "</package>",
-        }));
+        QCOMPARE(catalog::packageXml(chair()),
+                 crlfLines({
+                     "<?xml version=\"1.0\"?>",
+                     "<package xmlns=\"x-schema:data/idrop-schema.xml\">",
+                     "<proxy defaultsrc=\"chair.bmp\"></proxy>",
+                     "\t<dataset defaultsrc=\"chair.dwg\">",
+                     "\t\t<datasrc clipformat=\"CF_IDROP.dwg\">",
+                     "\t\t\t<datafile src=\"chair.dwg\"/>",
+                     "\t\t</datasrc>",
+                     "\t</dataset>",
+                     "</package>",
+                 }));
     }
 
     void cellWithoutIDropLinksThePicture()
     {
-        QCOMPARE(catalog::catalogCell(chair(), 1, false, u"Desk chair"_s), crlfLines({
-            "<tr>",
-            "<td align=center>",
-            "<font face=arial size=2>",
-            "<a href=\"chair.dwg\"><img src =\"chair.bmp\" border=1></a>",
-            "<br>",
-            "<a href=\"chair.dwg\">CHAIR</a>",
-            "<br>",
-            "<textarea cols=25 rows=3 align=center>Desk chair</textarea>",
-            "</font>",
-            "</td>",
-        }));
+        QCOMPARE(catalog::catalogCell(chair(), 1, false, u"Desk chair"_s),
+                 crlfLines({
+                     "<tr>",
+                     "<td align=center>",
+                     "<font face=arial size=2>",
+                     "<a href=\"chair.dwg\"><img src =\"chair.bmp\" border=1></a>",
+                     "<br>",
+                     "<a href=\"chair.dwg\">CHAIR</a>",
+                     "<br>",
+                     "<textarea cols=25 rows=3 align=center>Desk chair</textarea>",
+                     "</font>",
+                     "</td>",
+                 }));
     }
 
     void fourthCellWithIDropClosesTheRow()
     {
         const QByteArray cell = catalog::catalogCell(chair(), 4, true, {});
-        QCOMPARE(cell, crlfLines({
-            "<td align=center>",
-            "<font face=arial size=2>",
-            "<object name=\"idrop\"classid=\"clsid:21E0CB95-1198-4945-A3D2-4BF804295F78\"width=180 height=107 "
-            "border=1 bgcolor=#497298>",
-            "<param name=\"package\"value=\"chair.xml\">",
-            "<param name=\"background\"value=\"data/background.jpg\">",
-            "<param name=\"proxyrect\"value=\"0,0, 180,107\">",
-            "<param name=\"griprect\"value=\"0, 0, 180,107\">",
-            "<param name=\"package\"value=\"chair.xml\">",
-            "<param name=\"validate\"value=\"1\">",
-            "<embed width=180 height=107 background=\"data/background.jpg\"proxyrect=\"0,0, 180,107\"griprect=\"0, "
-            "0, 180, 107\"package=\"chair.xml\"validate=\"1\"src=\"data/background.jpg\"name=\"idrop\"></embed>",
-            "</object>",
-            "<br>",
-            "<a href=\"chair.dwg\">CHAIR</a>",
-            "<br>",
-            "<textarea cols=25 rows=3 align=center></textarea>",
-            "</font>",
-            "</td>",
-            "</tr>",
-            "<tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr>",
-        }));
+        QCOMPARE(
+            cell,
+            crlfLines({
+                "<td align=center>",
+                "<font face=arial size=2>",
+                "<object name=\"idrop\"classid=\"clsid:21E0CB95-1198-4945-A3D2-4BF804295F78\"width=180 height=107 "
+                "border=1 bgcolor=#497298>",
+                "<param name=\"package\"value=\"chair.xml\">",
+                "<param name=\"background\"value=\"data/background.jpg\">",
+                "<param name=\"proxyrect\"value=\"0,0, 180,107\">",
+                "<param name=\"griprect\"value=\"0, 0, 180,107\">",
+                "<param name=\"package\"value=\"chair.xml\">",
+                "<param name=\"validate\"value=\"1\">",
+                "<embed width=180 height=107 background=\"data/background.jpg\"proxyrect=\"0,0, 180,107\"griprect=\"0, "
+                "0, 180, 107\"package=\"chair.xml\"validate=\"1\"src=\"data/background.jpg\"name=\"idrop\"></embed>",
+                "</object>",
+                "<br>",
+                "<a href=\"chair.dwg\">CHAIR</a>",
+                "<br>",
+                "<textarea cols=25 rows=3 align=center></textarea>",
+                "</font>",
+                "</td>",
+                "</tr>",
+                "<tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr>",
+            }));
         QCOMPARE(cell.count("chair.xml"), 3);
     }
 
@@ -140,31 +144,34 @@ private Q_SLOTS:
 
     void pageFramesTheTable()
     {
-        QCOMPARE(catalog::pageHead(u"Blocks"_s), crlfLines({
-            "<html>",
-            "<title>Blocks</title>",
-            "<head>",
-            "<meta http-equiv=\"Content-Type\"content=\"text/html; charset=iso-8859-1\">",
-            "</head>",
-            "<body>",
-            "<font face=arial size=2>",
-            "<table>",
-        }));
-        QCOMPARE(catalog::pageTail({u"Made with Tessarin"_s, u"https://tessarin.example/?a=1&b=2"_s}), crlfLines({
-            "</table>",
-            "<center><br><br>",
-            "<a href=\"https://tessarin.example/?a=1&amp;b=2\">Made with Tessarin</a>",
-            "</center>",
-            "</font>",
-            "</body>",
-            "</html>",
-        }));
+        QCOMPARE(catalog::pageHead(u"Blocks"_s),
+                 crlfLines({
+                     "<html>",
+                     "<title>Blocks</title>",
+                     "<head>",
+                     "<meta http-equiv=\"Content-Type\"content=\"text/html; charset=iso-8859-1\">",
+                     "</head>",
+                     "<body>",
+                     "<font face=arial size=2>",
+                     "<table>",
+                 }));
+        QCOMPARE(catalog::pageTail({u"Made with Tessarin"_s, u"https://tessarin.example/?a=1&b=2"_s}),
+                 crlfLines({
+                     "</table>",
+                     "<center><br><br>",
+                     "<a href=\"https://tessarin.example/?a=1&amp;b=2\">Made with Tessarin</a>",
+                     "</center>",
+                     "</font>",
+                     "</body>",
+                     "</html>",
+                 }));
     }
 
     // The title is the user's own text: markup in it is meant.
     void titleIsWrittenAsTyped()
     {
-        QVERIFY(catalog::pageHead(u"<b>Doors & Windows</b> é"_s).contains("<title><b>Doors & Windows</b> \xE9</title>\r\n"));
+        QVERIFY(catalog::pageHead(u"<b>Doors & Windows</b> é"_s)
+                    .contains("<title><b>Doors & Windows</b> \xE9</title>\r\n"));
     }
 
     // A description or a name from the shared folder is shown as text and cannot end its element or
@@ -190,7 +197,8 @@ private Q_SLOTS:
         QTest::newRow("markup in a name")
             << u"/lib/<b>&.dwg"_s << QString() << QByteArray("<a href=\"&lt;b&gt;&amp;.dwg\">&lt;B&gt;&amp;</a>");
         QTest::newRow("address characters in a name")
-            << u"/lib/Door #2 50%?.dwg"_s << QString() << QByteArray("<a href=\"door %232 50%25%3F.dwg\">DOOR #2 50%?</a>");
+            << u"/lib/Door #2 50%?.dwg"_s << QString()
+            << QByteArray("<a href=\"door %232 50%25%3F.dwg\">DOOR #2 50%?</a>");
     }
 
     void sharedTextIsShownAsText()
@@ -198,14 +206,16 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(QString, description);
         QFETCH(QByteArray, expectedLine);
-        const QByteArray cell = catalog::catalogCell(catalog::catalogNamesFor(nativePath(entry)), 2, false, description);
+        const QByteArray cell
+            = catalog::catalogCell(catalog::catalogNamesFor(nativePath(entry)), 2, false, description);
         QVERIFY2(cell.contains(QByteArray(expectedLine + "\r\n")), cell.constData());
     }
 
     // The package file declares no encoding, which means UTF-8: anything beyond ASCII is a reference.
     void packageFileStaysAscii()
     {
-        const QByteArray package = catalog::packageXml(catalog::catalogNamesFor(nativePath(u"/lib/Étagère & Co.dwg"_s)));
+        const QByteArray package
+            = catalog::packageXml(catalog::catalogNamesFor(nativePath(u"/lib/Étagère & Co.dwg"_s)));
         QVERIFY(package.contains("<proxy defaultsrc=\"&#233;tag&#232;re &amp; co.bmp\"></proxy>\r\n"));
         QVERIFY(package.contains("\t\t\t<datafile src=\"&#233;tag&#232;re &amp; co.dwg\"/>\r\n"));
         for (const char byte : package)

@@ -22,7 +22,7 @@ struct RecordingProgress : catalog::CatalogProgress
     std::function<void(int)> onShowEntry;
 
     QList<int> shownEntries;
-    QList<bool> pictures;  // whether each shown picture held an image
+    QList<bool> pictures; // whether each shown picture held an image
     QStringList names;
     QStringList descriptions;
     QList<catalog::DrawingOutcome> outcomes;
@@ -78,10 +78,7 @@ struct LibraryFixture
         return lines;
     }
 
-    QStringList written(const QString &suffix) const
-    {
-        return dir.entries().filter(suffix);
-    }
+    QStringList written(const QString &suffix) const { return dir.entries().filter(suffix); }
 };
 
 } // namespace
@@ -115,11 +112,13 @@ private Q_SLOTS:
         QCOMPARE(result.cellCount, 5);
         QCOMPARE(result.unwrittenFiles, QStringList());
         const QStringList lines = library.pageLines();
-        const QStringList rowLines = lines.filter(QRegularExpression(u"^(<tr>|</tr>|<tr></tr>.*|<td align=center>|</table>)$"_s));
-        QCOMPARE(rowLines, (QStringList{
-            u"<tr>"_s, u"<td align=center>"_s, u"<td align=center>"_s, u"<td align=center>"_s, u"<td align=center>"_s,
-            u"</tr>"_s, u"<tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr>"_s,
-            u"<tr>"_s, u"<td align=center>"_s, u"</table>"_s}));
+        const QStringList rowLines
+            = lines.filter(QRegularExpression(u"^(<tr>|</tr>|<tr></tr>.*|<td align=center>|</table>)$"_s));
+        QCOMPARE(rowLines,
+                 (QStringList{u"<tr>"_s, u"<td align=center>"_s, u"<td align=center>"_s, u"<td align=center>"_s,
+                              u"<td align=center>"_s, u"</tr>"_s,
+                              u"<tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr><tr></tr>"_s, u"<tr>"_s,
+                              u"<td align=center>"_s, u"</table>"_s}));
         QCOMPARE(lines[lines.indexOf(u"</table>"_s) - 1], u"</td>"_s);
         // Cells in list order, each with its link text and description.
         QCOMPARE(lines.filter(u"<a href="_s).filter(u"</a>"_s).filter(u"img"_s).size(), 5);
@@ -134,7 +133,8 @@ private Q_SLOTS:
     {
         LibraryFixture library;
         const catalog::CatalogResult result = library.run();
-        QCOMPARE(library.written(u".bmp"_s), (QStringList{u"chair.bmp"_s, u"door.bmp"_s, u"sofa.bmp"_s, u"table.bmp"_s}));
+        QCOMPARE(library.written(u".bmp"_s),
+                 (QStringList{u"chair.bmp"_s, u"door.bmp"_s, u"sofa.bmp"_s, u"table.bmp"_s}));
         QVERIFY(library.pageLines().contains(u"<a href=\"old.dwg\"><img src =\"old.bmp\" border=1></a>"_s));
         QCOMPARE(library.progress.pictures, (QList<bool>{true, true, false, true, true}));
         QCOMPARE(library.progress.outcomes[2].previewError, u"Cannot process pre-14 drawings"_s);
@@ -152,7 +152,8 @@ private Q_SLOTS:
         QVERIFY(!library.dir.entries().contains(u"chair.xml"_s));
         QVERIFY(library.pageLines().filter(u"chair"_s).isEmpty());
         QCOMPARE(library.written(u".xml"_s), (QStringList{u"door.xml"_s, u"old.xml"_s, u"sofa.xml"_s, u"table.xml"_s}));
-        QCOMPARE(library.dir.read(u"door.xml"_s), catalog::packageXml(catalog::catalogNamesFor(library.progress.entries[1])));
+        QCOMPARE(library.dir.read(u"door.xml"_s),
+                 catalog::packageXml(catalog::catalogNamesFor(library.progress.entries[1])));
     }
 
     // The user may change the check marks and the i-drop box while the run goes on.
@@ -183,8 +184,9 @@ private Q_SLOTS:
         const catalog::CatalogResult result = library.run();
         QVERIFY(!result.pageWritten);
         QCOMPARE(result.cellCount, 5);
-        QCOMPARE(result.unwrittenFiles, (QStringList{library.dir.path(u"door.bmp"_s), library.dir.path(u"sofa.xml"_s),
-                                                      library.dir.path(u"idrop.htm"_s)}));
+        QCOMPARE(result.unwrittenFiles,
+                 (QStringList{library.dir.path(u"door.bmp"_s), library.dir.path(u"sofa.xml"_s),
+                              library.dir.path(u"idrop.htm"_s)}));
         QVERIFY(QFileInfo(library.dir.path(u"table.bmp"_s)).isFile());
         QVERIFY(QFileInfo(library.dir.path(u"table.xml"_s)).isFile());
     }

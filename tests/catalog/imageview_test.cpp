@@ -24,7 +24,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-
 } // namespace
 
 class ImageViewTest : public QObject
@@ -53,27 +52,54 @@ void ImageViewTest::fixedErrors_data()
     QTest::addColumn<int>("imageFormat");
 
     const QByteArray dib = makeDib(8, 4, 8);
-    QTest::newRow("release 13") << [&] { auto d = SyntheticDrawing::withImage(dib); d.version = "AC1012"; return d.bytes(); }()
-                                << 0x80040004u << u"Cannot process pre-14 drawings"_s << 0;
+    QTest::newRow("release 13") <<
+        [&] {
+            auto d = SyntheticDrawing::withImage(dib);
+            d.version = "AC1012";
+            return d.bytes();
+        }() << 0x80040004u << u"Cannot process pre-14 drawings"_s
+                                << 0;
     QTest::newRow("text file") << QByteArray("Just some notes about doors, not a drawing.") << 0x80040004u
                                << u"Cannot process pre-14 drawings"_s << 0;
-    QTest::newRow("shorter than 18 bytes") << QByteArray("AC1\0\0", 5) << 0x80040004u
-                                           << u"Cannot process pre-14 drawings"_s << 0;
-    QTest::newRow("code 0") << SyntheticDrawing::withImage(dib, 0).bytes() << 0x80040006u << u"No preview data found."_s << 0;
+    QTest::newRow("shorter than 18 bytes")
+        << QByteArray("AC1\0\0", 5) << 0x80040004u << u"Cannot process pre-14 drawings"_s << 0;
+    QTest::newRow("code 0") << SyntheticDrawing::withImage(dib, 0).bytes() << 0x80040006u << u"No preview data found."_s
+                            << 0;
     for (const int code : {1, 4, 5, 7, 255}) {
         QTest::addRow("code %d", code) << SyntheticDrawing::withImage(dib, std::uint8_t(code)).bytes() << 0x80040007u
                                        << u"Unrecognized format"_s << code;
     }
-    QTest::newRow("one entry") << [&] { auto d = SyntheticDrawing::withImage(dib); d.entryCount = 1; return d.bytes(); }()
-                               << 0x8004000Au << u"Too few preview entries"_s << 0;
-    QTest::newRow("address past the end") << [&] { auto d = SyntheticDrawing::withImage(dib); d.address = 1 << 20; return d.bytes().left(200); }()
-                                          << 0x80040009u << u"Bad preview address"_s << 0;
-    QTest::newRow("image inside the head") << [&] { auto d = SyntheticDrawing::withImage(dib); d.imageStart = 0x40 + 39; return d.bytes(); }()
-                                           << 0x8004000Bu << u"Bad preview image address"_s << 2;
-    QTest::newRow("size past the end") << [&] { auto d = SyntheticDrawing::withImage(dib); d.imageSize = 1 << 30; return d.bytes(); }()
-                                       << 0x8004000Cu << u"Bad preview image size"_s << 2;
-    QTest::newRow("bitmap header sum overflows") << SyntheticDrawing::withImage(makeDib(8, 4, 8, Qt::red, 0x7FFFFFF0)).bytes()
-                                                 << 0x8004000Cu << u"Bad preview image size"_s << 2;
+    QTest::newRow("one entry") <<
+        [&] {
+            auto d = SyntheticDrawing::withImage(dib);
+            d.entryCount = 1;
+            return d.bytes();
+        }() << 0x8004000Au << u"Too few preview entries"_s
+                               << 0;
+    QTest::newRow("address past the end") <<
+        [&] {
+            auto d = SyntheticDrawing::withImage(dib);
+            d.address = 1 << 20;
+            return d.bytes().left(200);
+        }() << 0x80040009u << u"Bad preview address"_s
+                                          << 0;
+    QTest::newRow("image inside the head") <<
+        [&] {
+            auto d = SyntheticDrawing::withImage(dib);
+            d.imageStart = 0x40 + 39;
+            return d.bytes();
+        }() << 0x8004000Bu << u"Bad preview image address"_s
+                                           << 2;
+    QTest::newRow("size past the end") <<
+        [&] {
+            auto d = SyntheticDrawing::withImage(dib);
+            d.imageSize = 1 << 30;
+            return d.bytes();
+        }() << 0x8004000Cu << u"Bad preview image size"_s
+                                       << 2;
+    QTest::newRow("bitmap header sum overflows")
+        << SyntheticDrawing::withImage(makeDib(8, 4, 8, Qt::red, 0x7FFFFFF0)).bytes() << 0x8004000Cu
+        << u"Bad preview image size"_s << 2;
 }
 
 void ImageViewTest::fixedErrors()
@@ -230,8 +256,8 @@ void ImageViewTest::realDrawings()
     const QByteArray image = original.mid(row.number(u"image_start"_s), row.number(u"image_size"_s));
     const QByteArray written = fileBytes(view.PictureFileName());
     if (expected.startsWith(u"OK BMP"_s)) {
-        const QRegularExpressionMatch numbers =
-            QRegularExpression(u"bfSize=(\\d+) bfOffBits=(\\d+) length=(\\d+)"_s).match(expected);
+        const QRegularExpressionMatch numbers
+            = QRegularExpression(u"bfSize=(\\d+) bfOffBits=(\\d+) length=(\\d+)"_s).match(expected);
         QVERIFY(numbers.hasMatch());
         QCOMPARE(int32At(written, 2), numbers.captured(1).toInt());
         QCOMPARE(int32At(written, 10), numbers.captured(2).toInt());

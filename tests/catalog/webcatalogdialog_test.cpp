@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(fixture.dialog->isEnabled());
         QVERIFY(fixture.part<QCheckBox>("Check1")->isChecked());
 
-        fixture.clickIDrop();  // unchecking says nothing
+        fixture.clickIDrop(); // unchecking says nothing
         QVERIFY(!topLevel(u"Warning"_s));
         QVERIFY(fixture.dialog->isEnabled());
         fixture.clickIDrop();

@@ -44,9 +44,10 @@ private Q_SLOTS:
         dir.write(u"Door.DWI"_s, "[Block Settings]\r\nDescription=Front door\r\nScale=1\r\nLayer=A-DOOR\r\n");
         const CliRun run = runCli({u"settings"_s, u"show"_s, chair, door});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, u"[%1]\nDescription=Chair.dwg\nScale=0\nExplode=0\nLayer=\nColor=7 White\nCommand=\n"
-                          "XrefAttach=0\n\n[%2]\nDescription=Front door\nScale=1\nExplode=0\nLayer=A-DOOR\n"
-                          "Color=7 White\nCommand=\nXrefAttach=0\n"_s.arg(chair, door));
+        QCOMPARE(run.out,
+                 u"[%1]\nDescription=Chair.dwg\nScale=0\nExplode=0\nLayer=\nColor=7 White\nCommand=\n"
+                 "XrefAttach=0\n\n[%2]\nDescription=Front door\nScale=1\nExplode=0\nLayer=A-DOOR\n"
+                 "Color=7 White\nCommand=\nXrefAttach=0\n"_s.arg(chair, door));
         QVERIFY(!dir.entries().contains(u"Chair.DWI"_s));
     }
 
@@ -57,9 +58,10 @@ private Q_SLOTS:
         QCOMPARE(runCli({u"settings"_s, u"set"_s, chair, u"xrefattach"_s, u"1"_s}).exitCode, 0);
         QCOMPARE(runCli({u"settings"_s, u"set"_s, chair, u"Explode"_s, u"1"_s}).exitCode, 0);
         QCOMPARE(runCli({u"settings"_s, u"set"_s, chair, u"Description"_s, u"Arm chair"_s}).exitCode, 0);
-        QCOMPARE(dir.read(u"Chair.DWI"_s), QByteArray("[Block Settings]\r\nDescription=Arm chair\r\nScale=0\r\n"
-                                                      "Explode=1\r\nLayer=\r\nColor=7 White\r\nCommand=\r\n"
-                                                      "XrefAttach=0\r\n"));
+        QCOMPARE(dir.read(u"Chair.DWI"_s),
+                 QByteArray("[Block Settings]\r\nDescription=Arm chair\r\nScale=0\r\n"
+                            "Explode=1\r\nLayer=\r\nColor=7 White\r\nCommand=\r\n"
+                            "XrefAttach=0\r\n"));
     }
 
     void badInputIsReported_data()
@@ -76,16 +78,16 @@ private Q_SLOTS:
             << u"no such drawing"_s;
         QTest::newRow("unknown key") << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Size"_s, u"1"_s} << 2
                                      << u"unknown key"_s;
-        QTest::newRow("switch out of range") << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Scale"_s, u"2"_s}
-                                             << 2 << u"Scale takes 0 or 1"_s;
-        QTest::newRow("profile get without key") << QStringList{u"profile"_s, u"get"_s, u"f.ini"_s, u"S"_s} << 2
-                                                 << u"usage: profile get"_s;
-        QTest::newRow("bad size") << QStringList{u"profile"_s, u"get"_s, u"f.ini"_s, u"S"_s, u"k"_s, u"--size"_s,
-                                                 u"many"_s}
+        QTest::newRow("switch out of range")
+            << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Scale"_s, u"2"_s} << 2 << u"Scale takes 0 or 1"_s;
+        QTest::newRow("profile get without key")
+            << QStringList{u"profile"_s, u"get"_s, u"f.ini"_s, u"S"_s} << 2 << u"usage: profile get"_s;
+        QTest::newRow("bad size") << QStringList{u"profile"_s, u"get"_s,    u"f.ini"_s, u"S"_s,
+                                                 u"k"_s,       u"--size"_s, u"many"_s}
                                   << 2 << u"--size"_s;
-        QTest::newRow("unwritable profile") << QStringList{u"profile"_s, u"set"_s, u"/no/such/f.ini"_s, u"S"_s,
-                                                           u"k"_s, u"v"_s}
-                                            << 1 << u"cannot write /no/such/f.ini"_s;
+        QTest::newRow("unwritable profile")
+            << QStringList{u"profile"_s, u"set"_s, u"/no/such/f.ini"_s, u"S"_s, u"k"_s, u"v"_s} << 1
+            << u"cannot write /no/such/f.ini"_s;
     }
     void badInputIsReported()
     {
@@ -118,8 +120,9 @@ private Q_SLOTS:
         const QString missing = dir.path(u"Missing.dwg"_s);
         CliRun run = runCli({u"preview"_s, door, missing});
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.out, u"%1\ttrue\t%2\n%3\tfalse\t-2147221498\t0x80040006\tFile not found\n"_s.arg(
-                              door, dir.path(u"door.bmp"_s), missing));
+        QCOMPARE(run.out,
+                 u"%1\ttrue\t%2\n%3\tfalse\t-2147221498\t0x80040006\tFile not found\n"_s.arg(
+                     door, dir.path(u"door.bmp"_s), missing));
         run = runCli({u"preview"_s, door});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(runCli({u"preview"_s}).exitCode, 2);
@@ -148,7 +151,8 @@ private Q_SLOTS:
         const CliRun run = runCli({u"insert"_s, drawing, u"--host-version"_s, hostVersion});
         QTEST(run.exitCode, "exitCode");
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
-        QCOMPARE(runCli({u"info"_s, u"--host-version"_s, u"24"_s}).exitCode, hostArguments.contains(u"--no-document"_s) ? 1 : 0);
+        QCOMPARE(runCli({u"info"_s, u"--host-version"_s, u"24"_s}).exitCode,
+                 hostArguments.contains(u"--no-document"_s) ? 1 : 0);
     }
 
     void insertNeedsAHostVersion()
@@ -208,8 +212,8 @@ private Q_SLOTS:
         QTest::newRow("title without text") << QStringList{u"--title"_s} << 2 << u"usage: catalog"_s;
         QTest::newRow("--only without names") << QStringList{u"--only"_s} << 2 << u"usage: catalog"_s;
         QTest::newRow("unknown option") << QStringList{u"--web"_s} << 2 << u"usage: catalog"_s;
-        QTest::newRow("drawing not in the folder") << QStringList{u"--only"_s, u"sofa.dwg"_s} << 1
-                                                   << u"no drawing named sofa.dwg in"_s;
+        QTest::newRow("drawing not in the folder")
+            << QStringList{u"--only"_s, u"sofa.dwg"_s} << 1 << u"no drawing named sofa.dwg in"_s;
     }
 
     void catalogRefusesWhatItCannotDo()

@@ -17,7 +17,8 @@ private Q_SLOTS:
         QCOMPARE(ok->id, 7);
         QCOMPARE(ok->result.toString(), u"Host - [a.dwg]"_s);
 
-        const auto failed = hostprotocol::parseReply("{\"id\":8,\"ok\":false,\"error\":{\"code\":\"NoDocument\",\"message\":\"none\"}}");
+        const auto failed = hostprotocol::parseReply(
+            "{\"id\":8,\"ok\":false,\"error\":{\"code\":\"NoDocument\",\"message\":\"none\"}}");
         QVERIFY(failed && !failed->ok);
         QCOMPARE(failed->error.code, HostErrorCode::NoDocument);
         QCOMPARE(failed->error.message, u"none"_s);
@@ -32,7 +33,8 @@ private Q_SLOTS:
         QTest::newRow("ok not a bool") << QByteArray("{\"id\":1,\"ok\":\"yes\"}");
         QTest::newRow("unknown error code") << QByteArray("{\"id\":1,\"ok\":false,\"error\":{\"code\":\"Nope\"}}");
         QTest::newRow("error without code") << QByteArray("{\"id\":1,\"ok\":false}");
-        QTest::newRow("oversized") << QByteArray("{\"id\":1,\"ok\":true,\"result\":\"" + QByteArray(70000, 'x') + "\"}");
+        QTest::newRow("oversized") << QByteArray("{\"id\":1,\"ok\":true,\"result\":\"" + QByteArray(70000, 'x')
+                                                 + "\"}");
     }
     void rejectsMalformedReplies()
     {
@@ -48,7 +50,8 @@ private Q_SLOTS:
         QTest::newRow("string") << QByteArray("{\"type\":\"string\",\"v\":\"7 White\"}") << true << u"7 White"_s;
         QTest::newRow("int16") << QByteArray("{\"type\":\"int16\",\"v\":-32768}") << true << u"-32768"_s;
         QTest::newRow("int16 too large") << QByteArray("{\"type\":\"int16\",\"v\":32768}") << false << QString();
-        QTest::newRow("int16 far out of range") << QByteArray("{\"type\":\"int16\",\"v\":-3.2e45}") << false << QString();
+        QTest::newRow("int16 far out of range")
+            << QByteArray("{\"type\":\"int16\",\"v\":-3.2e45}") << false << QString();
         QTest::newRow("int16 with a fraction") << QByteArray("{\"type\":\"int16\",\"v\":1.5}") << false << QString();
         QTest::newRow("int16 given as text") << QByteArray("{\"type\":\"int16\",\"v\":\"1\"}") << false << QString();
         QTest::newRow("real is reserved") << QByteArray("{\"type\":\"real\",\"v\":1.0}") << false << QString();

@@ -20,13 +20,15 @@ const QString kIdentifier = u"AutoCAD.Application.24"_s;
 
 QJsonObject setText(const QString &name, const QString &value)
 {
-    return {{u"op"_s, u"setVariable"_s}, {u"name"_s, name},
+    return {{u"op"_s, u"setVariable"_s},
+            {u"name"_s, name},
             {u"value"_s, QJsonObject{{u"type"_s, u"string"_s}, {u"v"_s, value}}}};
 }
 
 QJsonObject setNumber(const QString &name, int value)
 {
-    return {{u"op"_s, u"setVariable"_s}, {u"name"_s, name},
+    return {{u"op"_s, u"setVariable"_s},
+            {u"name"_s, name},
             {u"value"_s, QJsonObject{{u"type"_s, u"int16"_s}, {u"v"_s, value}}}};
 }
 
@@ -142,7 +144,7 @@ void InsertionTest::noDocumentEndsBeforeAnythingElse()
     bool rolledUp = false;
     QCOMPARE(Insert(drawing, *host, current, [&] { rolledUp = true; }), InsertOutcome::EndedEarly);
     QVERIFY(!rolledUp);
-    QCOMPARE(hostsim.requests().size(), 2); // the caption, and the start marker that failed
+    QCOMPARE(hostsim.requests().size(), 2);              // the caption, and the start marker that failed
     QVERIFY(QFileInfo::exists(dir.path(u"Door.DWI"_s))); // the settings were read all the same
 }
 
@@ -212,8 +214,8 @@ void InsertionTest::infoCommandBetweenMinimizeAndRestore()
     QVERIFY(hostsim.start());
     LocalSocketConnector connector;
     QStringList steps;
-    QVERIFY(sendInfoCommand(*connector.connect(kIdentifier), [&] { steps << u"minimize"_s; },
-                            [&] { steps << u"restore"_s; }));
+    QVERIFY(sendInfoCommand(
+        *connector.connect(kIdentifier), [&] { steps << u"minimize"_s; }, [&] { steps << u"restore"_s; }));
     QCOMPARE(steps, (QStringList{u"minimize"_s, u"restore"_s}));
     QCOMPARE(hostsim.requests(), QList<QJsonObject>{command(u"tessarininfo\r"_s)});
 }

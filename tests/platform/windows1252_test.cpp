@@ -20,7 +20,9 @@ private Q_SLOTS:
     void mapsTheHighControlsRange()
     {
         QCOMPARE(windows1252::decode("\x80\x8A\x9F"), u"€ŠŸ"_s);
-        QCOMPARE(windows1252::encode(u"€Šdžł"), QByteArray("\x80\x8A""d\x9E?"));
+        QCOMPARE(windows1252::encode(u"€Šdžł"),
+                 QByteArray("\x80\x8A"
+                            "d\x9E?"));
     }
 
     void charactersOutsideTheCodePageBecomeOneQuestionMark()

@@ -21,8 +21,8 @@ struct Library
 
     Library()
     {
-        dir.make({u"Chair.dwg"_s, u"Plan.Dwg"_s, u"Plan.dwg.bak"_s, u"notes.txt"_s, u"Empty/"_s,
-                  u"Doors/Frame.dwg"_s, u"Doors/Single.dwg"_s, u"Doors/Glazed/Half.dwg"_s, u"Windows/W1.dwg"_s});
+        dir.make({u"Chair.dwg"_s, u"Plan.Dwg"_s, u"Plan.dwg.bak"_s, u"notes.txt"_s, u"Empty/"_s, u"Doors/Frame.dwg"_s,
+                  u"Doors/Single.dwg"_s, u"Doors/Glazed/Half.dwg"_s, u"Windows/W1.dwg"_s});
         describe(u"Chair.dwg"_s, u"Office chair"_s);
         describe(u"Windows/W1.dwg"_s, u"Window with glazing bar, door height"_s);
         dir.write(u"Plan.DWI"_s, "[Block Settings]\r\nLayer=A\r\n"); // no description key
@@ -83,12 +83,16 @@ void DrawingSearchTest::findsByPathOrDescription_data()
     QTest::addColumn<bool>("subfolders");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("empty text: every drawing, own files first, depth first")
-        << u""_s << true
-        << QStringList{u"Chair.dwg"_s, u"Plan.Dwg"_s, u"Doors/Frame.dwg"_s, u"Doors/Single.dwg"_s,
-                       u"Doors/Glazed/Half.dwg"_s, u"Windows/W1.dwg"_s};
+        << u""_s << true << QStringList{u"Chair.dwg"_s,
+                                        u"Plan.Dwg"_s,
+                                        u"Doors/Frame.dwg"_s,
+                                        u"Doors/Single.dwg"_s,
+                                        u"Doors/Glazed/Half.dwg"_s,
+                                        u"Windows/W1.dwg"_s};
     QTest::newRow("subfolders off") << u""_s << false << QStringList{u"Chair.dwg"_s, u"Plan.Dwg"_s};
     QTest::newRow("through the folder name or the description")
-        << u"door"_s << true << QStringList{u"Doors/Frame.dwg"_s, u"Doors/Single.dwg"_s, u"Doors/Glazed/Half.dwg"_s, u"Windows/W1.dwg"_s};
+        << u"door"_s << true
+        << QStringList{u"Doors/Frame.dwg"_s, u"Doors/Single.dwg"_s, u"Doors/Glazed/Half.dwg"_s, u"Windows/W1.dwg"_s};
     QTest::newRow("wildcards") << u"d?or h"_s << true << QStringList{u"Windows/W1.dwg"_s};
     QTest::newRow("description, other case") << u"OFFICE"_s << true << QStringList{u"Chair.dwg"_s};
     QTest::newRow("digit") << u"W#"_s << true << QStringList{u"Windows/W1.dwg"_s};
@@ -115,7 +119,8 @@ void DrawingSearchTest::reportsEveryFileItLooksAt()
     const Run run = search(library.dir.path(), u"chair"_s, false);
     // Every file of the root, drawing or not, in name order; an empty folder adds nothing.
     QStringList expected;
-    for (const QString &name : {u"Chair.DWI"_s, u"Chair.dwg"_s, u"Plan.DWI"_s, u"Plan.Dwg"_s, u"Plan.dwg.bak"_s, u"notes.txt"_s})
+    for (const QString &name :
+         {u"Chair.DWI"_s, u"Chair.dwg"_s, u"Plan.DWI"_s, u"Plan.Dwg"_s, u"Plan.dwg.bak"_s, u"notes.txt"_s})
         expected << u"Searching "_s + library.path(name);
     QCOMPARE(run.statuses, expected);
 }

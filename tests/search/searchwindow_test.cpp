@@ -47,7 +47,8 @@ private Q_SLOTS:
 
         fixture.library.make({u"Sub/"_s});
         fixture.window->setFolder(fixture.library.path(u"Sub"_s));
-        QCOMPARE(search->windowTitle(), u"Tessarin 2.0 : Search "_s + QDir::toNativeSeparators(fixture.library.path(u"Sub"_s)));
+        QCOMPARE(search->windowTitle(),
+                 u"Tessarin 2.0 : Search "_s + QDir::toNativeSeparators(fixture.library.path(u"Sub"_s)));
     }
 
     void searchesTheCurrentFolder()
@@ -68,7 +69,8 @@ private Q_SLOTS:
         text->setText(QString());
         QTest::keyClick(text, Qt::Key_Return); // Enter searches too
         QCOMPARE(in<QListWidget>(search, "List1")->count(), 4);
-        QCOMPARE(in<QListWidget>(search, "List1")->item(3)->text(), QDir::toNativeSeparators(fixture.library.path(u"Sub/D99.dwg"_s)));
+        QCOMPARE(in<QListWidget>(search, "List1")->item(3)->text(),
+                 QDir::toNativeSeparators(fixture.library.path(u"Sub/D99.dwg"_s)));
     }
 
     void resultShowsItsPreviewAndDescription()
@@ -87,13 +89,13 @@ private Q_SLOTS:
         QCOMPARE(in<QPlainTextEdit>(search, "Text2")->toPlainText(), u"Front door"_s);
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(2)).center());
         QCOMPARE(in<QPlainTextEdit>(search, "Text2")->toPlainText(), QString()); // D03 has no side file
-        QVERIFY(!QFileInfo::exists(fixture.library.path(u"D03.DWI"_s))); // and showing it made none
+        QVERIFY(!QFileInfo::exists(fixture.library.path(u"D03.DWI"_s)));         // and showing it made none
 
         const QPoint first = results->visualItemRect(results->item(0)).center();
         QTest::qWait(QApplication::doubleClickInterval() + 50); // no click pairs with the last one
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, first);
-        const QString message = acceptNextMessage(
-            [&] { QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first); });
+        const QString message
+            = acceptNextMessage([&] { QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first); });
         QCOMPARE(message, u"Start AutoCAD and try again."_s);
     }
 

@@ -103,19 +103,19 @@ void BlockSettingsTest::readsWhatTheFileHolds_data()
                                              "Layer=A-DOOR\r\nColor=1 Red\r\nCommand=(door)\r\nXrefAttach=0\r\n")
                                << u"Door"_s << 1 << 0 << u"A-DOOR"_s << u"1 Red"_s << u"(door)"_s << 0;
     QTest::newRow("lower-case section and key, the rest missing")
-        << QByteArray("[block settings]\ndescription=Sink\n") << u"Sink"_s << 0 << 0 << u""_s << u"7 White"_s
-        << u""_s << 0;
-    QTest::newRow("missing description is the file name") << QByteArray("[Block Settings]\r\nScale=1\r\n")
-                                                          << u"Chair.dwg"_s << 1 << 0 << u""_s << u"7 White"_s
-                                                          << u""_s << 0;
+        << QByteArray("[block settings]\ndescription=Sink\n") << u"Sink"_s << 0 << 0 << u""_s << u"7 White"_s << u""_s
+        << 0;
+    QTest::newRow("missing description is the file name")
+        << QByteArray("[Block Settings]\r\nScale=1\r\n") << u"Chair.dwg"_s << 1 << 0 << u""_s << u"7 White"_s << u""_s
+        << 0;
     QTest::newRow("empty values are not defaults")
-        << QByteArray("[Block Settings]\r\nDescription=\r\nLayer=\r\nColor=\r\n") << u""_s << 0 << 0 << u""_s
-        << u""_s << u""_s << 0;
+        << QByteArray("[Block Settings]\r\nDescription=\r\nLayer=\r\nColor=\r\n") << u""_s << 0 << 0 << u""_s << u""_s
+        << u""_s << 0;
     QTest::newRow("both switches set by hand") << QByteArray("[Block Settings]\r\nExplode=1\r\nXrefAttach=1\r\n")
                                                << u"Chair.dwg"_s << 0 << 1 << u""_s << u"7 White"_s << u""_s << 1;
     QTest::newRow("switches that are not whole numbers read as 0")
-        << QByteArray("[Block Settings]\r\nScale=yes\r\nExplode=\r\nXrefAttach=1.5\r\n") << u"Chair.dwg"_s << 0
-        << 0 << u""_s << u"7 White"_s << u""_s << 0;
+        << QByteArray("[Block Settings]\r\nScale=yes\r\nExplode=\r\nXrefAttach=1.5\r\n") << u"Chair.dwg"_s << 0 << 0
+        << u""_s << u"7 White"_s << u""_s << 0;
     QTest::newRow("no section at all") << QByteArray("Description=Stray\r\n") << u"Chair.dwg"_s << 0 << 0 << u""_s
                                        << u"7 White"_s << u""_s << 0;
 }

@@ -51,8 +51,8 @@ private Q_SLOTS:
             // A save killed mid-write may leave its temporary file; the drawing and its settings stay.
             QVERIFY(dir.entries().contains(u"Door.dwg"_s));
         }
-        qInfo("%d of 40 saves were killed before they ended; %d temporary files were left",
-              killedMidway, int(dir.entries().size()) - 2);
+        qInfo("%d of 40 saves were killed before they ended; %d temporary files were left", killedMidway,
+              int(dir.entries().size()) - 2);
     }
 };
 

@@ -13,13 +13,13 @@
 struct SyntheticDrawing
 {
     QByteArray version = "AC1015";
-    std::int32_t address = 0x40;                // P
+    std::int32_t address = 0x40; // P
     int entryCount = 2;
     std::uint8_t code = 2;
-    std::optional<std::int32_t> imageStart;     // default: right after the head, P+40
-    std::optional<std::int32_t> imageSize;      // default: the image's length
+    std::optional<std::int32_t> imageStart; // default: right after the head, P+40
+    std::optional<std::int32_t> imageSize;  // default: the image's length
     QByteArray image;
-    QByteArray trailer;                         // bytes after the image
+    QByteArray trailer; // bytes after the image
 
     // A well-formed drawing whose second entry has `code` and holds `image`.
     static SyntheticDrawing withImage(QByteArray image, std::uint8_t code = 2);

@@ -6,8 +6,7 @@
 
 TestDir::TestDir()
     : m_dir(QDir::tempPath() + QStringLiteral("/tessarin-test-XXXXXX"))
-{
-}
+{ }
 
 QString TestDir::write(const QString &relative, const QByteArray &content) const
 {

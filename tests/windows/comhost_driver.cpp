@@ -65,7 +65,8 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         m_started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &m_process) != FALSE;
+                                   &m_process)
+            != FALSE;
     }
     ~TestHost()
     {
@@ -94,7 +95,8 @@ public:
     {
         CLSID classId{};
         IUnknown *running = nullptr;
-        if (SUCCEEDED(CLSIDFromProgID(kProgId.c_str(), &classId)) && SUCCEEDED(GetActiveObject(classId, nullptr, &running))) {
+        if (SUCCEEDED(CLSIDFromProgID(kProgId.c_str(), &classId))
+            && SUCCEEDED(GetActiveObject(classId, nullptr, &running))) {
             IDispatch *application = nullptr;
             if (SUCCEEDED(running->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&application)))) {
                 std::vector<Variant> none;
@@ -144,7 +146,8 @@ std::string join(const std::vector<std::string> &lines)
     return text;
 }
 
-void checkLines(const std::vector<std::string> &actual, const std::vector<std::string> &expected, const std::string &what)
+void checkLines(const std::vector<std::string> &actual, const std::vector<std::string> &expected,
+                const std::string &what)
 {
     std::string message = what;
     if (actual != expected) {
@@ -175,13 +178,15 @@ void hostNotRunning()
 {
     HRESULT failure = S_OK;
     bool connected = ComApplication::connect(L"Tessarin.NoSuchHost.1", &failure) != nullptr;
-    check(!connected && failure == CO_E_CLASSSTRING, "an identifier nobody registered: not running (" + hex(failure) + ")");
+    check(!connected && failure == CO_E_CLASSSTRING,
+          "an identifier nobody registered: not running (" + hex(failure) + ")");
     // Registered, as an installed host is, but nothing in the running-object table.
     TestHost registerOnly(L"register", L"--register-only");
     registerOnly.exited(10000);
     failure = S_OK;
     connected = ComApplication::connect(kProgId, &failure) != nullptr;
-    check(!connected && failure == MK_E_UNAVAILABLE, "installed but not running: MK_E_UNAVAILABLE (" + hex(failure) + ")");
+    check(!connected && failure == MK_E_UNAVAILABLE,
+          "installed but not running: MK_E_UNAVAILABLE (" + hex(failure) + ")");
 }
 
 void insertionSequence()
@@ -217,8 +222,8 @@ void insertionSequence()
     int activeDocumentLookUps = 0;
     for (const std::string &line : process.log())
         activeDocumentLookUps += line == "Application.ActiveDocument GET" ? 1 : 0;
-    check(activeDocumentLookUps == 11, "ActiveDocument fetched anew for every document call (" +
-                                           std::to_string(activeDocumentLookUps) + ")");
+    check(activeDocumentLookUps == 11,
+          "ActiveDocument fetched anew for every document call (" + std::to_string(activeDocumentLookUps) + ")");
     const auto opened = host->open(L"C:\\Lib\\Table.dwg");
     check(opened.ok(), "Documents.Open");
     process.quit();
@@ -235,10 +240,10 @@ void noDocument()
     const auto count = host->documentCount();
     check(count.ok() && *count.value == 0, "no document: Documents.Count is 0");
     const auto set = host->setVariable(L"users5", std::wstring(L"Tessarin:start"));
-    check(!set.ok() && set.failure.noActiveDocument && set.failure.result == DISP_E_EXCEPTION &&
-              set.failure.hostText == L"No document is open",
-          "no document: SetVariable fails with the host's own words (" + hex(set.failure.result) + " \"" +
-              narrow(set.failure.hostText) + "\")");
+    check(!set.ok() && set.failure.noActiveDocument && set.failure.result == DISP_E_EXCEPTION
+              && set.failure.hostText == L"No document is open",
+          "no document: SetVariable fails with the host's own words (" + hex(set.failure.result) + " \""
+              + narrow(set.failure.hostText) + "\")");
     check(process.documentCalls().empty(), "no document: no document call reached the host");
     process.quit();
 }
@@ -266,8 +271,8 @@ void rejectedCallRetried()
     for (const std::string &line : filtered.log())
         turnedAway += line == "turned away by the message filter" ? 1 : 0;
     check(throughFilter.ok() && turnedAway > 0,
-          "busy host's message filter: the call is retried until taken (" + std::to_string(turnedAway) +
-              " turned away, " + hex(throughFilter.failure.result) + ")");
+          "busy host's message filter: the call is retried until taken (" + std::to_string(turnedAway)
+              + " turned away, " + hex(throughFilter.failure.result) + ")");
     if (host)
         filtered.quit();
 
@@ -331,8 +336,7 @@ HWND messageWindow()
 void drainMessages()
 {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) { }
 }
 
 void pendingCallRule()
@@ -380,11 +384,14 @@ void pendingCallThroughCom()
     {
         ScopedMessageFilter registered(filter);
         drainMessages();
-        HANDLE poster = CreateThread(nullptr, 0, [](LPVOID) -> DWORD {
-            Sleep(1200);
-            PostMessageW(messageWindow(), WM_LBUTTONDOWN, 0, 0);
-            return 0;
-        }, nullptr, 0, nullptr);
+        HANDLE poster = CreateThread(
+            nullptr, 0,
+            [](LPVOID) -> DWORD {
+                Sleep(1200);
+                PostMessageW(messageWindow(), WM_LBUTTONDOWN, 0, 0);
+                return 0;
+            },
+            nullptr, 0, nullptr);
         const auto sent = host->sendCommand(L"._Redraw\r");
         WaitForSingleObject(poster, 5000);
         CloseHandle(poster);
@@ -412,7 +419,7 @@ TestWindows g_windows;
 LRESULT CALLBACK testWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CLOSE) {
-        Sleep(200);  // a window that takes its time: the closer must wait for it
+        Sleep(200); // a window that takes its time: the closer must wait for it
         InterlockedIncrement(&g_windows.closes);
         DestroyWindow(window);
         return 0;
@@ -477,11 +484,13 @@ void windowLayer()
     std::string order;
     for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window && order.size() < 400;
          window = GetWindow(window, GW_HWNDNEXT)) {
-        order += " [" + narrow(win32windows::windowTitle(window)) + (IsWindowVisible(window) ? "" : " hidden") +
-                 (GetWindow(window, GW_OWNER) ? " owned" : "") + "]";
+        order += " [" + narrow(win32windows::windowTitle(window)) + (IsWindowVisible(window) ? "" : " hidden")
+            + (GetWindow(window, GW_OWNER) ? " owned" : "") + "]";
     }
-    check(next == L"Tessarin 2.0", "windows: next application window passes over hidden, untitled, owned and "
-                                   "\"Tessarin\" windows (\"" + narrow(next) + "\"; order" + order + ")");
+    check(next == L"Tessarin 2.0",
+          "windows: next application window passes over hidden, untitled, owned and "
+          "\"Tessarin\" windows (\""
+              + narrow(next) + "\"; order" + order + ")");
     check(win32windows::nextApplicationWindowTitle(L"Something else") == L"Tessarin",
           "windows: \"Tessarin\" qualifies when it is not the program's own title");
 

@@ -16,9 +16,9 @@
 //
 // It also answers a "Quit" call of its own, which withdraws it from the table and ends it.
 
-#include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include <cwchar>
 #include <map>
@@ -77,14 +77,22 @@ std::wstring visible(const std::wstring &text)
 std::wstring typeName(VARTYPE type)
 {
     switch (type) {
-    case VT_EMPTY: return L"VT_EMPTY";
-    case VT_I2: return L"VT_I2";
-    case VT_I4: return L"VT_I4";
-    case VT_R4: return L"VT_R4";
-    case VT_R8: return L"VT_R8";
-    case VT_BSTR: return L"VT_BSTR";
-    case VT_BOOL: return L"VT_BOOL";
-    default: return L"VT_" + std::to_wstring(type);
+    case VT_EMPTY:
+        return L"VT_EMPTY";
+    case VT_I2:
+        return L"VT_I2";
+    case VT_I4:
+        return L"VT_I4";
+    case VT_R4:
+        return L"VT_R4";
+    case VT_R8:
+        return L"VT_R8";
+    case VT_BSTR:
+        return L"VT_BSTR";
+    case VT_BOOL:
+        return L"VT_BOOL";
+    default:
+        return L"VT_" + std::to_wstring(type);
     }
 }
 
@@ -92,15 +100,19 @@ std::wstring describe(const VARIANT &value)
 {
     std::wstring text = typeName(value.vt) + L":";
     switch (value.vt) {
-    case VT_I2: return text + std::to_wstring(value.iVal);
-    case VT_I4: return text + std::to_wstring(value.lVal);
+    case VT_I2:
+        return text + std::to_wstring(value.iVal);
+    case VT_I4:
+        return text + std::to_wstring(value.lVal);
     case VT_R8: {
         wchar_t buffer[64];
         swprintf(buffer, 64, L"%g", value.dblVal);
         return text + buffer;
     }
-    case VT_BSTR: return text + visible(value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal)) : L"");
-    default: return text;
+    case VT_BSTR:
+        return text + visible(value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal)) : L"");
+    default:
+        return text;
     }
 }
 
@@ -136,9 +148,9 @@ class DispatchObject : public IDispatch
 {
 public:
     DispatchObject(const wchar_t *objectName, std::vector<std::wstring> members)
-        : m_objectName(objectName), m_members(std::move(members))
-    {
-    }
+        : m_objectName(objectName)
+        , m_members(std::move(members))
+    { }
     virtual ~DispatchObject() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override
@@ -212,7 +224,8 @@ public:
 
 protected:
     virtual HRESULT call(const std::wstring &member, const std::vector<VARIANT *> &arguments, VARIANT *result,
-                         EXCEPINFO *exception, UINT *badArgument) = 0;
+                         EXCEPINFO *exception, UINT *badArgument)
+        = 0;
 
 private:
     LONG m_references = 1;
@@ -243,7 +256,9 @@ void returnText(VARIANT *result, const std::wstring &text)
 class Document : public DispatchObject
 {
 public:
-    Document() : DispatchObject(L"Document", {L"SetVariable", L"GetVariable", L"SendCommand"}) {}
+    Document()
+        : DispatchObject(L"Document", {L"SetVariable", L"GetVariable", L"SendCommand"})
+    { }
 
 protected:
     HRESULT call(const std::wstring &member, const std::vector<VARIANT *> &arguments, VARIANT *result,
@@ -313,7 +328,9 @@ protected:
 class Documents : public DispatchObject
 {
 public:
-    Documents() : DispatchObject(L"Documents", {L"Count", L"Open"}) {}
+    Documents()
+        : DispatchObject(L"Documents", {L"Count", L"Open"})
+    { }
 
 protected:
     HRESULT call(const std::wstring &member, const std::vector<VARIANT *> &arguments, VARIANT *result, EXCEPINFO *,
@@ -341,7 +358,9 @@ protected:
 class Application : public DispatchObject
 {
 public:
-    Application() : DispatchObject(L"Application", {L"Caption", L"Documents", L"ActiveDocument", L"Quit"}) {}
+    Application()
+        : DispatchObject(L"Application", {L"Caption", L"Documents", L"ActiveDocument", L"Quit"})
+    { }
 
 protected:
     HRESULT call(const std::wstring &member, const std::vector<VARIANT *> &, VARIANT *result, EXCEPINFO *exception,
@@ -405,7 +424,8 @@ bool registerProgId(const std::wstring &progId)
     StringFromGUID2(kTestHostClass, classText, 64);
     const std::wstring key = L"Software\\Classes\\" + progId + L"\\CLSID";
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr)
+        != ERROR_SUCCESS)
         return false;
     const LONG written = RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(classText),
                                         DWORD((wcslen(classText) + 1) * sizeof(wchar_t)));
@@ -419,15 +439,24 @@ Options parse(int argc, wchar_t **argv)
     for (int i = 1; i < argc; ++i) {
         const std::wstring argument = argv[i];
         auto next = [&] { return i + 1 < argc ? std::wstring(argv[++i]) : std::wstring(); };
-        if (argument == L"--log") options.log = next();
-        else if (argument == L"--progid") options.progId = next();
-        else if (argument == L"--no-document") options.noDocument = true;
-        else if (argument == L"--reject") options.reject = _wtoi(next().c_str());
-        else if (argument == L"--busy-filter") options.busyFilter = _wtoi(next().c_str());
-        else if (argument == L"--die-after") options.dieAfter = _wtoi(next().c_str());
-        else if (argument == L"--real-userr") options.realUserr = true;
-        else if (argument == L"--command-delay-ms") options.commandDelayMs = DWORD(_wtoi(next().c_str()));
-        else if (argument == L"--register-only") options.registerOnly = true;
+        if (argument == L"--log")
+            options.log = next();
+        else if (argument == L"--progid")
+            options.progId = next();
+        else if (argument == L"--no-document")
+            options.noDocument = true;
+        else if (argument == L"--reject")
+            options.reject = _wtoi(next().c_str());
+        else if (argument == L"--busy-filter")
+            options.busyFilter = _wtoi(next().c_str());
+        else if (argument == L"--die-after")
+            options.dieAfter = _wtoi(next().c_str());
+        else if (argument == L"--real-userr")
+            options.realUserr = true;
+        else if (argument == L"--command-delay-ms")
+            options.commandDelayMs = DWORD(_wtoi(next().c_str()));
+        else if (argument == L"--register-only")
+            options.registerOnly = true;
     }
     return options;
 }

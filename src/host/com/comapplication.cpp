@@ -58,15 +58,14 @@ std::unique_ptr<ComApplication> ComApplication::connect(const std::wstring &prog
 ComApplication::ComApplication(ComRef<IDispatch> application, RetryPolicy retry)
     : m_application(std::move(application))
     , m_retry(retry)
-{
-}
+{ }
 
 ComResult<std::wstring> ComApplication::caption()
 {
     std::vector<Variant> none;
     Variant value;
-    const CallOutcome outcome = invoke(m_application.get(), L"Caption", DISPATCH_PROPERTYGET | DISPATCH_METHOD,
-                                       none, &value, m_retry);
+    const CallOutcome outcome
+        = invoke(m_application.get(), L"Caption", DISPATCH_PROPERTYGET | DISPATCH_METHOD, none, &value, m_retry);
     if (!outcome.ok())
         return failed<std::wstring>(outcome);
     if (FAILED(VariantChangeType(value.get(), value.get(), 0, VT_BSTR)))

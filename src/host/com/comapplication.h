@@ -30,8 +30,7 @@ struct ComResult
 };
 
 struct ComDone
-{
-};
+{ };
 
 class ComApplication
 {

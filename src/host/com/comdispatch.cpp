@@ -72,14 +72,15 @@ CallOutcome invoke(IDispatch *object, const wchar_t *member, WORD flags, std::ve
     CallOutcome outcome;
     DISPID id = DISPID_UNKNOWN;
     LPOLESTR name = const_cast<LPOLESTR>(member);
-    outcome.result = withRetry(retry, [&] { return object->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id); });
+    outcome.result
+        = withRetry(retry, [&] { return object->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id); });
     if (FAILED(outcome.result))
         return outcome;
 
     std::vector<VARIANTARG> reversed;
     reversed.reserve(arguments.size());
     for (auto argument = arguments.rbegin(); argument != arguments.rend(); ++argument)
-        reversed.push_back(*argument->get());  // a shallow copy: `arguments` keeps ownership
+        reversed.push_back(*argument->get()); // a shallow copy: `arguments` keeps ownership
     DISPPARAMS parameters{};
     parameters.rgvarg = reversed.empty() ? nullptr : reversed.data();
     parameters.cArgs = static_cast<UINT>(reversed.size());

@@ -4,9 +4,9 @@
 // CAD host's automation interface is meant to be called. Plain C++ and Win32, no Qt, so that it builds
 // and is tested with MinGW alone. Windows only; apartment-threaded callers.
 
-#include <windows.h>
 #include <oaidl.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include <string>
 #include <utility>
@@ -20,10 +20,14 @@ class ComRef
 {
 public:
     ComRef() = default;
-    explicit ComRef(Interface *adopted) : m_pointer(adopted) {}
+    explicit ComRef(Interface *adopted)
+        : m_pointer(adopted)
+    { }
     ComRef(const ComRef &) = delete;
     ComRef &operator=(const ComRef &) = delete;
-    ComRef(ComRef &&other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
+    ComRef(ComRef &&other) noexcept
+        : m_pointer(std::exchange(other.m_pointer, nullptr))
+    { }
     ComRef &operator=(ComRef &&other) noexcept
     {
         reset(std::exchange(other.m_pointer, nullptr));
@@ -90,8 +94,8 @@ struct CallOutcome
 {
     HRESULT result = S_OK;
     std::wstring hostText;
-    HRESULT hostCode = S_OK;  // EXCEPINFO's scode, when the host raised one
-    bool noActiveDocument = false;  // the call never ran: ActiveDocument could not be had
+    HRESULT hostCode = S_OK;       // EXCEPINFO's scode, when the host raised one
+    bool noActiveDocument = false; // the call never ran: ActiveDocument could not be had
 
     bool ok() const { return SUCCEEDED(result); }
 };

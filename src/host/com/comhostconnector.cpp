@@ -59,12 +59,12 @@ class ComHostApplication : public HostApplication
 public:
     explicit ComHostApplication(std::unique_ptr<comhost::ComApplication> application)
         : m_application(std::move(application))
-    {
-    }
+    { }
 
     HostResult<QString> Caption() override
     {
-        return adapt<QString>(m_application->caption(), [](const std::wstring &text) { return QString::fromStdWString(text); });
+        return adapt<QString>(m_application->caption(),
+                              [](const std::wstring &text) { return QString::fromStdWString(text); });
     }
 
     HostResult<int> DocumentCount() override
@@ -89,14 +89,15 @@ public:
 
     HostResult<HostValue> GetVariable(const QString &name) override
     {
-        return adapt<HostValue>(m_application->getVariable(wide(name)), [](const comhost::ComValue &value) -> HostValue {
-            if (const auto *text = std::get_if<std::wstring>(&value))
-                return QString::fromStdWString(*text);
-            if (const auto *number = std::get_if<std::int16_t>(&value))
-                return qint16(*number);
-            // A real, as the host keeps USERR variables: compared as text, like every value.
-            return QString::number(std::get<double>(value));
-        });
+        return adapt<HostValue>(m_application->getVariable(wide(name)),
+                                [](const comhost::ComValue &value) -> HostValue {
+                                    if (const auto *text = std::get_if<std::wstring>(&value))
+                                        return QString::fromStdWString(*text);
+                                    if (const auto *number = std::get_if<std::int16_t>(&value))
+                                        return qint16(*number);
+                                    // A real, as the host keeps USERR variables: compared as text, like every value.
+                                    return QString::number(std::get<double>(value));
+                                });
     }
 
     HostCall SendCommand(const QString &text) override

@@ -34,8 +34,7 @@ PendingCallFilter::PendingCallFilter(DWORD patienceMs, std::function<void()> rem
     : m_rule(patienceMs)
     , m_remind(remind ? std::move(remind) : std::function<void()>(showReminder))
     , m_retryPatienceMs(retryPatienceMs)
-{
-}
+{ }
 
 HRESULT STDMETHODCALLTYPE PendingCallFilter::QueryInterface(REFIID iid, void **object)
 {

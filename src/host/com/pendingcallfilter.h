@@ -6,8 +6,8 @@
 // than the patience a click or key brings up "Please complete the current command." (titled
 // "Tessarin", OK only), once at a time; the call keeps waiting. Plain C++ and Win32, no Qt.
 
-#include <windows.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include <functional>
 
@@ -17,7 +17,9 @@ namespace comhost {
 class PendingInputRule
 {
 public:
-    explicit PendingInputRule(DWORD patienceMs = 300000) : m_patienceMs(patienceMs) {}
+    explicit PendingInputRule(DWORD patienceMs = 300000)
+        : m_patienceMs(patienceMs)
+    { }
 
     static bool isUserInput(UINT message);
     // Whether `message`, arriving `elapsedMs` into the call, brings up the reminder now.

@@ -22,7 +22,6 @@ PreviewRead readBytes(const QByteArray &bytes, int minimumVersion = 0)
     return readDrawingPreview(buffer, minimumVersion);
 }
 
-
 } // namespace
 
 class PreviewSectionTest : public QObject
@@ -66,45 +65,82 @@ void PreviewSectionTest::malformedSectionsFailCleanly_data()
 
     const QByteArray dib = makeDib(8, 4, 8);
     SyntheticDrawing drawing = SyntheticDrawing::withImage(dib);
-    QTest::newRow("release 13 below 14") << [&] { auto d = drawing; d.version = "AC1012"; return d.bytes(); }()
-                                         << 14 << PreviewFailure::BelowMinimumVersion;
+    QTest::newRow("release 13 below 14") << [&] {
+        auto d = drawing;
+        d.version = "AC1012";
+        return d.bytes();
+    }() << 14 << PreviewFailure::BelowMinimumVersion;
     QTest::newRow("text file") << QByteArray("Hello, this is not a drawing at all.") << 14
                                << PreviewFailure::BelowMinimumVersion;
     QTest::newRow("file shorter than 6 bytes") << QByteArray("AC10") << 14 << PreviewFailure::BelowMinimumVersion;
     QTest::newRow("file of only the version") << QByteArray("AC1015") << 14 << PreviewFailure::BadSectionAddress;
     QTest::newRow("empty file, no minimum") << QByteArray() << 0 << PreviewFailure::BadSectionAddress;
-    QTest::newRow("address 0") << [&] { auto d = drawing; d.address = 0; d.imageStart = 100; return d.bytes(); }()
-                               << 0 << PreviewFailure::BadSectionAddress;
-    QTest::newRow("address negative") << [&] { auto d = drawing; d.address = -5; d.imageStart = 100; return d.bytes(); }()
-                                      << 0 << PreviewFailure::BadSectionAddress;
-    QTest::newRow("address past the end") << [&] { auto d = drawing; return d.bytes().left(0x40 + 20); }() << 0
-                                          << PreviewFailure::BadSectionAddress;
-    QTest::newRow("one entry") << [&] { auto d = drawing; d.entryCount = 1; return d.bytes(); }() << 0
-                               << PreviewFailure::TooFewEntries;
-    QTest::newRow("no entries") << [&] { auto d = drawing; d.entryCount = 0; return d.bytes(); }() << 0
-                                << PreviewFailure::TooFewEntries;
+    QTest::newRow("address 0") << [&] {
+        auto d = drawing;
+        d.address = 0;
+        d.imageStart = 100;
+        return d.bytes();
+    }() << 0 << PreviewFailure::BadSectionAddress;
+    QTest::newRow("address negative") << [&] {
+        auto d = drawing;
+        d.address = -5;
+        d.imageStart = 100;
+        return d.bytes();
+    }() << 0 << PreviewFailure::BadSectionAddress;
+    QTest::newRow("address past the end") << drawing.bytes().left(0x40 + 20) << 0 << PreviewFailure::BadSectionAddress;
+    QTest::newRow("one entry") << [&] {
+        auto d = drawing;
+        d.entryCount = 1;
+        return d.bytes();
+    }() << 0 << PreviewFailure::TooFewEntries;
+    QTest::newRow("no entries") << [&] {
+        auto d = drawing;
+        d.entryCount = 0;
+        return d.bytes();
+    }() << 0 << PreviewFailure::TooFewEntries;
     QTest::newRow("code 0") << SyntheticDrawing::withImage(dib, 0).bytes() << 0 << PreviewFailure::NoImage;
     QTest::newRow("code 1") << SyntheticDrawing::withImage(dib, 1).bytes() << 0 << PreviewFailure::UnknownImageCode;
     QTest::newRow("code 7") << SyntheticDrawing::withImage(dib, 7).bytes() << 0 << PreviewFailure::UnknownImageCode;
     QTest::newRow("code 255") << SyntheticDrawing::withImage(dib, 255).bytes() << 0 << PreviewFailure::UnknownImageCode;
-    QTest::newRow("image inside the head") << [&] { auto d = drawing; d.imageStart = 0x40 + 39; return d.bytes(); }()
-                                           << 0 << PreviewFailure::ImageInsideHead;
-    QTest::newRow("image before the section")
-        << [&] { auto d = SyntheticDrawing::withImage("0123456789", 6); d.imageStart = 20; return d.bytes(); }() << 0
-        << PreviewFailure::ImageInsideHead;
-    QTest::newRow("size 0") << [&] { auto d = drawing; d.imageSize = 0; return d.bytes(); }() << 0
-                            << PreviewFailure::BadImageSize;
-    QTest::newRow("size negative") << [&] { auto d = drawing; d.imageSize = -40; return d.bytes(); }() << 0
-                                   << PreviewFailure::BadImageSize;
-    QTest::newRow("size past the end") << [&] { auto d = drawing; d.imageSize = int(dib.size()) + 1; return d.bytes(); }()
-                                       << 0 << PreviewFailure::BadImageSize;
-    QTest::newRow("size claims two gigabytes") << [&] { auto d = drawing; d.imageSize = 0x7FFFFFF0; return d.bytes(); }()
-                                               << 0 << PreviewFailure::BadImageSize;
-    QTest::newRow("start plus size overflows")
-        << [&] { auto d = drawing; d.imageStart = 0x7FFFFF00; d.image.clear(); d.imageSize = 0x200; return d.bytes(); }()
-        << 0 << PreviewFailure::BadImageSize;
-    QTest::newRow("bitmap shorter than its header") << SyntheticDrawing::withImage(dib.left(39)).bytes() << 0
-                                                    << PreviewFailure::DibTooShort;
+    QTest::newRow("image inside the head") << [&] {
+        auto d = drawing;
+        d.imageStart = 0x40 + 39;
+        return d.bytes();
+    }() << 0 << PreviewFailure::ImageInsideHead;
+    QTest::newRow("image before the section") << [&] {
+        auto d = SyntheticDrawing::withImage("0123456789", 6);
+        d.imageStart = 20;
+        return d.bytes();
+    }() << 0 << PreviewFailure::ImageInsideHead;
+    QTest::newRow("size 0") << [&] {
+        auto d = drawing;
+        d.imageSize = 0;
+        return d.bytes();
+    }() << 0 << PreviewFailure::BadImageSize;
+    QTest::newRow("size negative") << [&] {
+        auto d = drawing;
+        d.imageSize = -40;
+        return d.bytes();
+    }() << 0 << PreviewFailure::BadImageSize;
+    QTest::newRow("size past the end") << [&] {
+        auto d = drawing;
+        d.imageSize = int(dib.size()) + 1;
+        return d.bytes();
+    }() << 0 << PreviewFailure::BadImageSize;
+    QTest::newRow("size claims two gigabytes") << [&] {
+        auto d = drawing;
+        d.imageSize = 0x7FFFFFF0;
+        return d.bytes();
+    }() << 0 << PreviewFailure::BadImageSize;
+    QTest::newRow("start plus size overflows") << [&] {
+        auto d = drawing;
+        d.imageStart = 0x7FFFFF00;
+        d.image.clear();
+        d.imageSize = 0x200;
+        return d.bytes();
+    }() << 0 << PreviewFailure::BadImageSize;
+    QTest::newRow("bitmap shorter than its header")
+        << SyntheticDrawing::withImage(dib.left(39)).bytes() << 0 << PreviewFailure::DibTooShort;
 }
 
 void PreviewSectionTest::malformedSectionsFailCleanly()

@@ -2,12 +2,13 @@
 //   QT_QPA_PLATFORM=offscreen build/default/bin/mainwindow_bench [DRAWINGS]
 // "First page painted" runs from setting the folder until all five previews are decoded and the
 // window has repainted; "page flip" from the next-page click to the same point.
-#include "browser/desktopservices.h"
 #include "browser/mainwindow.h"
-#include "browser/previewloader.h"
-#include "browser/thumbnail.h"
+#include "dwg/previewloader.h"
 #include "host/hostapplication.h"
+#include "insert/hostactions.h"
+#include "platform/desktopservices.h"
 #include "settings/blocksettings.h"
+#include "ui/thumbnail.h"
 
 #include "syntheticdrawing.h"
 
@@ -95,10 +96,11 @@ int main(int argc, char *argv[])
     NoDesktop desktop;
     NoHost connector;
     QTemporaryDir scratch;
+    HostActions hostActions(connector, nullptr, settings, QStringLiteral("AutoCAD.Application.24"));
     MainWindowContext context;
     context.previewLoader = &loader;
     context.blockSettings = &settings;
-    context.connector = &connector;
+    context.hostActions = &hostActions;
     context.desktop = &desktop;
     context.programFolder = scratch.path();
     context.positionFile = scratch.filePath(QStringLiteral("TessarinPosition.ini"));

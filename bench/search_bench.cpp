@@ -3,7 +3,7 @@
 //   build/default/bin/search_bench [FILES]
 // The tree holds FILES files (100 000 by default) in folders of 200 two levels deep; a fifth of them
 // are drawings, each with its side file.
-#include "browser/previewloader.h"
+#include "dwg/previewloader.h"
 #include "search/searchwindow.h"
 
 #include <QApplication>

@@ -1,27 +1,27 @@
 // tessarin: the drawing-library window beside the CAD host.
-#include "app/hostconnect.h"
-#include "app/hostmessages.h"
-#include "app/hostversion.h"
 #include "app/instancechannel.h"
-#include "app/pendingcallwaiter.h"
-#include "app/positionfile.h"
 #include "app/startfolder.h"
 #include "app/startup.h"
-#include "browser/desktopservices.h"
 #include "browser/mainwindow.h"
-#include "browser/previewloader.h"
+#include "browser/positionfile.h"
+#include "dwg/previewloader.h"
+#include "host/hostversion.h"
+#include "insert/hostactions.h"
+#include "platform/desktopservices.h"
+#include "platform/programidentity.h"
+#include "platform/windowsystem.h"
+#include "settings/blocksettings.h"
+#include "ui/messageboxes.h"
 #ifdef Q_OS_WIN
 #include "host/com/comhostconnector.h"
 #include "host/com/pendingcallfilter.h"
 #include "platform/win32/win32windows.h"
 #else
 #include "host/localsockethost.h"
+#include "ui/pendingcallwaiter.h"
 #endif
-#include "platform/windowsystem.h"
-#include "settings/blocksettings.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
@@ -47,8 +47,8 @@ int main(int argc, char *argv[])
     StartupSteps steps;
     steps.programFolder = QCoreApplication::applicationDirPath();
     steps.connector = &connector;
-    steps.showVersionFileProblem = [](const QString &text) { versionFileProblemBox(text)->exec(); };
-    steps.showHostNotRunning = [](const QString &text) { startupHostNotRunningBox(text)->exec(); };
+    steps.showVersionFileProblem = [](const QString &text) { messageboxes::versionFileProblem(text)->exec(); };
+    steps.showHostNotRunning = [](const QString &text) { messageboxes::startupHostNotRunning(text)->exec(); };
     steps.closePreviousInstance = [&windowSystem] {
         windowSystem->activateWindowByTitle(kApplicationTitle.toString());
         InstanceChannel::closePreviousInstance();
@@ -65,13 +65,13 @@ int main(int argc, char *argv[])
     PreviewLoader previewLoader;
     CurrentBlockSettings blockSettings;
     SystemDesktopServices desktop;
+    HostActions hostActions(connector, windowSystem.get(), blockSettings, hostIdentifier(*hostVersion));
     MainWindowContext context;
     context.previewLoader = &previewLoader;
     context.blockSettings = &blockSettings;
-    context.connector = &connector;
+    context.hostActions = &hostActions;
     context.windowSystem = windowSystem.get();
     context.desktop = &desktop;
-    context.hostIdentifier = hostIdentifier(*hostVersion);
     context.programFolder = steps.programFolder;
     context.positionFile = positionFilePath();
 

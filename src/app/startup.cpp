@@ -1,7 +1,7 @@
 #include "startup.h"
 
-#include "app/hostversion.h"
 #include "host/hostapplication.h"
+#include "host/hostversion.h"
 
 #include <QDir>
 

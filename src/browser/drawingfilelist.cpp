@@ -7,7 +7,6 @@
 void DrawingFileList::setPath(const QString &folder)
 {
     m_path = folder;
-    m_listIndex = -1;
     // QDir's name filters ignore case by default and leave hidden files out.
     m_names = QDir(folder).entryList({QStringLiteral("*.dwg")}, QDir::Files, QDir::NoSort);
     files::sortByNameIgnoringCase(m_names);

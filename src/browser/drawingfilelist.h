@@ -6,11 +6,11 @@
 // `File1`: the drawings of the current folder. Names without folder of the files whose names match
 // "*.DWG" regardless of case, hidden files left out, in ascending order of name (letter case aside,
 // as the Windows file list sorts). Reading the folder is the only file-system work; any thread, one
-// object per user.
+// object per user. Which of them is selected is the page model's to say.
 class DrawingFileList
 {
 public:
-    // Reads `folder` into the list; the selection is cleared.
+    // Reads `folder` into the list.
     void setPath(const QString &folder);
     // Reads the same folder again.
     void refresh() { setPath(m_path); }
@@ -22,11 +22,7 @@ public:
     // The full path of the drawing at `index`: the folder, one separator unless it ends in one, the name.
     QString fullPath(qsizetype index) const;
 
-    int listIndex() const { return m_listIndex; }
-    void setListIndex(int index) { m_listIndex = index; }
-
 private:
     QString m_path;
     QStringList m_names;
-    int m_listIndex = -1; // File1.ListIndex
 };

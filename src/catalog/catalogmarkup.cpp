@@ -1,7 +1,7 @@
 #include "catalogmarkup.h"
 
-#include "app/makerpage.h"
 #include "platform/files.h"
+#include "platform/programidentity.h"
 #include "platform/windows1252.h"
 
 namespace catalog {

@@ -1,8 +1,8 @@
 #include "idropwarning.h"
 
-#include "app/controlplacement.h"
-#include "app/secondarywindow.h"
-#include "browser/twips.h"
+#include "ui/controlplacement.h"
+#include "ui/secondarywindow.h"
+#include "ui/twips.h"
 
 #include <QLabel>
 #include <QPushButton>

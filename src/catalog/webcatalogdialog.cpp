@@ -1,11 +1,12 @@
 #include "webcatalogdialog.h"
 
-#include "app/controlplacement.h"
-#include "app/secondarywindow.h"
-#include "browser/desktopservices.h"
-#include "browser/twips.h"
 #include "catalog/catalogfolder.h"
 #include "catalog/idropwarning.h"
+#include "platform/desktopservices.h"
+#include "ui/controlplacement.h"
+#include "ui/messageboxes.h"
+#include "ui/secondarywindow.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QUrl>
@@ -54,13 +54,6 @@ namespace {
 // Files named in the message about a run's unwritten files; the count of the rest follows.
 constexpr int kUnwrittenFilesNamed = 15;
 
-void showMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text)
-{
-    QMessageBox box(icon, QStringLiteral("Tessarin"), text, QMessageBox::Ok, owner);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-}
-
 } // namespace
 
 WebCatalogDialog *WebCatalogDialog::Report(const WebCatalogContext &context, QWidget *opener)
@@ -78,70 +71,70 @@ WebCatalogDialog::WebCatalogDialog(const WebCatalogContext &context, QWidget *pa
     setWindowTitle(QStringLiteral("Create Web Catalog"));
     setFixedSize(twipsToPixels(10170), twipsToPixels(3645));
 
-    m_listbox1 = new CheckBoxList(this);
-    m_listbox1->setObjectName(QStringLiteral("Listbox1"));
-    m_listbox1->setGeometry(twipsRect(120, 240, 7320, 2085));
-    m_listbox1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_commandButton1
+    m_drawingList = new CheckBoxList(this);
+    m_drawingList->setObjectName(QStringLiteral("Listbox1"));
+    m_drawingList->setGeometry(twipsRect(120, 240, 7320, 2085));
+    m_drawingList->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_createButton
         = placeButton(this, "CommandButton1", QStringLiteral("Create Web Catalog"), twipsRect(7700, 3120, 2175, 400));
-    m_commandButton1->setDefault(true);
-    m_commandButton2
+    m_createButton->setDefault(true);
+    m_checkAllButton
         = placeButton(this, "CommandButton2", QStringLiteral("Check All"), twipsRect(240, 3120, 1695, 400));
-    m_commandButton3
+    m_uncheckAllButton
         = placeButton(this, "CommandButton3", QStringLiteral("Uncheck All"), twipsRect(2040, 3120, 1695, 400));
-    m_textBox1 = new QLineEdit(this);
-    m_textBox1->setObjectName(QStringLiteral("TextBox1"));
-    m_textBox1->setGeometry(twipsRect(1200, 2640, 6255, 300));
-    m_label1 = placeLabel(this, "Label1", {}, twipsRect(120, 2320, 7335, 255));
-    m_label2 = placeLabel(this, "Label2", {}, twipsRect(7515, 1620, 2535, 255));
-    m_label3 = placeLabel(this, "Label3", {}, twipsRect(7515, 1920, 2535, 735));
-    m_label3->setWordWrap(true);
-    m_label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_check1 = new QCheckBox(QStringLiteral("Enable iDrop Technology"), this);
-    m_check1->setObjectName(QStringLiteral("Check1"));
-    m_check1->setGeometry(twipsRect(7560, 2640, 2535, 375));
+    m_titleBox = new QLineEdit(this);
+    m_titleBox->setObjectName(QStringLiteral("TextBox1"));
+    m_titleBox->setGeometry(twipsRect(1200, 2640, 6255, 300));
+    m_countLabel = placeLabel(this, "Label1", {}, twipsRect(120, 2320, 7335, 255));
+    m_nameLabel = placeLabel(this, "Label2", {}, twipsRect(7515, 1620, 2535, 255));
+    m_descriptionLabel = placeLabel(this, "Label3", {}, twipsRect(7515, 1920, 2535, 735));
+    m_descriptionLabel->setWordWrap(true);
+    m_descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_idropBox = new QCheckBox(QStringLiteral("Enable iDrop Technology"), this);
+    m_idropBox->setObjectName(QStringLiteral("Check1"));
+    m_idropBox->setGeometry(twipsRect(7560, 2640, 2535, 375));
     placeLabel(this, "Label4", QStringLiteral("Current Folder Drawing List:"), twipsRect(120, 30, 3495, 255));
     placeLabel(this, "Label5", QStringLiteral("Catalog Title:"), twipsRect(120, 2700, 3495, 255));
-    m_imgDwgPreview = placeLabel(this, "ImgDwgPreview", {}, twipsRect(7515, 240, 2535, 1300));
-    m_imgDwgPreview->setAlignment(Qt::AlignCenter);
+    m_previewPicture = placeLabel(this, "ImgDwgPreview", {}, twipsRect(7515, 240, 2535, 1300));
+    m_previewPicture->setAlignment(Qt::AlignCenter);
 
-    setTabOrder(m_listbox1, m_commandButton1);
-    setTabOrder(m_commandButton1, m_commandButton2);
-    setTabOrder(m_commandButton2, m_commandButton3);
-    setTabOrder(m_commandButton3, m_textBox1);
-    setTabOrder(m_textBox1, m_check1);
+    setTabOrder(m_drawingList, m_createButton);
+    setTabOrder(m_createButton, m_checkAllButton);
+    setTabOrder(m_checkAllButton, m_uncheckAllButton);
+    setTabOrder(m_uncheckAllButton, m_titleBox);
+    setTabOrder(m_titleBox, m_idropBox);
 
-    connect(m_listbox1, &QListWidget::itemChanged, this, &WebCatalogDialog::updateCounts);
-    connect(m_commandButton1, &QPushButton::clicked, this, &WebCatalogDialog::WriteCatalogPage);
-    connect(m_commandButton2, &QPushButton::clicked, this, [this] { SetAllChecked(m_listbox1, true); });
-    connect(m_commandButton3, &QPushButton::clicked, this, [this] { SetAllChecked(m_listbox1, false); });
-    connect(m_check1, &QCheckBox::clicked, this, &WebCatalogDialog::onIDropClicked);
+    connect(m_drawingList, &QListWidget::itemChanged, this, &WebCatalogDialog::updateCounts);
+    connect(m_createButton, &QPushButton::clicked, this, &WebCatalogDialog::WriteCatalogPage);
+    connect(m_checkAllButton, &QPushButton::clicked, this, [this] { SetAllChecked(m_drawingList, true); });
+    connect(m_uncheckAllButton, &QPushButton::clicked, this, [this] { SetAllChecked(m_drawingList, false); });
+    connect(m_idropBox, &QCheckBox::clicked, this, &WebCatalogDialog::idropBoxClicked);
 
     // Every opening starts from the folder as it is now: all its drawings checked, its path as title.
-    m_listbox1->clear();
-    FindFile(QStringLiteral("*.dwg"), m_listbox1, m_context.folder);
-    m_textBox1->setText(QDir::toNativeSeparators(m_context.folder));
-    m_label1->setText(QStringLiteral("%1 drawing(s) found.").arg(m_listbox1->count()));
-    SetAllChecked(m_listbox1, true);
+    m_drawingList->clear();
+    FindFile(QStringLiteral("*.dwg"), m_drawingList, m_context.folder);
+    m_titleBox->setText(QDir::toNativeSeparators(m_context.folder));
+    m_countLabel->setText(QStringLiteral("%1 drawing(s) found.").arg(m_drawingList->count()));
+    SetAllChecked(m_drawingList, true);
 }
 
 WebCatalogDialog::~WebCatalogDialog() = default;
 
-void WebCatalogDialog::FindFile(const QString &Filespec, QListWidget *objList, const QString &strDir)
+void WebCatalogDialog::FindFile(const QString &pattern, QListWidget *list, const QString &folder)
 {
-    const catalog::FolderEntries found = catalog::findMatchingEntries(strDir, Filespec);
-    const QSignalBlocker quiet(objList);
+    const catalog::FolderEntries found = catalog::findMatchingEntries(folder, pattern);
+    const QSignalBlocker quiet(list);
     for (const QString &path : found.paths) {
         auto *item = new QListWidgetItem(path);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        objList->addItem(item);
+        list->addItem(item);
     }
     // Once for the lot: the same extent as after every entry, without measuring the list again each time.
-    if (objList == m_listbox1)
+    if (list == m_drawingList)
         FitListExtent();
     if (!found.errorText.isEmpty())
-        showMessage(this, QMessageBox::NoIcon, found.errorText);
+        messageboxes::notice(this, found.errorText)->exec();
 }
 
 int WebCatalogDialog::horizontalExtentPixels(int widestTwips)
@@ -151,11 +144,11 @@ int WebCatalogDialog::horizontalExtentPixels(int widestTwips)
 
 void WebCatalogDialog::FitListExtent()
 {
-    const QFontMetrics metrics(m_listbox1->font());
+    const QFontMetrics metrics(m_drawingList->font());
     int widestPixels = 0;
-    for (int row = 0; row < m_listbox1->count(); ++row)
-        widestPixels = std::max(widestPixels, metrics.horizontalAdvance(m_listbox1->item(row)->text()));
-    m_listbox1->setHorizontalExtent(horizontalExtentPixels(widestPixels * kTwipsPerPixel));
+    for (int row = 0; row < m_drawingList->count(); ++row)
+        widestPixels = std::max(widestPixels, metrics.horizontalAdvance(m_drawingList->item(row)->text()));
+    m_drawingList->setHorizontalExtent(horizontalExtentPixels(widestPixels * kTwipsPerPixel));
 }
 
 void WebCatalogDialog::SetAllChecked(QListWidget *list, bool checked)
@@ -167,12 +160,13 @@ void WebCatalogDialog::SetAllChecked(QListWidget *list, bool checked)
 void WebCatalogDialog::updateCounts()
 {
     int checked = 0;
-    for (int row = 0; row < m_listbox1->count(); ++row)
-        checked += m_listbox1->item(row)->checkState() == Qt::Checked ? 1 : 0;
-    m_label1->setText(QStringLiteral("%1 Selected of %2 drawing(s) found.").arg(checked).arg(m_listbox1->count()));
+    for (int row = 0; row < m_drawingList->count(); ++row)
+        checked += m_drawingList->item(row)->checkState() == Qt::Checked ? 1 : 0;
+    m_countLabel->setText(
+        QStringLiteral("%1 Selected of %2 drawing(s) found.").arg(checked).arg(m_drawingList->count()));
 }
 
-void WebCatalogDialog::onIDropClicked(bool checked)
+void WebCatalogDialog::idropBoxClicked(bool checked)
 {
     if (checked)
         IDropWarning::openOver(this);
@@ -183,9 +177,9 @@ void WebCatalogDialog::WriteCatalogPage()
     if (m_running)
         return;
     m_running = true;
-    m_commandButton1->setEnabled(false);
-    m_check1->setEnabled(false); // the warning must not open over a run
-    m_result = catalog::WriteCatalogPage(m_context.folder, m_textBox1->text(), *this);
+    m_createButton->setEnabled(false);
+    m_idropBox->setEnabled(false); // the warning must not open over a run
+    m_result = catalog::WriteCatalogPage(m_context.folder, m_titleBox->text(), *this);
     QCoreApplication::processEvents();
     if (m_result.pageWritten && m_context.desktop)
         m_context.desktop->open(QUrl::fromLocalFile(m_result.pagePath));
@@ -208,7 +202,7 @@ void WebCatalogDialog::reportUnwrittenFiles()
     text += u"\n\n" + QStringList(files.mid(0, kUnwrittenFilesNamed)).join(u'\n');
     if (files.size() > kUnwrittenFilesNamed)
         text += QStringLiteral("\nand %1 more.").arg(files.size() - kUnwrittenFilesNamed);
-    showMessage(this, QMessageBox::Warning, text);
+    messageboxes::problem(this, text)->exec();
 }
 
 void WebCatalogDialog::closeEvent(QCloseEvent *event)
@@ -221,8 +215,8 @@ void WebCatalogDialog::closeEvent(QCloseEvent *event)
 
 void WebCatalogDialog::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_commandButton1->isEnabled()) {
-        m_commandButton1->click();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_createButton->isEnabled()) {
+        m_createButton->click();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -230,28 +224,28 @@ void WebCatalogDialog::keyPressEvent(QKeyEvent *event)
 
 int WebCatalogDialog::entryCount() const
 {
-    return m_listbox1->count();
+    return m_drawingList->count();
 }
 
 QString WebCatalogDialog::entry(int index) const
 {
-    return m_listbox1->item(index)->text();
+    return m_drawingList->item(index)->text();
 }
 
 bool WebCatalogDialog::isChecked(int index) const
 {
-    return m_listbox1->item(index)->checkState() == Qt::Checked;
+    return m_drawingList->item(index)->checkState() == Qt::Checked;
 }
 
 bool WebCatalogDialog::idropEnabled() const
 {
-    return m_check1->isChecked();
+    return m_idropBox->isChecked();
 }
 
 void WebCatalogDialog::showEntry(int index)
 {
-    m_listbox1->setCurrentRow(index);
-    m_listbox1->setFocus();
+    m_drawingList->setCurrentRow(index);
+    m_drawingList->setFocus();
     QCoreApplication::processEvents();
     repaint();
 }
@@ -259,19 +253,19 @@ void WebCatalogDialog::showEntry(int index)
 void WebCatalogDialog::showPicture(const QImage &picture)
 {
     if (picture.isNull()) {
-        m_imgDwgPreview->clear();
+        m_previewPicture->clear();
         return;
     }
-    m_imgDwgPreview->setPixmap(
-        QPixmap::fromImage(picture.scaled(m_imgDwgPreview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_previewPicture->setPixmap(
+        QPixmap::fromImage(picture.scaled(m_previewPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void WebCatalogDialog::showName(const QString &upperName)
 {
-    m_label2->setText(upperName);
+    m_nameLabel->setText(upperName);
 }
 
 void WebCatalogDialog::showDescription(const QString &description)
 {
-    m_label3->setText(description);
+    m_descriptionLabel->setText(description);
 }

@@ -39,9 +39,9 @@ public:
     WebCatalogDialog(const WebCatalogContext &context, QWidget *parent = nullptr);
     ~WebCatalogDialog() override;
 
-    // `FindFile`: one entry a match of `Filespec` in `strDir`, as folder + name; a listing error is
+    // `FindFile`: one entry a match of `pattern` in `folder`, as folder + name; a listing error is
     // shown with the system's words and the entries found so far stay.
-    void FindFile(const QString &Filespec, QListWidget *objList, const QString &strDir);
+    void FindFile(const QString &pattern, QListWidget *list, const QString &folder);
     // `FitListExtent`: lets the widest entry scroll into view.
     void FitListExtent();
     // `SetAllChecked`: every entry's check mark, first to last.
@@ -65,7 +65,7 @@ protected:
 
 private:
     void updateCounts();
-    void onIDropClicked(bool checked);
+    void idropBoxClicked(bool checked);
     void reportUnwrittenFiles();
 
     // The run's view of the dialog.
@@ -82,14 +82,14 @@ private:
     bool m_running = false;
     catalog::CatalogResult m_result;
 
-    CheckBoxList *m_listbox1;
-    QPushButton *m_commandButton1; // "Create Web Catalog"
-    QPushButton *m_commandButton2; // "Check All"
-    QPushButton *m_commandButton3; // "Uncheck All"
-    QLineEdit *m_textBox1;         // the title
-    QLabel *m_label1;              // the counts
-    QLabel *m_label2;              // the name of the drawing being written
-    QLabel *m_label3;              // its description
-    QCheckBox *m_check1;           // "Enable iDrop Technology"
-    QLabel *m_imgDwgPreview;
+    CheckBoxList *m_drawingList;
+    QPushButton *m_createButton;     // "Create Web Catalog"
+    QPushButton *m_checkAllButton;   // "Check All"
+    QPushButton *m_uncheckAllButton; // "Uncheck All"
+    QLineEdit *m_titleBox;           // the title
+    QLabel *m_countLabel;            // the counts
+    QLabel *m_nameLabel;             // the name of the drawing being written
+    QLabel *m_descriptionLabel;      // its description
+    QCheckBox *m_idropBox;           // "Enable iDrop Technology"
+    QLabel *m_previewPicture;
 };

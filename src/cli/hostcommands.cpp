@@ -1,8 +1,8 @@
 #include "clicommand.h"
 
-#include "app/hostversion.h"
+#include "host/hostversion.h"
 #include "host/localsockethost.h"
-#include "insert/insertion.h"
+#include "insert/hostactions.h"
 #include "platform/files.h"
 #include "settings/blocksettings.h"
 
@@ -40,14 +40,21 @@ std::optional<double> takeHostVersion(CliContext &context, int *status)
     return read.version;
 }
 
-std::unique_ptr<HostApplication> connectToHost(CliContext &context, double version)
+// The program's one path to the host, without a window: no host window is brought forward.
+struct CliHost
 {
     LocalSocketConnector connector;
-    std::unique_ptr<HostApplication> host = connector.connect(hostIdentifier(version));
-    if (!host)
-        reportCliError(context, QStringLiteral("%1 is not running").arg(hostIdentifier(version)), kExitFailure);
-    return host;
-}
+    CurrentBlockSettings settings;
+    HostActions actions;
+
+    CliHost(CliContext &context, double version)
+        : actions(connector, nullptr, settings, hostIdentifier(version))
+    {
+        QObject::connect(&actions, &HostActions::hostNotRunning, [&context, this] {
+            reportCliError(context, QStringLiteral("%1 is not running").arg(actions.hostIdentifier()), kExitFailure);
+        });
+    }
+};
 
 } // namespace
 
@@ -63,11 +70,11 @@ int runInsertCommand(CliContext &context)
     if (!files::fileExists(drawing))
         return reportCliError(context, QStringLiteral("no such drawing: %1").arg(context.arguments.first()),
                               kExitFailure);
-    const std::unique_ptr<HostApplication> host = connectToHost(context, *version);
-    if (!host)
+    CliHost host(context, *version);
+    const std::optional<InsertOutcome> outcome = host.actions.insertDrawing(drawing);
+    if (!outcome)
         return kExitFailure;
-    CurrentBlockSettings settings;
-    switch (Insert(drawing, *host, settings)) {
+    switch (*outcome) {
     case InsertOutcome::Confirmed:
         return kExitSuccess;
     case InsertOutcome::EndedEarly:
@@ -86,10 +93,11 @@ int runInfoCommand(CliContext &context)
         return status;
     if (!context.arguments.isEmpty())
         return reportCliError(context, QStringLiteral("usage: info [--host-version V]"), kExitUsage);
-    const std::unique_ptr<HostApplication> host = connectToHost(context, *version);
-    if (!host)
+    CliHost host(context, *version);
+    const std::optional<bool> sent = host.actions.showInformation();
+    if (!sent)
         return kExitFailure;
-    if (!sendInfoCommand(*host))
+    if (!*sent)
         return reportCliError(context, QStringLiteral("the host did not take the information command"), kExitFailure);
     return kExitSuccess;
 }

@@ -2,6 +2,7 @@
 
 #include "search/drawingsearch.h"
 
+#include <QDir>
 #include <QTextStream>
 
 // search ROOT TEXT [--subfolders]: the matches on standard output, one full path a line, in the walk's
@@ -21,7 +22,7 @@ int runSearchCommand(CliContext &context)
     callbacks.searchString = [&text] { return text; };
     callbacks.setStatus = [&problem](const QString &status) { problem = status; };
     callbacks.addResult = [&](const QString &drawing) {
-        context.out << drawing << '\n';
+        context.out << QDir::toNativeSeparators(drawing) << '\n';
         ++found;
     };
     callbacks.processEvents = [] {};

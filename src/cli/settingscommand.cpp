@@ -3,15 +3,11 @@
 #include "platform/files.h"
 #include "platform/profilefile.h"
 #include "settings/blocksettings.h"
+#include "settings/settingsrules.h"
 
 #include <QTextStream>
 
 namespace {
-
-bool isSwitch(const QString &key)
-{
-    return key == u"Scale" || key == u"Explode" || key == u"XrefAttach";
-}
 
 int show(CliContext &context)
 {
@@ -49,7 +45,8 @@ int set(CliContext &context)
     }
     if (key.isEmpty())
         return reportCliError(context, QStringLiteral("unknown key \"%1\"").arg(context.arguments[1]), kExitUsage);
-    if (isSwitch(key) && value != u"0" && value != u"1")
+    const std::optional<settingsrules::Switch> switchSet = settingsrules::switchOf(key);
+    if (switchSet && value != u"0" && value != u"1")
         return reportCliError(context, QStringLiteral("%1 takes 0 or 1").arg(key), kExitUsage);
     if (!files::fileExists(drawing))
         return reportCliError(context, QStringLiteral("no such drawing: %1").arg(drawing), kExitFailure);
@@ -57,10 +54,10 @@ int set(CliContext &context)
     CurrentBlockSettings current;
     current.ReadBlockSettings(drawing);
     std::vector<std::pair<QString, QString>> writes{{key, value}};
-    if (value == u"1" && key == u"Explode")
-        writes.emplace_back(QStringLiteral("XrefAttach"), QStringLiteral("0"));
-    if (value == u"1" && key == u"XrefAttach")
-        writes.emplace_back(QStringLiteral("Explode"), QStringLiteral("0"));
+    if (switchSet && value == u"1") {
+        if (const std::optional<settingsrules::Switch> cleared = settingsrules::switchClearedBy(*switchSet))
+            writes.emplace_back(settingsrules::keyOf(*cleared).toString(), QStringLiteral("0"));
+    }
     const QString path = BlockSettingsPath(drawing);
     if (!profile::writeStrings(kBlockSettingsSection, writes, path))
         return reportCliError(context, QStringLiteral("cannot write %1").arg(path), kExitFailure);

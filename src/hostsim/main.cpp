@@ -1,6 +1,6 @@
 // tessarin-hostsim: a stand-in CAD host that serves the local-socket host protocol, for demos and
 // end-to-end tests.
-#include "app/hostversion.h"
+#include "host/hostversion.h"
 #include "hostsim/hostserver.h"
 #include "hostsim/hostsimwindow.h"
 #include "hostsim/simulatedhost.h"

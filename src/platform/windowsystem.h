@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/programidentity.h"
+
 #include <QString>
 
 #include <memory>
@@ -27,3 +29,10 @@ public:
 
 // The backend for the display the program runs on; the null backend when there is none to reach.
 std::unique_ptr<WindowSystem> createWindowSystem();
+
+// The application window below the program's own, for the roll-up: the first visible, unowned, titled
+// top-level window that is not titled exactly "Tessarin"; empty when none qualifies.
+inline QString NextApplicationWindow(WindowSystem &windows)
+{
+    return windows.nextApplicationWindowTitle(kApplicationTitle.toString());
+}

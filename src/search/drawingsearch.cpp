@@ -67,7 +67,7 @@ void DrawingSearch::ListFilesPriv(const QString &folder, bool includeSubfolders)
                 }
             }
             if (found)
-                m_callbacks.addResult(QDir::toNativeSeparators(path));
+                m_callbacks.addResult(path);
         }
         m_callbacks.processEvents();
     }

@@ -19,9 +19,9 @@ class DrawingSearch
 public:
     struct Callbacks
     {
-        std::function<QString()> searchString;                // fetched at the start of every folder
-        std::function<void(const QString &status)> setStatus; // "Searching <path>", or a problem
-        std::function<void(const QString &drawing)> addResult;
+        std::function<QString()> searchString;                    // fetched at the start of every folder
+        std::function<void(const QString &status)> setStatus;     // "Searching <path>", or a problem
+        std::function<void(const QString &drawing)> addResult;    // the drawing's path, as Qt writes paths
         std::function<void()> processEvents;                      // let the event loop run once
         std::function<void(const QString &folder)> folderSkipped; // could not be listed
     };

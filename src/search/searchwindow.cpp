@@ -1,11 +1,12 @@
 #include "searchwindow.h"
 
-#include "app/controlplacement.h"
-#include "browser/thumbnail.h"
-#include "browser/twips.h"
+#include "insert/hostactions.h"
 #include "platform/olecolor.h"
 #include "search/drawingsearch.h"
 #include "settings/blocksettings.h"
+#include "ui/controlplacement.h"
+#include "ui/thumbnail.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThread>
@@ -41,29 +41,29 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     setFont(compact);
 
     placeLabel(this, "Label4", QStringLiteral("Search String"), twipsRect(60, 45, 1005, 195));
-    m_text1 = place(new QLineEdit(this), "Text1", twipsRect(60, 240, 5685, 315));
-    setFieldColour(m_text1, kOlePaleYellow);
-    m_command1
+    m_searchText = place(new QLineEdit(this), "Text1", twipsRect(60, 240, 5685, 315));
+    setFieldColour(m_searchText, kOlePaleYellow);
+    m_searchButton
         = place(new QPushButton(QStringLiteral("Search Now"), this), "Command1", twipsRect(5810, 195, 1100, 400));
-    m_check1
+    m_subfoldersBox
         = place(new QCheckBox(QStringLiteral("Include subfolders"), this), "Check1", twipsRect(7300, 240, 1605, 315));
     placeLabel(this, "Label2", QStringLiteral("File(s) Found:"), twipsRect(60, 675, 1005, 195));
-    m_list1 = place(new QListWidget(this), "List1", twipsRect(60, 885, 5685, 1815));
-    setFieldColour(m_list1, kOlePaleYellow);
-    m_list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_resultList = place(new QListWidget(this), "List1", twipsRect(60, 885, 5685, 1815));
+    setFieldColour(m_resultList, kOlePaleYellow);
+    m_resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     placeLabel(this, "Label3", QStringLiteral("Preview:"), twipsRect(5775, 675, 1005, 195));
-    m_thumbnail = place(new Thumbnail(m_context.previewLoader, 0, this), "Thumbnail", twipsRect(5775, 885, 3530, 2520));
-    m_text2 = place(new QPlainTextEdit(this), "Text2", twipsRect(60, 2730, 5685, 680));
-    m_text2->setReadOnly(true);
-    setFieldColour(m_text2, kOleButtonFace);
-    m_label1 = placeLabel(this, "Label1", {}, twipsRect(60, 3450, 9240, 270));
+    m_preview = place(new Thumbnail(m_context.previewLoader, 0, this), "Thumbnail", twipsRect(5775, 885, 3530, 2520));
+    m_description = place(new QPlainTextEdit(this), "Text2", twipsRect(60, 2730, 5685, 680));
+    m_description->setReadOnly(true);
+    setFieldColour(m_description, kOleButtonFace);
+    m_statusLine = placeLabel(this, "Label1", {}, twipsRect(60, 3450, 9240, 270));
 
-    connect(m_command1, &QPushButton::clicked, this, &SearchWindow::Command1_Click);
-    connect(m_text1, &QLineEdit::returnPressed, m_command1, &QPushButton::click);
-    connect(m_list1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { showResult(m_list1->row(item)); });
-    connect(m_list1, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { insertResult(m_list1->row(item)); });
+    connect(m_searchButton, &QPushButton::clicked, this, &SearchWindow::startOrStopSearch);
+    connect(m_searchText, &QLineEdit::returnPressed, m_searchButton, &QPushButton::click);
+    connect(m_resultList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { showResult(m_resultList->row(item)); });
+    connect(m_resultList, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { insertResult(m_resultList->row(item)); });
 
     // Creation: below the main window's folder list, at the main window's left edge.
     QWidget *main = m_context.mainWindow;
@@ -72,13 +72,13 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     move(main->pos().x(), m_searchTop);
     const QString folder = QDir::toNativeSeparators(m_context.currentFolder());
     setWindowTitle(QStringLiteral("Tessarin 1.0 : Search ") + folder);
-    m_label1->setText(QStringLiteral("Search ") + folder);
-    m_text1->setFocus();
+    m_statusLine->setText(QStringLiteral("Search ") + folder);
+    m_searchText->setFocus();
 }
 
 SearchWindow::~SearchWindow()
 {
-    m_blnProcessing = false;
+    m_searching = false;
 }
 
 void SearchWindow::Search()
@@ -94,13 +94,13 @@ void SearchWindow::Search()
     }
     raise();
     activateWindow();
-    m_text1->setFocus();
+    m_searchText->setFocus();
 }
 
 void SearchWindow::followFolder(const QString &folder)
 {
     setWindowTitle(QStringLiteral("Tessarin 2.0 : Search ") + QDir::toNativeSeparators(folder));
-    m_label1->setText(QStringLiteral("Search ") + QDir::toNativeSeparators(folder));
+    m_statusLine->setText(QStringLiteral("Search ") + QDir::toNativeSeparators(folder));
 }
 
 void SearchWindow::setStatus(const QString &text)
@@ -115,12 +115,13 @@ void SearchWindow::addResult(const QString &drawing)
 
 void SearchWindow::flushPending()
 {
-    if (!m_pendingResults.isEmpty()) {
-        m_list1->addItems(m_pendingResults);
-        m_pendingResults.clear();
+    for (const QString &drawing : std::as_const(m_pendingResults)) {
+        auto *item = new QListWidgetItem(QDir::toNativeSeparators(drawing), m_resultList);
+        item->setData(Qt::UserRole, drawing);
     }
+    m_pendingResults.clear();
     if (!m_pendingStatus.isEmpty()) {
-        m_label1->setText(m_pendingStatus);
+        m_statusLine->setText(m_pendingStatus);
         m_pendingStatus.clear();
     }
 }
@@ -134,72 +135,72 @@ void SearchWindow::processEventsNow()
     m_sinceEvents.start();
 }
 
-void SearchWindow::Command1_Click()
+void SearchWindow::startOrStopSearch()
 {
-    if (m_blnProcessing) {
-        m_blnProcessing = false; // the running search ends at its next file
+    if (m_searching) {
+        m_searching = false; // the running search ends at its next file
         return;
     }
-    m_command1->setText(QStringLiteral("Stop"));
-    m_blnProcessing = true;
-    m_list1->clear();
-    m_text2->clear();
-    m_command1->setFocus();
-    m_text1->setEnabled(false);
-    setFieldColour(m_text1, kOleButtonFace);
-    m_check1->setEnabled(false);
-    m_thumbnail->setDwgFileName(QString());
+    m_searchButton->setText(QStringLiteral("Stop"));
+    m_searching = true;
+    m_resultList->clear();
+    m_description->clear();
+    m_searchButton->setFocus();
+    m_searchText->setEnabled(false);
+    setFieldColour(m_searchText, kOleButtonFace);
+    m_subfoldersBox->setEnabled(false);
+    m_preview->setDwgFileName(QString());
 
     DrawingSearch::Callbacks callbacks;
-    callbacks.searchString = [this] { return m_text1->text(); };
+    callbacks.searchString = [this] { return m_searchText->text(); };
     callbacks.setStatus = [this](const QString &status) { setStatus(status); };
     callbacks.addResult = [this](const QString &drawing) { addResult(drawing); };
     callbacks.processEvents = [this] { processEventsNow(); };
-    DrawingSearch walk(callbacks, m_blnProcessing);
+    DrawingSearch walk(callbacks, m_searching);
     const QPointer<SearchWindow> alive(this);
     m_sinceEvents.invalidate();
-    const bool valid = walk.ListFiles(m_context.currentFolder(), m_check1->isChecked());
+    const bool valid = walk.ListFiles(m_context.currentFolder(), m_subfoldersBox->isChecked());
     if (!alive)
         return;
     flushPending();
     if (valid) {
-        m_label1->setText(QString::number(m_list1->count())
-                          + QStringLiteral(" matching drawing file(s) or drawing description(s) were found."));
+        m_statusLine->setText(QString::number(m_resultList->count())
+                              + QStringLiteral(" matching drawing file(s) or drawing description(s) were found."));
     }
     m_context.mainWindow->raise();
     raise();
-    m_blnProcessing = false;
-    m_text1->setEnabled(true);
-    setFieldColour(m_text1, kOlePaleYellow);
-    m_text1->setFocus();
-    m_check1->setEnabled(true);
-    m_command1->setText(QStringLiteral("Search Now"));
+    m_searching = false;
+    m_searchText->setEnabled(true);
+    setFieldColour(m_searchText, kOlePaleYellow);
+    m_searchText->setFocus();
+    m_subfoldersBox->setEnabled(true);
+    m_searchButton->setText(QStringLiteral("Search Now"));
+}
+
+QString SearchWindow::resultDrawing(int row) const
+{
+    const QListWidgetItem *item = m_resultList->item(row);
+    return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 void SearchWindow::showResult(int row)
 {
-    const QListWidgetItem *item = m_list1->item(row);
-    if (!item) {
-        m_thumbnail->setDwgFileName(QString());
-        return;
-    }
-    const QString drawing = QDir::fromNativeSeparators(item->text());
-    m_thumbnail->setDwgFileName(drawing);
-    m_text2->setPlainText(ReadDescription(drawing));
+    const QString drawing = resultDrawing(row);
+    m_preview->setDwgFileName(drawing);
+    if (!drawing.isEmpty())
+        m_description->setPlainText(ReadDescription(drawing));
 }
 
 void SearchWindow::insertResult(int row)
 {
-    const QListWidgetItem *item = m_list1->item(row);
-    if (!item)
-        return;
-    if (m_context.insert)
-        m_context.insert(QDir::fromNativeSeparators(item->text()));
+    const QString drawing = resultDrawing(row);
+    if (!drawing.isEmpty() && m_context.hostActions)
+        m_context.hostActions->insertDrawing(drawing);
 }
 
 void SearchWindow::closeEvent(QCloseEvent *event)
 {
-    m_blnProcessing = false; // a search under way ends before the window goes
+    m_searching = false; // a search under way ends before the window goes
     m_context.mainWindow->raise();
     event->accept();
 }

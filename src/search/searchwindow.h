@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class HostActions;
 class PreviewLoader;
 class QCheckBox;
 class QLabel;
@@ -20,9 +21,9 @@ struct SearchWindowContext
 {
     QWidget *mainWindow = nullptr;
     PreviewLoader *previewLoader = nullptr;
-    std::function<QString()> currentFolder;             // the main window's `Dir1.Path`
-    std::function<QRect()> folderListPlace;             // `Dir1` in the main window's client coordinates
-    std::function<void(const QString &drawing)> insert; // connect, bring the host forward, `Insert`
+    HostActions *hostActions = nullptr;     // the insertion of a result, as the main window's
+    std::function<QString()> currentFolder; // the main window's `Dir1.Path`
+    std::function<QRect()> folderListPlace; // `Dir1` in the main window's client coordinates
 };
 
 // The search window: a search string, "Include subfolders", Search Now / Stop over the main window's
@@ -41,30 +42,32 @@ public:
     void Search();
     // The main window's folder changed.
     void followFolder(const QString &folder);
-    bool isSearching() const { return m_blnProcessing; }
+    bool isSearching() const { return m_searching; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void Command1_Click();
+    void startOrStopSearch();
     void showResult(int row);
     void insertResult(int row);
+    // The drawing a result stands for (the list shows it in the platform's own form).
+    QString resultDrawing(int row) const;
     void setStatus(const QString &text);
     void addResult(const QString &drawing);
     void flushPending();
     void processEventsNow();
 
     SearchWindowContext m_context;
-    int m_searchTop = 0;          // `SearchTop`, pixels
-    bool m_blnProcessing = false; // `blnProcessing`
-    QLineEdit *m_text1;
-    QPushButton *m_command1;
-    QCheckBox *m_check1;
-    QListWidget *m_list1;
-    Thumbnail *m_thumbnail;
-    QPlainTextEdit *m_text2;
-    QLabel *m_label1;
+    int m_searchTop = 0; // `SearchTop`, pixels
+    bool m_searching = false;
+    QLineEdit *m_searchText;
+    QPushButton *m_searchButton; // "Search Now", "Stop" while searching
+    QCheckBox *m_subfoldersBox;
+    QListWidget *m_resultList;
+    Thumbnail *m_preview;
+    QPlainTextEdit *m_description;
+    QLabel *m_statusLine;
     QElapsedTimer m_sinceEvents;
     QString m_pendingStatus;      // the latest status, shown at the next refresh
     QStringList m_pendingResults; // found since the last refresh, added then in one go

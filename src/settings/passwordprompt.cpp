@@ -1,17 +1,17 @@
 #include "passwordprompt.h"
 
-#include "app/controlplacement.h"
-#include "app/secondarywindow.h"
-#include "browser/twips.h"
 #include "platform/olecolor.h"
 #include "settings/passwordstore.h"
+#include "ui/controlplacement.h"
+#include "ui/messageboxes.h"
+#include "ui/secondarywindow.h"
+#include "ui/twips.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -29,8 +29,7 @@ QLineEdit *passwordField(QWidget *parent, const char *name, QRect where)
 
 void authenticationFailure(QWidget *owner, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Authentification Failure"), text, QMessageBox::Ok, owner);
-    box.exec();
+    messageboxes::authenticationFailure(owner, text)->exec();
 }
 
 void selectAllAndFocus(QLineEdit *field)
@@ -54,15 +53,15 @@ PasswordPrompt::PasswordPrompt(const PasswordStore &store, QWidget *opener)
     auto *picture = placeLabel(frame, "Picture1", {}, twipsRect(120, 350, 480, 480));
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     placeLabel(frame, "Label1", QStringLiteral("Enter Password :"), twipsRect(700, 465, 1215, 195));
-    m_text1 = passwordField(this, "Text1", twipsRect(2200, 480, 1935, 300));
+    m_passwordBox = passwordField(this, "Text1", twipsRect(2200, 480, 1935, 300));
     auto *change = placeButton(this, "Command1", QStringLiteral("Change..."), twipsRect(180, 1260, 1155, 300));
     auto *ok = placeButton(this, "Command2", QStringLiteral("OK"), twipsRect(1800, 1260, 1155, 300));
     auto *cancel = placeButton(this, "Command3", QStringLiteral("Cancel"), twipsRect(3360, 1260, 1155, 300));
-    setTabOrder(m_text1, change);
+    setTabOrder(m_passwordBox, change);
     setTabOrder(change, ok);
     setTabOrder(ok, cancel);
-    m_text1->installEventFilter(this);
-    connect(m_text1, &QLineEdit::returnPressed, this, &PasswordPrompt::confirm);
+    m_passwordBox->installEventFilter(this);
+    connect(m_passwordBox, &QLineEdit::returnPressed, this, &PasswordPrompt::confirm);
     connect(ok, &QPushButton::clicked, this, &PasswordPrompt::confirm);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(change, &QPushButton::clicked, this, &PasswordPrompt::ChangePassword);
@@ -74,13 +73,13 @@ PasswordPrompt *PasswordPrompt::Password(const PasswordStore &store, QWidget *op
 {
     auto *prompt = new PasswordPrompt(store, opener);
     openOver(prompt, opener);
-    prompt->m_text1->setFocus();
+    prompt->m_passwordBox->setFocus();
     return prompt;
 }
 
 void PasswordPrompt::confirm()
 {
-    switch (m_store.CheckPassword(m_text1->text())) {
+    switch (m_store.CheckPassword(m_passwordBox->text())) {
     case PasswordStore::Check::Match:
         m_unlocked = true;
         Q_EMIT unlocked();
@@ -96,7 +95,7 @@ void PasswordPrompt::confirm()
                                              "Tessarin to set its initial password."));
         break;
     }
-    selectAllAndFocus(m_text1);
+    selectAllAndFocus(m_passwordBox);
 }
 
 void PasswordPrompt::ChangePassword()
@@ -122,8 +121,8 @@ void PasswordPrompt::closeEvent(QCloseEvent *event)
 
 bool PasswordPrompt::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_text1 && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, m_text1, &QLineEdit::selectAll);
+    if (watched == m_passwordBox && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_passwordBox, &QLineEdit::selectAll);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -143,23 +142,23 @@ ChangePasswordDialog::ChangePasswordDialog(const PasswordStore &store, PasswordP
     placeLabel(frame, "Label1", QStringLiteral("Current Password :"), twipsRect(480, 480, 1335, 195));
     placeLabel(frame, "Label2", QStringLiteral("New Password :"), twipsRect(480, 960, 1335, 195));
     placeLabel(frame, "Label3", QStringLiteral("Retype Password :"), twipsRect(480, 1440, 1335, 195));
-    m_text1 = passwordField(this, "Text1", twipsRect(2160, 480, 1935, 300));
-    m_text2 = passwordField(this, "Text2", twipsRect(2160, 960, 1935, 300));
-    m_text3 = passwordField(this, "Text3", twipsRect(2160, 1440, 1935, 300));
+    m_currentPasswordBox = passwordField(this, "Text1", twipsRect(2160, 480, 1935, 300));
+    m_newPasswordBox = passwordField(this, "Text2", twipsRect(2160, 960, 1935, 300));
+    m_retypedPasswordBox = passwordField(this, "Text3", twipsRect(2160, 1440, 1935, 300));
     setTabOrder(ok, cancel);
-    setTabOrder(cancel, m_text1);
-    setTabOrder(m_text1, m_text2);
-    setTabOrder(m_text2, m_text3);
-    m_text1->installEventFilter(this);
-    connect(m_text1, &QLineEdit::returnPressed, m_text2, qOverload<>(&QWidget::setFocus));
-    connect(m_text2, &QLineEdit::returnPressed, m_text3, qOverload<>(&QWidget::setFocus));
-    connect(m_text3, &QLineEdit::returnPressed, this, [this, ok] {
+    setTabOrder(cancel, m_currentPasswordBox);
+    setTabOrder(m_currentPasswordBox, m_newPasswordBox);
+    setTabOrder(m_newPasswordBox, m_retypedPasswordBox);
+    m_currentPasswordBox->installEventFilter(this);
+    connect(m_currentPasswordBox, &QLineEdit::returnPressed, m_newPasswordBox, qOverload<>(&QWidget::setFocus));
+    connect(m_newPasswordBox, &QLineEdit::returnPressed, m_retypedPasswordBox, qOverload<>(&QWidget::setFocus));
+    connect(m_retypedPasswordBox, &QLineEdit::returnPressed, this, [this, ok] {
         ok->setFocus();
         confirm();
     });
     connect(ok, &QPushButton::clicked, this, &ChangePasswordDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    QTimer::singleShot(0, m_text1, qOverload<>(&QWidget::setFocus));
+    QTimer::singleShot(0, m_currentPasswordBox, qOverload<>(&QWidget::setFocus));
 }
 
 ChangePasswordDialog::~ChangePasswordDialog()
@@ -170,17 +169,17 @@ ChangePasswordDialog::~ChangePasswordDialog()
 
 void ChangePasswordDialog::confirm()
 {
-    if (m_store.CheckPassword(m_text1->text()) != PasswordStore::Check::Match) {
+    if (m_store.CheckPassword(m_currentPasswordBox->text()) != PasswordStore::Check::Match) {
         authenticationFailure(this, QStringLiteral("Invalid Password!"));
-        selectAllAndFocus(m_text1);
+        selectAllAndFocus(m_currentPasswordBox);
         return;
     }
-    if (m_text3->text().toUpper() != m_text2->text().toUpper()) {
+    if (m_retypedPasswordBox->text().toUpper() != m_newPasswordBox->text().toUpper()) {
         authenticationFailure(this, QStringLiteral("New Password dose not match Retyped!"));
-        m_text2->setFocus();
+        m_newPasswordBox->setFocus();
         return;
     }
-    const QString password = m_text3->text().toUpper();
+    const QString password = m_retypedPasswordBox->text().toUpper();
     if (!m_store.WritePassword(password)) {
         authenticationFailure(this, QStringLiteral("The new password could not be written to Tessarin.pwd."));
         return;
@@ -200,7 +199,7 @@ void ChangePasswordDialog::keyPressEvent(QKeyEvent *event)
 
 bool ChangePasswordDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_text1 && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, m_text1, &QLineEdit::selectAll);
+    if (watched == m_currentPasswordBox && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_currentPasswordBox, &QLineEdit::selectAll);
     return QWidget::eventFilter(watched, event);
 }

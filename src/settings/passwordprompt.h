@@ -21,7 +21,7 @@ public:
     // `Password`: opens a fresh prompt over `opener`; it deletes itself when it closes.
     static PasswordPrompt *Password(const PasswordStore &store, QWidget *opener);
 
-    QLineEdit *passwordBox() const { return m_text1; }
+    QLineEdit *passwordBox() const { return m_passwordBox; }
 
 Q_SIGNALS:
     void unlocked();  // a correct password: the prompt is closing
@@ -38,7 +38,7 @@ private:
 
     PasswordStore m_store;
     QPointer<QWidget> m_opener;
-    QLineEdit *m_text1;
+    QLineEdit *m_passwordBox;
     bool m_unlocked = false;
 };
 
@@ -59,7 +59,7 @@ private:
 
     PasswordStore m_store;
     QPointer<PasswordPrompt> m_prompt;
-    QLineEdit *m_text1;
-    QLineEdit *m_text2;
-    QLineEdit *m_text3;
+    QLineEdit *m_currentPasswordBox;
+    QLineEdit *m_newPasswordBox;
+    QLineEdit *m_retypedPasswordBox;
 };

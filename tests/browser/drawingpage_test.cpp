@@ -62,7 +62,6 @@ private Q_SLOTS:
         list.setPath(dir.path());
         QCOMPARE(list.names(), (QStringList{u"A.dwg"_s, u"b.DWG"_s, u"c.Dwg"_s}));
         QCOMPARE(list.fullPath(1), dir.path(u"b.DWG"_s));
-        QCOMPARE(list.listIndex(), -1);
     }
 };
 

@@ -2,15 +2,15 @@
 
 #include "browser/mainwindow.h"
 
-#include "app/positionfile.h"
-#include "browser/desktopservices.h"
 #include "browser/drivelist.h"
-#include "browser/previewloader.h"
-#include "browser/thumbnail.h"
+#include "browser/positionfile.h"
+#include "dwg/previewloader.h"
 #include "host/hostapplication.h"
 #include "host/localsockethost.h"
+#include "platform/desktopservices.h"
 #include "platform/olecolor.h"
 #include "settings/blocksettings.h"
+#include "ui/thumbnail.h"
 
 #include "hostsimprocess.h"
 #include "syntheticdrawing.h"
@@ -78,31 +78,31 @@ void MainWindowTest::firstPage()
     QTEST(fixture.command6(), "command6");
     QVERIFY(!fixture.previousEnabled());
     QTEST(fixture.nextEnabled(), "next");
-    QCOMPARE(fixture.list1()->count(), entries);
+    QCOMPARE(fixture.pageList()->count(), entries);
     for (int i = 0; i < 5; ++i)
         QCOMPARE(fixture.thumbnail(i)->DwgFileName().isEmpty(), i >= entries);
     // Start-up selects the first drawing when there is one.
-    QCOMPARE(fixture.window->ListIndex(), entries > 0 ? 0 : -1);
+    QCOMPARE(fixture.pages().selectedSlot(), entries > 0 ? 0 : -1);
     QCOMPARE(fixture.highlighted(), entries > 0 ? QList<int>{0} : QList<int>{});
 }
 
 void MainWindowTest::pageButtonsMoveByFive()
 {
     Fixture fixture(12);
-    fixture.control<QToolButton>("Command2")->click();
+    fixture.nextPageButton()->click();
     QCOMPARE(fixture.showCount(), u"6 - 10 of 12"_s);
     QVERIFY(fixture.previousEnabled() && fixture.nextEnabled());
-    QCOMPARE(fixture.window->ListIndex(), -1);
+    QCOMPARE(fixture.pages().selectedSlot(), -1);
     QVERIFY(fixture.highlighted().isEmpty());
-    fixture.control<QToolButton>("Command2")->click();
+    fixture.nextPageButton()->click();
     QCOMPARE(fixture.showCount(), u"11 - 12 of 12"_s);
     QVERIFY(fixture.previousEnabled() && !fixture.nextEnabled());
-    QCOMPARE(fixture.list1()->count(), 2);
+    QCOMPARE(fixture.pageList()->count(), 2);
     QCOMPARE(fixture.thumbnail(1)->DwgFileName(), fixture.library.path(u"D12.dwg"_s));
     QVERIFY(fixture.thumbnail(2)->DwgFileName().isEmpty());
-    fixture.control<QToolButton>("Command1")->click();
-    fixture.control<QToolButton>("Command1")->click();
-    QCOMPARE(fixture.window->ListMin(), 0);
+    fixture.previousPageButton()->click();
+    fixture.previousPageButton()->click();
+    QCOMPARE(fixture.pages().firstPosition(), 0);
     QVERIFY(!fixture.previousEnabled() && fixture.nextEnabled());
 }
 
@@ -115,45 +115,45 @@ void MainWindowTest::selectionHighlightsExactlyOnePreviewAndFillsThePanel()
     door.Scale = 1;
     WriteBlockSettings(fixture.library.path(u"D08.dwg"_s), door);
 
-    fixture.control<QToolButton>("Command2")->click();
+    fixture.nextPageButton()->click();
     QTest::mouseClick(fixture.thumbnail(2), Qt::LeftButton);
     QCOMPARE(fixture.highlighted(), QList<int>{2});
-    QCOMPARE(fixture.window->ListIndex(), 2);
-    QCOMPARE(fixture.window->File1().listIndex(), 7);
-    QCOMPARE(fixture.window->FPath(), fixture.library.path(u"D08.dwg"_s));
-    QCOMPARE(fixture.control<QPlainTextEdit>("Description")->toPlainText(), u"Front door"_s);
-    QCOMPARE(fixture.control<QLineEdit>("LayerText")->text(), u"A-DOOR"_s);
-    QVERIFY(fixture.control<QToolButton>("ScaleCB")->isChecked());
-    QVERIFY(!fixture.control<QToolButton>("ExplodeCB")->isChecked());
+    QCOMPARE(fixture.pages().selectedSlot(), 2);
+    QCOMPARE(fixture.selectedPosition(), 7);
+    QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D08.dwg"_s));
+    QCOMPARE(fixture.description()->toPlainText(), u"Front door"_s);
+    QCOMPARE(fixture.layerText()->text(), u"A-DOOR"_s);
+    QVERIFY(fixture.dimscaleSwitch()->isChecked());
+    QVERIFY(!fixture.explodeSwitch()->isChecked());
 
-    fixture.list1()->setCurrentRow(4); // a selection from the list moves the highlight
+    fixture.pageList()->setCurrentRow(4); // a selection from the list moves the highlight
     QCOMPARE(fixture.highlighted(), QList<int>{4});
-    QCOMPARE(fixture.control<QPlainTextEdit>("Description")->toPlainText(), u"D10.dwg"_s);
+    QCOMPARE(fixture.description()->toPlainText(), u"D10.dwg"_s);
     QVERIFY(QFileInfo::exists(fixture.library.path(u"D10.DWI"_s))); // selecting created its settings
 }
 
 void MainWindowTest::clickOnAnEmptySlotDoesNothing()
 {
     Fixture fixture(6);
-    fixture.control<QToolButton>("Command2")->click();
+    fixture.nextPageButton()->click();
     QTest::mouseClick(fixture.thumbnail(3), Qt::LeftButton);
-    QCOMPARE(fixture.window->ListIndex(), -1);
+    QCOMPARE(fixture.pages().selectedSlot(), -1);
     QVERIFY(fixture.highlighted().isEmpty());
-    QCOMPARE(fixture.window->File1().listIndex(), -1);
+    QCOMPARE(fixture.selectedPosition(), -1);
 }
 
 void MainWindowTest::refreshKeepsThePageAndTheSelection()
 {
     Fixture fixture(12);
-    fixture.control<QToolButton>("Command2")->click();
-    fixture.list1()->setCurrentRow(1);
-    QCOMPARE(fixture.window->FPath(), fixture.library.path(u"D07.dwg"_s));
+    fixture.nextPageButton()->click();
+    fixture.pageList()->setCurrentRow(1);
+    QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D07.dwg"_s));
     fixture.library.write(u"A00.dwg"_s); // sorts first: every drawing moves one place on
-    fixture.control<QToolButton>("RefreshList")->click();
-    QCOMPARE(fixture.window->ListMin(), 5);
+    fixture.refreshButton()->click();
+    QCOMPARE(fixture.pages().firstPosition(), 5);
     QCOMPARE(fixture.showCount(), u"6 - 10 of 13"_s);
-    QCOMPARE(fixture.window->ListIndex(), 1);
-    QCOMPARE(fixture.window->FPath(), fixture.library.path(u"D06.dwg"_s));
+    QCOMPARE(fixture.pages().selectedSlot(), 1);
+    QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D06.dwg"_s));
     QCOMPARE(fixture.highlighted(), QList<int>{1});
 }
 
@@ -163,7 +163,7 @@ void MainWindowTest::folderChangeFollowsInTheCaption()
     QCOMPARE(fixture.window->windowTitle(), u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(fixture.library.path()));
     fixture.library.make({u"Doors/"_s});
     fixture.library.write(u"Doors/Single.dwg"_s);
-    QListWidget *dir1 = fixture.control<QListWidget>("Dir1");
+    QListWidget *dir1 = fixture.folderList();
     fixture.window->setFolder(fixture.library.path()); // lists the new subfolder
     // A single click on the subfolder opens it.
     const QList<QListWidgetItem *> doors = dir1->findItems(u"Doors"_s, Qt::MatchEndsWith);
@@ -173,7 +173,7 @@ void MainWindowTest::folderChangeFollowsInTheCaption()
     QCOMPARE(fixture.window->windowTitle(),
              u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(fixture.library.path(u"Doors"_s)));
     QCOMPARE(fixture.showCount(), u"1 - 1 of 1"_s);
-    QCOMPARE(fixture.window->ListIndex(), -1); // a new folder selects nothing
+    QCOMPARE(fixture.pages().selectedSlot(), -1); // a new folder selects nothing
 }
 
 void MainWindowTest::networkFolderBrowser()
@@ -182,24 +182,24 @@ void MainWindowTest::networkFolderBrowser()
     TestDir share;
     share.write(u"Pump.dwg"_s);
     fixture.desktop.folderToChoose = share.path();
-    fixture.control<QPushButton>("NetworkButton")->click();
+    fixture.networkButton()->click();
     QCOMPARE(fixture.window->folder(), share.path());
     fixture.desktop.folderToChoose.clear(); // cancelled: the folder stays
-    fixture.control<QPushButton>("NetworkButton")->click();
+    fixture.networkButton()->click();
     QCOMPARE(fixture.window->folder(), share.path());
 }
 
 void MainWindowTest::openFolderAndHelpHandTheUserOver()
 {
     Fixture fixture(3);
-    fixture.window->findChild<QAction *>(u"OpenFolder"_s)->trigger();
+    fixture.openFolderAction()->trigger();
     QVERIFY(fixture.window->isRolledUp());
     QCOMPARE(fixture.desktop.opened, QList<QUrl>{QUrl::fromLocalFile(fixture.library.path())});
-    fixture.control<QToolButton>("Help")->click();
+    fixture.helpButton()->click();
     QVERIFY(!fixture.window->isRolledUp());
     QCOMPARE(fixture.desktop.opened.last(), QUrl::fromLocalFile(fixture.temp.path(u"tessarin-help.html"_s)));
     fixture.temp.write(u"Tessarin.chm"_s, "help");
-    fixture.control<QToolButton>("Help")->click();
+    fixture.helpButton()->click();
     QCOMPARE(fixture.desktop.opened.last(), QUrl::fromLocalFile(fixture.temp.path(u"Tessarin.chm"_s)));
 }
 
@@ -207,7 +207,7 @@ void MainWindowTest::driveThatCannotBeReadIsReported()
 {
     Fixture fixture(3);
     const QString missing = fixture.temp.path(u"gone"_s);
-    const QString message = acceptNextMessage([&] { fixture.control<DriveList>("Drive1")->chooseDrive(missing); });
+    const QString message = acceptNextMessage([&] { fixture.driveList()->chooseDrive(missing); });
     QCOMPARE(message, u"Error accessing drive %1!"_s.arg(QDir::toNativeSeparators(missing).toUpper()));
     QCOMPARE(fixture.window->folder(), fixture.library.path());
 }
@@ -218,16 +218,16 @@ void MainWindowTest::rollUpHasTwoHeights()
     fixture.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
     QCOMPARE(fixture.window->height(), 621);
-    fixture.control<QPushButton>("Command4")->click();
+    fixture.rollUpBar()->click();
     QCOMPARE(fixture.window->height(), 9);
-    QVERIFY(fixture.control<QPushButton>("Command5")->isVisible());
-    QVERIFY(!fixture.control<QComboBox>("Drive1")->isVisible());
-    QVERIFY(!fixture.control<QPushButton>("NetworkButton")->isVisible());
-    fixture.control<QPushButton>("Command5")->click();
+    QVERIFY(fixture.restoreBar()->isVisible());
+    QVERIFY(!fixture.driveList()->isVisible());
+    QVERIFY(!fixture.networkButton()->isVisible());
+    fixture.restoreBar()->click();
     QCOMPARE(fixture.window->height(), 621);
-    QVERIFY(fixture.control<QComboBox>("Drive1")->isVisible());
+    QVERIFY(fixture.driveList()->isVisible());
     // A double-click on the settings frame rolls up as well.
-    QTest::mouseDClick(fixture.control<QWidget>("Frame1"), Qt::LeftButton);
+    QTest::mouseDClick(fixture.settingsFrame(), Qt::LeftButton);
     QVERIFY(fixture.window->isRolledUp());
     // Any other height brings the full window back.
     fixture.window->setMinimumHeight(0);
@@ -271,13 +271,13 @@ void MainWindowTest::doubleClicksInsertWhileLocked()
     Fixture fixture(7, {}, &connector);
     fixture.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
-    QListWidget *list1 = fixture.list1();
+    QListWidget *pageList = fixture.pageList();
     // An item view takes a double-click on the item the first click pressed.
-    const QPoint entry = list1->visualItemRect(list1->item(3)).center();
-    QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, entry);
-    QTest::mouseDClick(list1->viewport(), Qt::LeftButton, {}, entry);
+    const QPoint entry = pageList->visualItemRect(pageList->item(3)).center();
+    QTest::mouseClick(pageList->viewport(), Qt::LeftButton, {}, entry);
+    QTest::mouseDClick(pageList->viewport(), Qt::LeftButton, {}, entry);
     QVERIFY(fixture.window->isRolledUp()); // the insertion rolled the window up
-    fixture.control<QToolButton>("Command2")->click();
+    fixture.nextPageButton()->click();
     QTest::mouseDClick(fixture.thumbnail(1), Qt::LeftButton);
     const qsizetype afterTwo = hostsim.requests().size();
     QTest::mouseDClick(fixture.thumbnail(3), Qt::LeftButton); // an empty slot: the host is not contacted

@@ -4,20 +4,27 @@
 // tests.
 #include "browser/mainwindow.h"
 
-#include "browser/desktopservices.h"
-#include "browser/previewloader.h"
-#include "browser/thumbnail.h"
+#include "browser/drivelist.h"
+#include "dwg/previewloader.h"
 #include "host/hostapplication.h"
+#include "insert/hostactions.h"
+#include "platform/desktopservices.h"
 #include "platform/olecolor.h"
 #include "settings/blocksettings.h"
+#include "ui/thumbnail.h"
 
 #include "syntheticdrawing.h"
 #include "testdir.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -62,6 +69,7 @@ struct Fixture
     CurrentBlockSettings settings;
     RecordingDesktop desktop;
     NoHost connector;
+    std::unique_ptr<HostActions> hostActions;
     std::unique_ptr<MainWindow> window;
 
     explicit Fixture(int drawings, const QByteArray &positionFile = {}, HostConnector *host = nullptr)
@@ -71,29 +79,65 @@ struct Fixture
                           SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
         if (!positionFile.isEmpty())
             temp.write(u"TessarinPosition.ini"_s, positionFile);
+        hostActions
+            = std::make_unique<HostActions>(host ? *host : connector, nullptr, settings, u"AutoCAD.Application.24"_s);
         MainWindowContext context;
         context.previewLoader = &loader;
         context.blockSettings = &settings;
-        context.connector = host ? host : &connector;
+        context.hostActions = hostActions.get();
         context.desktop = &desktop;
-        context.hostIdentifier = u"AutoCAD.Application.24"_s;
         context.programFolder = temp.path();
         context.positionFile = temp.path(u"TessarinPosition.ini"_s);
         window = std::make_unique<MainWindow>(context);
         window->startUp(library.path());
     }
 
+    const DrawingPageModel &pages() const { return window->pages(); }
+    // The drawing list position of the selected drawing, -1 for none.
+    int selectedPosition() const
+    {
+        return pages().selectedSlot() < 0 ? -1 : pages().firstPosition() + pages().selectedSlot();
+    }
+
+    // The controls, found by the names the window gives them.
     template <typename T>
     T *control(const char *name) const
     {
         return window->findChild<T *>(QLatin1String(name));
     }
-    QString showCount() const { return control<QLabel>("ShowCount")->text(); }
-    QString command6() const { return control<QPushButton>("Command6")->text(); }
-    bool previousEnabled() const { return control<QToolButton>("Command1")->isEnabled(); }
-    bool nextEnabled() const { return control<QToolButton>("Command2")->isEnabled(); }
-    QListWidget *list1() const { return control<QListWidget>("List1"); }
-    Thumbnail *thumbnail(int index) const { return control<Thumbnail>(qPrintable(u"Thumbnail%1"_s.arg(index))); }
+    Thumbnail *thumbnail(int slot) const { return control<Thumbnail>(qPrintable(u"Thumbnail%1"_s.arg(slot))); }
+    DriveList *driveList() const { return control<DriveList>("Drive1"); }
+    QPushButton *networkButton() const { return control<QPushButton>("NetworkButton"); }
+    QListWidget *folderList() const { return control<QListWidget>("Dir1"); }
+    QListWidget *pageList() const { return control<QListWidget>("List1"); }
+    QToolButton *previousPageButton() const { return control<QToolButton>("Command1"); }
+    QToolButton *nextPageButton() const { return control<QToolButton>("Command2"); }
+    QPushButton *openPageButton() const { return control<QPushButton>("Command6"); }
+    QLabel *pageCount() const { return control<QLabel>("ShowCount"); }
+    QGroupBox *settingsFrame() const { return control<QGroupBox>("Frame1"); }
+    QLabel *layerLabel() const { return control<QLabel>("LayerLabel"); }
+    QLineEdit *commandText() const { return control<QLineEdit>("CommandText"); }
+    QLineEdit *layerText() const { return control<QLineEdit>("LayerText"); }
+    QComboBox *layerColour() const { return control<QComboBox>("LayerC"); }
+    QToolButton *xrefSwitch() const { return control<QToolButton>("XrefAttachCB"); }
+    QToolButton *explodeSwitch() const { return control<QToolButton>("ExplodeCB"); }
+    QToolButton *dimscaleSwitch() const { return control<QToolButton>("ScaleCB"); }
+    QPlainTextEdit *description() const { return control<QPlainTextEdit>("Description"); }
+    QLineEdit *descriptionEdit() const { return control<QLineEdit>("DescriptionEdit"); }
+    QToolButton *lockButton() const { return control<QToolButton>("LockSettings"); }
+    QToolButton *refreshButton() const { return control<QToolButton>("RefreshList"); }
+    QToolButton *searchButton() const { return control<QToolButton>("Command3"); }
+    QToolButton *helpButton() const { return control<QToolButton>("Help"); }
+    QToolButton *infoButton() const { return control<QToolButton>("Info"); }
+    QPushButton *rollUpBar() const { return control<QPushButton>("Command4"); }
+    QPushButton *restoreBar() const { return control<QPushButton>("Command5"); }
+    QAction *webCatalogAction() const { return control<QAction>("CreateWebCatalog"); }
+    QAction *openFolderAction() const { return control<QAction>("OpenFolder"); }
+
+    QString showCount() const { return pageCount()->text(); }
+    QString command6() const { return openPageButton()->text(); }
+    bool previousEnabled() const { return previousPageButton()->isEnabled(); }
+    bool nextEnabled() const { return nextPageButton()->isEnabled(); }
     QList<int> highlighted() const
     {
         QList<int> result;

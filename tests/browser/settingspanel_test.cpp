@@ -29,6 +29,32 @@ T *childOf(QWidget *window, const char *name)
     return window->findChild<T *>(QLatin1String(name));
 }
 
+// The buttons of the password prompt and of the change-password dialog, and the dialog's boxes.
+QPushButton *changeButton(QWidget *prompt)
+{
+    return childOf<QPushButton>(prompt, "Command1");
+}
+QPushButton *okButton(QWidget *window)
+{
+    return childOf<QPushButton>(window, "Command2");
+}
+QPushButton *cancelButton(QWidget *window)
+{
+    return childOf<QPushButton>(window, "Command3");
+}
+QLineEdit *currentPasswordBox(QWidget *dialog)
+{
+    return childOf<QLineEdit>(dialog, "Text1");
+}
+QLineEdit *newPasswordBox(QWidget *dialog)
+{
+    return childOf<QLineEdit>(dialog, "Text2");
+}
+QLineEdit *retypedPasswordBox(QWidget *dialog)
+{
+    return childOf<QLineEdit>(dialog, "Text3");
+}
+
 PasswordPrompt *openPrompt()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -57,12 +83,12 @@ void activate(QWidget *window)
 // Presses the lock button and answers the prompt with `password`; returns the message shown, if any.
 QString unlockWith(Fixture &fixture, const QString &password)
 {
-    fixture.control<QToolButton>("LockSettings")->click();
+    fixture.lockButton()->click();
     PasswordPrompt *prompt = openPrompt();
     if (!prompt)
         return u"no prompt"_s;
     prompt->passwordBox()->setText(password);
-    return acceptNextMessage([&] { childOf<QPushButton>(prompt, "Command2")->click(); });
+    return acceptNextMessage([&] { okButton(prompt)->click(); });
 }
 
 } // namespace
@@ -100,14 +126,14 @@ void SettingsPanelTest::promptOpensOverTheDisabledWindow()
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
     fixture.window->move(120, 80);
     activate(fixture.window.get());
-    fixture.control<QToolButton>("LockSettings")->click();
+    fixture.lockButton()->click();
     PasswordPrompt *prompt = openPrompt();
     QVERIFY(prompt);
     QCOMPARE(prompt->windowTitle(), u"Password"_s);
     QCOMPARE(prompt->pos(), fixture.window->pos());
     QVERIFY(prompt->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!fixture.window->isEnabled());
-    QVERIFY(fixture.control<QToolButton>("LockSettings")->isChecked());
+    QVERIFY(fixture.lockButton()->isChecked());
     prompt->close();
     QTRY_VERIFY(fixture.window->isEnabled());
 }
@@ -121,30 +147,30 @@ void SettingsPanelTest::wrongThenRightPassword()
     PasswordPrompt *prompt = openPrompt();
     QVERIFY(prompt); // still open, the button still pressed, the settings still locked
     QCOMPARE(prompt->passwordBox()->selectedText(), u"blocks"_s);
-    QVERIFY(fixture.control<QToolButton>("LockSettings")->isChecked());
-    QCOMPARE(fixture.control<QGroupBox>("Frame1")->title(), u"Block Settings [Locked]"_s);
+    QVERIFY(fixture.lockButton()->isChecked());
+    QCOMPARE(fixture.settingsFrame()->title(), u"Block Settings [Locked]"_s);
 
     prompt->passwordBox()->setText(u"DrAwInGs"_s);
     QTest::keyClick(prompt->passwordBox(), Qt::Key_Return);
     QTRY_VERIFY(!openPrompt());
     QVERIFY(fixture.window->isEnabled());
     QVERIFY(!fixture.window->isLocked());
-    QCOMPARE(fixture.control<QGroupBox>("Frame1")->title(), u"Block Settings [Unlocked]"_s);
-    QCOMPARE(fixture.list1()->toolTip(), u"Double-click to Rename or Move"_s);
+    QCOMPARE(fixture.settingsFrame()->title(), u"Block Settings [Unlocked]"_s);
+    QCOMPARE(fixture.pageList()->toolTip(), u"Double-click to Rename or Move"_s);
     QCOMPARE(fixture.thumbnail(0)->ToolTipText(), u"Double-click to Open"_s);
-    QVERIFY(fixture.control<QLineEdit>("DescriptionEdit")->isVisible());
-    QVERIFY(!fixture.control<QPlainTextEdit>("Description")->isVisible());
-    QVERIFY(fixture.control<QPushButton>("Command6")->isVisible());
+    QVERIFY(fixture.descriptionEdit()->isVisible());
+    QVERIFY(!fixture.description()->isVisible());
+    QVERIFY(fixture.openPageButton()->isVisible());
     QVERIFY(fixture.temp.read(u"Tessarin.pwd"_s).startsWith("$argon2id$"));
 
     // Releasing the button locks at once, without a password.
-    fixture.control<QToolButton>("LockSettings")->click();
+    fixture.lockButton()->click();
     QVERIFY(!openPrompt());
     QVERIFY(fixture.window->isLocked());
-    QCOMPARE(fixture.list1()->toolTip(), u"Double-click to Insert"_s);
+    QCOMPARE(fixture.pageList()->toolTip(), u"Double-click to Insert"_s);
     QCOMPARE(fixture.thumbnail(4)->ToolTipText(), u"Double-click to Insert"_s);
-    QVERIFY(!fixture.control<QPushButton>("Command6")->isVisible());
-    QVERIFY(!fixture.control<QLineEdit>("CommandText")->isEnabled());
+    QVERIFY(!fixture.openPageButton()->isVisible());
+    QVERIFY(!fixture.commandText()->isEnabled());
 }
 
 void SettingsPanelTest::cancelAndEscapeLockAgain()
@@ -153,17 +179,17 @@ void SettingsPanelTest::cancelAndEscapeLockAgain()
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
     activate(fixture.window.get());
     for (const bool escape : {false, true}) {
-        fixture.control<QToolButton>("LockSettings")->click();
+        fixture.lockButton()->click();
         PasswordPrompt *prompt = openPrompt();
         QVERIFY(prompt);
         if (escape)
             QTest::keyClick(prompt->passwordBox(), Qt::Key_Escape);
         else
-            childOf<QPushButton>(prompt, "Command3")->click();
+            cancelButton(prompt)->click();
         QTRY_VERIFY(!openPrompt());
-        QVERIFY(!fixture.control<QToolButton>("LockSettings")->isChecked());
-        QCOMPARE(fixture.control<QGroupBox>("Frame1")->title(), u"Block Settings [Locked]"_s);
-        QCOMPARE(fixture.list1()->toolTip(), u"Double-click to Insert"_s);
+        QVERIFY(!fixture.lockButton()->isChecked());
+        QCOMPARE(fixture.settingsFrame()->title(), u"Block Settings [Locked]"_s);
+        QCOMPARE(fixture.pageList()->toolTip(), u"Double-click to Insert"_s);
         QVERIFY(fixture.window->isEnabled());
     }
 }
@@ -183,19 +209,19 @@ void SettingsPanelTest::changingThePassword()
     Fixture fixture(3);
     fixture.temp.write(u"Tessarin.pwd"_s, "DRAWINGS\r\n"); // an existing installation's plain line
     activate(fixture.window.get());
-    fixture.control<QToolButton>("LockSettings")->click();
+    fixture.lockButton()->click();
     PasswordPrompt *prompt = openPrompt();
-    childOf<QPushButton>(prompt, "Command1")->click();
+    changeButton(prompt)->click();
     QWidget *dialog = openChangeDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->pos(), prompt->pos());
     QVERIFY(!prompt->isEnabled());
 
     const auto fill = [dialog](const QString &current, const QString &fresh, const QString &again) {
-        childOf<QLineEdit>(dialog, "Text1")->setText(current);
-        childOf<QLineEdit>(dialog, "Text2")->setText(fresh);
-        childOf<QLineEdit>(dialog, "Text3")->setText(again);
-        return acceptNextMessage([dialog] { childOf<QPushButton>(dialog, "Command2")->click(); });
+        currentPasswordBox(dialog)->setText(current);
+        newPasswordBox(dialog)->setText(fresh);
+        retypedPasswordBox(dialog)->setText(again);
+        return acceptNextMessage([dialog] { okButton(dialog)->click(); });
     };
     QCOMPARE(fill(u"wrong"_s, u"a"_s, u"a"_s), u"Invalid Password!"_s);
     QCOMPARE(fill(u"drawings"_s, u"blocks"_s, u"bloks"_s), u"New Password dose not match Retyped!"_s);
@@ -203,10 +229,10 @@ void SettingsPanelTest::changingThePassword()
     QTRY_VERIFY(!openChangeDialog());
     QTRY_VERIFY(prompt->isEnabled());
     QCOMPARE(prompt->passwordBox()->text(), u"BLOCKS"_s);
-    QCOMPARE(fixture.control<QGroupBox>("Frame1")->title(), u"Block Settings [Locked]"_s); // until confirmed
+    QCOMPARE(fixture.settingsFrame()->title(), u"Block Settings [Locked]"_s); // until confirmed
     QVERIFY(PasswordStore::isHashedForm(QString::fromLatin1(fixture.temp.read(u"Tessarin.pwd"_s))));
-    childOf<QPushButton>(prompt, "Command2")->click();
-    QTRY_COMPARE(fixture.control<QGroupBox>("Frame1")->title(), u"Block Settings [Unlocked]"_s);
+    okButton(prompt)->click();
+    QTRY_COMPARE(fixture.settingsFrame()->title(), u"Block Settings [Unlocked]"_s);
 }
 
 void SettingsPanelTest::commandRuleAndSwitchExclusion()
@@ -215,17 +241,17 @@ void SettingsPanelTest::commandRuleAndSwitchExclusion()
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
     activate(fixture.window.get());
     QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
-    auto *command = fixture.control<QLineEdit>("CommandText");
-    auto *layer = fixture.control<QLineEdit>("LayerText");
-    auto *xref = fixture.control<QToolButton>("XrefAttachCB");
-    auto *explode = fixture.control<QToolButton>("ExplodeCB");
-    auto *scale = fixture.control<QToolButton>("ScaleCB");
+    auto *command = fixture.commandText();
+    auto *layer = fixture.layerText();
+    auto *xref = fixture.xrefSwitch();
+    auto *explode = fixture.explodeSwitch();
+    auto *scale = fixture.dimscaleSwitch();
     QVERIFY(layer->isEnabled() && xref->isEnabled());
     command->setFocus();
     QTest::keyClick(command, Qt::Key_X);
-    QVERIFY(!layer->isEnabled() && !fixture.control<QComboBox>("LayerC")->isEnabled());
+    QVERIFY(!layer->isEnabled() && !fixture.layerColour()->isEnabled());
     QVERIFY(!xref->isEnabled() && !explode->isEnabled() && !scale->isEnabled());
-    QVERIFY(!fixture.window->findChild<QLabel *>(u"LayerLabel"_s)->isEnabled());
+    QVERIFY(!fixture.layerLabel()->isEnabled());
     QTest::keyClick(command, Qt::Key_Backspace);
     QVERIFY(layer->isEnabled() && xref->isEnabled() && scale->isEnabled());
 
@@ -245,12 +271,12 @@ void SettingsPanelTest::bothSwitchesInAFileFillWithExplodeOnly()
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
     activate(fixture.window.get());
     QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
-    fixture.list1()->setCurrentRow(1);
-    QVERIFY(fixture.control<QToolButton>("ExplodeCB")->isChecked());
-    QVERIFY(!fixture.control<QToolButton>("XrefAttachCB")->isChecked());
+    fixture.pageList()->setCurrentRow(1);
+    QVERIFY(fixture.explodeSwitch()->isChecked());
+    QVERIFY(!fixture.xrefSwitch()->isChecked());
     QVERIFY(fixture.library.read(u"D02.DWI"_s).contains("XrefAttach=1")); // nothing saved by filling
-    fixture.control<QLineEdit>("LayerText")->setFocus();
-    fixture.list1()->setFocus(); // leaving a field saves
+    fixture.layerText()->setFocus();
+    fixture.pageList()->setFocus(); // leaving a field saves
     QVERIFY(fixture.library.read(u"D02.DWI"_s).contains("XrefAttach=0"));
 }
 
@@ -260,11 +286,11 @@ void SettingsPanelTest::leavingAFieldSavesToTheDrawingThePanelShows()
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
     activate(fixture.window.get());
     QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
-    fixture.list1()->setCurrentRow(0);
-    auto *layer = fixture.control<QLineEdit>("LayerText");
+    fixture.pageList()->setCurrentRow(0);
+    auto *layer = fixture.layerText();
     layer->setFocus();
     QTest::keyClicks(layer, u"A-WALL"_s);
-    auto *colour = fixture.control<QComboBox>("LayerC");
+    auto *colour = fixture.layerColour();
     colour->setFocus();
     colour->setCurrentText(u"Burnt Umber"_s);
     // Leaving the field by selecting another drawing's preview saves to the first drawing.
@@ -283,15 +309,15 @@ void SettingsPanelTest::descriptionEditHandsItsTextOver()
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
     activate(fixture.window.get());
     QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
-    fixture.list1()->setCurrentRow(1);
-    auto *edit = fixture.control<QLineEdit>("DescriptionEdit");
+    fixture.pageList()->setCurrentRow(1);
+    auto *edit = fixture.descriptionEdit();
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, u"Front door, glazed"_s);
-    fixture.control<QToolButton>("LockSettings")->setFocus(); // leaving for the lock button saves
+    fixture.lockButton()->setFocus(); // leaving for the lock button saves
     QCOMPARE(ReadDescription(fixture.library.path(u"D02.dwg"_s)), u"Front door, glazed"_s);
-    fixture.control<QToolButton>("LockSettings")->click();
-    QCOMPARE(fixture.control<QPlainTextEdit>("Description")->toPlainText(), u"Front door, glazed"_s);
+    fixture.lockButton()->click();
+    QCOMPARE(fixture.description()->toPlainText(), u"Front door, glazed"_s);
 }
 
 void SettingsPanelTest::noSelectionWritesNothing()
@@ -300,11 +326,12 @@ void SettingsPanelTest::noSelectionWritesNothing()
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
     activate(fixture.window.get());
     QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
-    fixture.control<QToolButton>("Command2")->click(); // a new page: nothing selected
+    fixture.nextPageButton()->click(); // a new page: nothing selected
     const QStringList before = fixture.library.entries();
-    for (const char *field : {"CommandText", "LayerText", "ScaleCB"}) {
-        fixture.control<QWidget>(field)->setFocus();
-        fixture.list1()->setFocus();
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{fixture.commandText(), fixture.layerText(), fixture.dimscaleSwitch()}) {
+        field->setFocus();
+        fixture.pageList()->setFocus();
     }
     QCOMPARE(fixture.library.entries(), before);
 }
@@ -316,24 +343,26 @@ void SettingsPanelTest::unlockedDoubleClickRenames()
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
     activate(fixture.window.get());
     QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
-    QListWidget *list1 = fixture.list1();
-    const auto doubleClick = [list1](int row) {
+    QListWidget *pageList = fixture.pageList();
+    const auto doubleClick = [pageList](int row) {
         QTest::qWait(QApplication::doubleClickInterval() + 50); // no click pairs with the last one
-        const QPoint entry = list1->visualItemRect(list1->item(row)).center();
-        QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, entry);
-        QTest::mouseDClick(list1->viewport(), Qt::LeftButton, {}, entry);
+        const QPoint entry = pageList->visualItemRect(pageList->item(row)).center();
+        QTest::mouseClick(pageList->viewport(), Qt::LeftButton, {}, entry);
+        QTest::mouseDClick(pageList->viewport(), Qt::LeftButton, {}, entry);
     };
     fixture.desktop.drawingPathToChoose = fixture.library.path(u"A-First.dwg"_s);
     doubleClick(1);
     QCOMPARE(fixture.desktop.saveDialogTitle, u"Move or Rename - D02.dwg"_s);
-    QCOMPARE(fixture.window->File1().names(), (QStringList{u"A-First.dwg"_s, u"D01.dwg"_s, u"D03.dwg"_s}));
+    QCOMPARE(fixture.pages().pageDrawings(),
+             (QStringList{fixture.library.path(u"A-First.dwg"_s), fixture.library.path(u"D01.dwg"_s),
+                          fixture.library.path(u"D03.dwg"_s)}));
     QCOMPARE(ReadDescription(fixture.library.path(u"A-First.dwg"_s)), u"Second"_s);
-    QCOMPARE(fixture.window->ListIndex(), -1);
+    QCOMPARE(fixture.pages().selectedSlot(), -1);
 
     fixture.desktop.drawingPathToChoose = fixture.library.path(u"D03.dwg"_s);
     const QString message = acceptNextMessage([&] { doubleClick(0); });
     QCOMPARE(message, QDir::toNativeSeparators(fixture.library.path(u"D03.dwg"_s)) + u" already exists."_s);
-    QCOMPARE(fixture.window->File1().count(), 3);
+    QCOMPARE(fixture.pages().drawingCount(), 3);
 }
 
 void SettingsPanelTest::unlockedDoubleClicksOpenInTheHost()
@@ -345,10 +374,10 @@ void SettingsPanelTest::unlockedDoubleClicksOpenInTheHost()
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
     activate(fixture.window.get());
     QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
-    fixture.control<QToolButton>("Command2")->click(); // the page of D06, D07, D08
+    fixture.nextPageButton()->click(); // the page of D06, D07, D08
     QTest::mouseClick(fixture.thumbnail(1), Qt::LeftButton);
     QTest::mouseDClick(fixture.thumbnail(1), Qt::LeftButton);
-    fixture.control<QPushButton>("Command6")->click();
+    fixture.openPageButton()->click();
 
     QStringList opened;
     for (const QJsonObject &request : hostsim.requests()) {

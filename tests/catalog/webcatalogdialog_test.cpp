@@ -29,7 +29,7 @@ struct DialogFixture : Fixture
         : Fixture(12)
     {
         window->show();
-        window->findChild<QAction *>(u"CreateWebCatalog"_s)->trigger();
+        webCatalogAction()->trigger();
         dialog = topLevel<WebCatalogDialog>(u"TessarinReports"_s);
     }
 
@@ -47,10 +47,18 @@ struct DialogFixture : Fixture
     }
     QString counts() const { return part<QLabel>("Label1")->text(); }
     QListWidget *listbox() const { return part<QListWidget>("Listbox1"); }
-    void click(const char *button) const { QTest::mouseClick(part<QPushButton>(button), Qt::LeftButton); }
+    QPushButton *createButton() const { return part<QPushButton>("CommandButton1"); }
+    QPushButton *checkAllButton() const { return part<QPushButton>("CommandButton2"); }
+    QPushButton *uncheckAllButton() const { return part<QPushButton>("CommandButton3"); }
+    QLineEdit *titleBox() const { return part<QLineEdit>("TextBox1"); }
+    QCheckBox *idropBox() const { return part<QCheckBox>("Check1"); }
+    QLabel *nameLabel() const { return part<QLabel>("Label2"); }
+    QLabel *descriptionLabel() const { return part<QLabel>("Label3"); }
+    QLabel *previewPicture() const { return part<QLabel>("ImgDwgPreview"); }
+    static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     void clickIDrop() const
     {
-        auto *box = part<QCheckBox>("Check1");
+        QCheckBox *box = idropBox();
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
     bool dialogGone() const
@@ -77,20 +85,20 @@ private Q_SLOTS:
         QCOMPARE(fixture.listbox()->count(), 12);
         QCOMPARE(fixture.listbox()->item(0)->text(), fixture.library.path(u"D01.dwg"_s));
         QCOMPARE(fixture.counts(), u"12 Selected of 12 drawing(s) found."_s);
-        QCOMPARE(fixture.part<QLineEdit>("TextBox1")->text(), fixture.library.path());
-        QVERIFY(!fixture.part<QCheckBox>("Check1")->isChecked());
-        QVERIFY(fixture.part<QLabel>("Label2")->text().isEmpty());
-        QVERIFY(fixture.part<QLabel>("ImgDwgPreview")->pixmap().isNull());
+        QCOMPARE(fixture.titleBox()->text(), fixture.library.path());
+        QVERIFY(!fixture.idropBox()->isChecked());
+        QVERIFY(fixture.nameLabel()->text().isEmpty());
+        QVERIFY(fixture.previewPicture()->pixmap().isNull());
     }
 
     void countsFollowTheCheckMarks()
     {
         DialogFixture fixture;
-        fixture.click("CommandButton3");
+        fixture.click(fixture.uncheckAllButton());
         QCOMPARE(fixture.counts(), u"0 Selected of 12 drawing(s) found."_s);
         fixture.listbox()->item(4)->setCheckState(Qt::Checked);
         QCOMPARE(fixture.counts(), u"1 Selected of 12 drawing(s) found."_s);
-        fixture.click("CommandButton2");
+        fixture.click(fixture.checkAllButton());
         QCOMPARE(fixture.counts(), u"12 Selected of 12 drawing(s) found."_s);
     }
 
@@ -107,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(!fixture.dialog->isEnabled());
         QTest::mouseClick(warning->findChild<QPushButton *>(u"WarnOk"_s), Qt::LeftButton);
         QVERIFY(fixture.dialog->isEnabled());
-        QVERIFY(fixture.part<QCheckBox>("Check1")->isChecked());
+        QVERIFY(fixture.idropBox()->isChecked());
 
         fixture.clickIDrop(); // unchecking says nothing
         QVERIFY(!topLevel(u"Warning"_s));
@@ -132,11 +140,11 @@ private Q_SLOTS:
     void createWritesOpensRollsUpAndCloses()
     {
         DialogFixture fixture;
-        fixture.click("CommandButton3");
+        fixture.click(fixture.uncheckAllButton());
         fixture.listbox()->item(1)->setCheckState(Qt::Checked);
         fixture.listbox()->item(2)->setCheckState(Qt::Checked);
-        fixture.part<QLineEdit>("TextBox1")->setText(u"Doors"_s);
-        const QString message = acceptNextMessage([&] { fixture.click("CommandButton1"); });
+        fixture.titleBox()->setText(u"Doors"_s);
+        const QString message = acceptNextMessage([&] { fixture.click(fixture.createButton()); });
         QCOMPARE(message, QString());
 
         QVERIFY(fixture.dialogGone());
@@ -160,10 +168,10 @@ private Q_SLOTS:
             fixture.dialog->close();
             QVERIFY(fixture.dialog->isVisible());
             QVERIFY(!fixture.window->isEnabled());
-            QVERIFY(!fixture.part<QPushButton>("CommandButton1")->isEnabled());
-            QVERIFY(!fixture.part<QCheckBox>("Check1")->isEnabled());
+            QVERIFY(!fixture.createButton()->isEnabled());
+            QVERIFY(!fixture.idropBox()->isEnabled());
         });
-        fixture.click("CommandButton1");
+        fixture.click(fixture.createButton());
         QVERIFY(checkedDuringRun);
         QVERIFY(fixture.dialogGone());
         QVERIFY(fixture.window->isEnabled());
@@ -172,7 +180,7 @@ private Q_SLOTS:
     void enterCreatesTheCatalog()
     {
         DialogFixture fixture;
-        auto *title = fixture.part<QLineEdit>("TextBox1");
+        auto *title = fixture.titleBox();
         title->setFocus();
         title->selectAll();
         QTest::keyClicks(title, u"Library"_s);
@@ -185,7 +193,7 @@ private Q_SLOTS:
     {
         DialogFixture fixture;
         fixture.library.make({u"idrop.htm/"_s, u"d03.bmp/"_s});
-        const QString message = acceptNextMessage([&] { fixture.click("CommandButton1"); });
+        const QString message = acceptNextMessage([&] { fixture.click(fixture.createButton()); });
         QVERIFY2(message.contains(fixture.library.path(u"idrop.htm"_s)), qPrintable(message));
         QVERIFY(message.contains(fixture.library.path(u"d03.bmp"_s)));
         QVERIFY(message.startsWith(u"The web catalog page could not be written."_s));
@@ -239,11 +247,11 @@ private Q_SLOTS:
         fixture.library.write(u"D01.DWI"_s, "[Block Settings]\r\nDescription=<b>bold</b>\r\n");
         QString shown;
         connect(fixture.dialog, &WebCatalogDialog::catalogWritten, this,
-                [&] { shown = fixture.part<QLabel>("Label3")->text(); });
-        QCOMPARE(fixture.part<QLabel>("Label3")->textFormat(), Qt::PlainText);
-        fixture.click("CommandButton3");
+                [&] { shown = fixture.descriptionLabel()->text(); });
+        QCOMPARE(fixture.descriptionLabel()->textFormat(), Qt::PlainText);
+        fixture.click(fixture.uncheckAllButton());
         fixture.listbox()->item(0)->setCheckState(Qt::Checked);
-        fixture.click("CommandButton1");
+        fixture.click(fixture.createButton());
         QCOMPARE(shown, u"<b>bold</b>"_s);
     }
 };

@@ -1,7 +1,5 @@
 #include "platform/x11windowsystem.h"
 
-#include "app/hostconnect.h"
-
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTest>

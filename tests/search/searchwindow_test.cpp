@@ -10,15 +10,44 @@
 
 namespace {
 
+// The search window's controls, found by the names the window gives them.
 template <typename T>
 T *in(SearchWindow *window, const char *name)
 {
     return window->findChild<T *>(QLatin1String(name));
 }
+QLineEdit *searchText(SearchWindow *window)
+{
+    return in<QLineEdit>(window, "Text1");
+}
+QPushButton *searchButton(SearchWindow *window)
+{
+    return in<QPushButton>(window, "Command1");
+}
+QCheckBox *subfoldersBox(SearchWindow *window)
+{
+    return in<QCheckBox>(window, "Check1");
+}
+QListWidget *resultList(SearchWindow *window)
+{
+    return in<QListWidget>(window, "List1");
+}
+Thumbnail *preview(SearchWindow *window)
+{
+    return in<Thumbnail>(window, "Thumbnail");
+}
+QPlainTextEdit *description(SearchWindow *window)
+{
+    return in<QPlainTextEdit>(window, "Text2");
+}
+QLabel *statusLine(SearchWindow *window)
+{
+    return in<QLabel>(window, "Label1");
+}
 
 SearchWindow *openSearch(Fixture &fixture)
 {
-    fixture.control<QToolButton>("Command3")->click();
+    fixture.searchButton()->click();
     return fixture.window->searchWindow();
 }
 
@@ -39,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(search && search->isVisible());
         const QString folder = QDir::toNativeSeparators(fixture.library.path());
         QCOMPARE(search->windowTitle(), u"Tessarin 1.0 : Search "_s + folder);
-        QCOMPARE(in<QLabel>(search, "Label1")->text(), u"Search "_s + folder);
+        QCOMPARE(statusLine(search)->text(), u"Search "_s + folder);
         QVERIFY(search->windowFlags() & Qt::WindowStaysOnTopHint);
         const int top = search->y();
         openSearch(fixture); // again: 800 twips further down
@@ -57,20 +86,19 @@ private Q_SLOTS:
         fixture.library.write(u"Sub/D99.dwg"_s);
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
-        auto *text = in<QLineEdit>(search, "Text1");
+        auto *text = searchText(search);
         text->setText(u"d0"_s);
-        in<QPushButton>(search, "Command1")->click();
-        QCOMPARE(in<QLabel>(search, "Label1")->text(), u"3"_s + kFound);
-        QCOMPARE(in<QPushButton>(search, "Command1")->text(), u"Search Now"_s);
+        searchButton(search)->click();
+        QCOMPARE(statusLine(search)->text(), u"3"_s + kFound);
+        QCOMPARE(searchButton(search)->text(), u"Search Now"_s);
         QVERIFY(text->isEnabled());
         QCOMPARE(text->palette().color(QPalette::Base), fromOleColor(kOlePaleYellow, text->palette()));
 
-        in<QCheckBox>(search, "Check1")->setChecked(true);
+        subfoldersBox(search)->setChecked(true);
         text->setText(QString());
         QTest::keyClick(text, Qt::Key_Return); // Enter searches too
-        QCOMPARE(in<QListWidget>(search, "List1")->count(), 4);
-        QCOMPARE(in<QListWidget>(search, "List1")->item(3)->text(),
-                 QDir::toNativeSeparators(fixture.library.path(u"Sub/D99.dwg"_s)));
+        QCOMPARE(resultList(search)->count(), 4);
+        QCOMPARE(resultList(search)->item(3)->text(), QDir::toNativeSeparators(fixture.library.path(u"Sub/D99.dwg"_s)));
     }
 
     void resultShowsItsPreviewAndDescription()
@@ -81,15 +109,15 @@ private Q_SLOTS:
         WriteBlockSettings(fixture.library.path(u"D02.dwg"_s), door);
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
-        in<QLineEdit>(search, "Text1")->setText(u"d0"_s);
-        in<QPushButton>(search, "Command1")->click();
-        QListWidget *results = in<QListWidget>(search, "List1");
+        searchText(search)->setText(u"d0"_s);
+        searchButton(search)->click();
+        QListWidget *results = resultList(search);
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(1)).center());
-        QCOMPARE(in<Thumbnail>(search, "Thumbnail")->DwgFileName(), fixture.library.path(u"D02.dwg"_s));
-        QCOMPARE(in<QPlainTextEdit>(search, "Text2")->toPlainText(), u"Front door"_s);
+        QCOMPARE(preview(search)->DwgFileName(), fixture.library.path(u"D02.dwg"_s));
+        QCOMPARE(description(search)->toPlainText(), u"Front door"_s);
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(2)).center());
-        QCOMPARE(in<QPlainTextEdit>(search, "Text2")->toPlainText(), QString()); // D03 has no side file
-        QVERIFY(!QFileInfo::exists(fixture.library.path(u"D03.DWI"_s)));         // and showing it made none
+        QCOMPARE(description(search)->toPlainText(), QString());         // D03 has no side file
+        QVERIFY(!QFileInfo::exists(fixture.library.path(u"D03.DWI"_s))); // and showing it made none
 
         const QPoint first = results->visualItemRect(results->item(0)).center();
         QTest::qWait(QApplication::doubleClickInterval() + 50); // no click pairs with the last one
@@ -104,15 +132,15 @@ private Q_SLOTS:
         Fixture fixture(400);
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
-        auto *button = in<QPushButton>(search, "Command1");
+        auto *button = searchButton(search);
         QTimer::singleShot(0, button, [button] {
             QCOMPARE(button->text(), u"Stop"_s);
             button->click();
         });
         button->click();
-        const int found = in<QListWidget>(search, "List1")->count();
+        const int found = resultList(search)->count();
         QVERIFY(found < 400);
-        QCOMPARE(in<QLabel>(search, "Label1")->text(), QString::number(found) + kFound);
+        QCOMPARE(statusLine(search)->text(), QString::number(found) + kFound);
         QCOMPARE(button->text(), u"Search Now"_s);
     }
 
@@ -121,10 +149,10 @@ private Q_SLOTS:
         Fixture fixture(2);
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
-        in<QLineEdit>(search, "Text1")->setText(u"[door"_s);
-        in<QPushButton>(search, "Command1")->click();
-        QVERIFY(in<QLabel>(search, "Label1")->text().contains(u"never closed"_s));
-        QCOMPARE(in<QListWidget>(search, "List1")->count(), 0);
+        searchText(search)->setText(u"[door"_s);
+        searchButton(search)->click();
+        QVERIFY(statusLine(search)->text().contains(u"never closed"_s));
+        QCOMPARE(resultList(search)->count(), 0);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "app/positionfile.h"
+#include "browser/positionfile.h"
 
 #include "testdir.h"
 

@@ -1,6 +1,6 @@
-#include "browser/thumbnail.h"
+#include "ui/thumbnail.h"
 
-#include "browser/previewloader.h"
+#include "dwg/previewloader.h"
 #include "manifest.h"
 #include "platform/olecolor.h"
 #include "syntheticdrawing.h"

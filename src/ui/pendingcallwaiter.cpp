@@ -1,6 +1,6 @@
 #include "pendingcallwaiter.h"
 
-#include "app/hostconnect.h"
+#include "ui/messageboxes.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -69,10 +69,7 @@ bool PendingCallWaiter::eventFilter(QObject *watched, QEvent *event)
     if (asks && QDeadlineTimer::current().deadline() - m_waitStartedMs > m_patienceMs) {
         m_showingMessage = true;
         ++m_messagesShown;
-        QMessageBox box(QMessageBox::NoIcon, kApplicationTitle.toString(),
-                        QStringLiteral("Please complete the current command."), QMessageBox::Ok);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.exec();
+        messageboxes::pleaseCompleteCommand()->exec();
         m_showingMessage = false;
     }
     return true; // held back: the program does not act on input while the host works

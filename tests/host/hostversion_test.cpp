@@ -1,4 +1,4 @@
-#include "app/hostversion.h"
+#include "host/hostversion.h"
 
 #include "testdir.h"
 

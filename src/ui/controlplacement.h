@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolpictures.h"
+
 #include <QRect>
 #include <QString>
 
@@ -7,10 +9,11 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // The windows are laid out control by control, as the behaviour names and places them: each control
-// carries its behaviour name as object name and sits at a fixed spot (see browser/twips.h).
+// carries its behaviour name as object name and sits at a fixed spot (see ui/twips.h).
 
 template <typename Widget>
 Widget *place(Widget *widget, const char *name, QRect where)
@@ -24,5 +27,11 @@ QPushButton *placeButton(QWidget *parent, const char *name, const QString &capti
 // Labels show plain text: names, paths and descriptions from shared folders show as written.
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, QRect where);
 
+// A small button showing a picture instead of a caption; a checkable one stays pressed while ticked.
+QToolButton *placePictureButton(QWidget *parent, const char *name, QRect where, toolpictures::Picture picture,
+                                const QString &tooltip, bool checkable = false);
+
 // The colour of a field's writing surface (the lists and boxes in pale yellow), from an OLE colour.
 void setFieldColour(QWidget *widget, std::uint32_t oleColor);
+// A control's back colour, as a look sets it: its writing surface and its button face alike.
+void setBackColour(QWidget *widget, std::uint32_t oleColor);

@@ -1,4 +1,4 @@
-#include "app/windowopen.h"
+#include "ui/windowopen.h"
 
 #include <QTest>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The small pictures of the main window's picture buttons and the logo, drawn by the program itself
+// The small pictures of the picture buttons and the logo, drawn by the program itself
 // so that they scale with the screen and need no image files.
 namespace toolpictures {
 

@@ -1,6 +1,6 @@
 #include "thumbnail.h"
 
-#include "browser/previewloader.h"
+#include "dwg/previewloader.h"
 #include "platform/olecolor.h"
 
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "app/pendingcallwaiter.h"
+#include "ui/pendingcallwaiter.h"
 
 #include "host/localsockethost.h"
 

@@ -1,0 +1,88 @@
+#include "drawingpagemodel.h"
+
+DrawingPageModel::DrawingPageModel(QObject *parent)
+    : QObject(parent)
+{ }
+
+void DrawingPageModel::layOutPage(int firstPosition)
+{
+    m_firstPosition = firstPosition;
+    m_page = DrawingPage::compute(drawingCount(), m_firstPosition);
+    m_selectedSlot = -1;
+    Q_EMIT pageChanged();
+}
+
+void DrawingPageModel::setFolder(const QString &folder)
+{
+    Q_EMIT aboutToChange();
+    m_files.setPath(folder);
+    layOutPage(0);
+}
+
+void DrawingPageModel::refresh()
+{
+    const int remembered = m_selectedSlot;
+    reread();
+    if (remembered >= 0)
+        select(remembered);
+}
+
+void DrawingPageModel::reread()
+{
+    Q_EMIT aboutToChange();
+    m_files.refresh();
+    layOutPage(m_firstPosition);
+}
+
+void DrawingPageModel::nextPage()
+{
+    if (!m_page.nextEnabled)
+        return;
+    Q_EMIT aboutToChange();
+    layOutPage(m_firstPosition + kSlots);
+}
+
+void DrawingPageModel::previousPage()
+{
+    if (!m_page.previousEnabled)
+        return;
+    Q_EMIT aboutToChange();
+    layOutPage(m_firstPosition - kSlots);
+}
+
+bool DrawingPageModel::select(int slot)
+{
+    if (positionAt(slot) < 0)
+        return false;
+    Q_EMIT aboutToChange();
+    m_selectedSlot = slot;
+    Q_EMIT selectionChanged(slot);
+    return true;
+}
+
+int DrawingPageModel::positionAt(int slot) const
+{
+    return slot >= 0 && slot < kSlots ? m_page.positions[slot] : -1;
+}
+
+QString DrawingPageModel::drawingAt(int slot) const
+{
+    const int position = positionAt(slot);
+    return position >= 0 ? m_files.fullPath(position) : QString();
+}
+
+QString DrawingPageModel::nameAt(int slot) const
+{
+    const int position = positionAt(slot);
+    return position >= 0 ? m_files.name(position) : QString();
+}
+
+QStringList DrawingPageModel::pageDrawings() const
+{
+    QStringList drawings;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (positionAt(slot) >= 0)
+            drawings << drawingAt(slot);
+    }
+    return drawings;
+}

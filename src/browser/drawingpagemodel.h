@@ -1,0 +1,71 @@
+#pragma once
+
+#include "browser/drawingfilelist.h"
+#include "browser/drawingpage.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The drawings of the main window's folder as the user pages through them, five at a time: the folder's
+// drawing list (`File1`), the page's first position (`ListMin`; `ListMax` is always ListMin + 4) and the
+// selected drawing (the current drawing). The windows show what it says and ask it for changes; none
+// keeps a path or a position of its own.
+//
+// Every change is announced in two steps, delivered at once: aboutToChange while the old page and
+// selection still hold (an edit in progress is saved to the drawing it belongs to), then pageChanged
+// (a new page, with nothing selected) or selectionChanged. No widgets; user-interface thread.
+class DrawingPageModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSlots = DrawingPage::kSlots;
+
+    explicit DrawingPageModel(QObject *parent = nullptr);
+
+    // Reads `folder` and shows its first page.
+    void setFolder(const QString &folder);
+    // The refresh button: reads the folder again for the same page, then selects the slot that was
+    // selected again, as a click would, when it still holds a drawing.
+    void refresh();
+    // Reads the folder again for the same page, with nothing selected (after a rename or a move).
+    void reread();
+    // The page buttons: five positions on or back, only where the page's buttons are enabled.
+    void nextPage();
+    void previousPage();
+    // Selects the drawing in `slot` of the page (again, when it is selected already); false, and nothing
+    // happens, for a slot without a drawing.
+    bool select(int slot);
+
+    const QString &folder() const { return m_files.path(); }
+    int drawingCount() const { return int(m_files.count()); }
+    int firstPosition() const { return m_firstPosition; }
+    // The captions, the page buttons and which list position fills each slot.
+    const DrawingPage &page() const { return m_page; }
+    // The full path and the name of the drawing in `slot`; empty for a slot without one.
+    QString drawingAt(int slot) const;
+    QString nameAt(int slot) const;
+    // Every drawing the page shows, in slot order.
+    QStringList pageDrawings() const;
+
+    // -1 when nothing is selected.
+    int selectedSlot() const { return m_selectedSlot; }
+    // Empty when nothing is selected.
+    QString selectedDrawing() const { return drawingAt(m_selectedSlot); }
+
+Q_SIGNALS:
+    void aboutToChange();
+    void pageChanged();
+    void selectionChanged(int slot);
+
+private:
+    // The page from `firstPosition` on, with nothing selected, announced.
+    void layOutPage(int firstPosition);
+    int positionAt(int slot) const;
+
+    DrawingFileList m_files;
+    int m_firstPosition = 0;
+    DrawingPage m_page = DrawingPage::compute(0, 0);
+    int m_selectedSlot = -1;
+};

@@ -1,0 +1,60 @@
+#include "hostactions.h"
+
+#include "host/hostapplication.h"
+#include "platform/windowsystem.h"
+
+HostActions::HostActions(HostConnector &connector, WindowSystem *windows, CurrentBlockSettings &settings,
+                         QString hostIdentifier, QObject *parent)
+    : QObject(parent)
+    , m_connector(connector)
+    , m_windows(windows)
+    , m_settings(settings)
+    , m_hostIdentifier(std::move(hostIdentifier))
+{ }
+
+std::unique_ptr<HostApplication> HostActions::connectToHost()
+{
+    std::unique_ptr<HostApplication> host = m_connector.connect(m_hostIdentifier);
+    if (!host)
+        Q_EMIT hostNotRunning();
+    return host;
+}
+
+void HostActions::activateHostWindow(HostApplication &host)
+{
+    if (!m_windows)
+        return;
+    const HostResult<QString> caption = host.Caption();
+    if (caption.ok())
+        m_windows->activateWindowByTitle(*caption.value);
+}
+
+std::optional<InsertOutcome> HostActions::insertDrawing(const QString &drawingPath)
+{
+    const std::unique_ptr<HostApplication> host = connectToHost();
+    if (!host)
+        return std::nullopt;
+    activateHostWindow(*host);
+    return Insert(drawingPath, *host, m_settings, [this] { Q_EMIT rollupRequested(); });
+}
+
+bool HostActions::openDrawings(const QStringList &drawingPaths)
+{
+    const std::unique_ptr<HostApplication> host = connectToHost();
+    if (!host)
+        return false;
+    Q_EMIT rollupRequested();
+    activateHostWindow(*host);
+    for (const QString &drawing : drawingPaths)
+        host->Open(drawing);
+    return true;
+}
+
+std::optional<bool> HostActions::showInformation()
+{
+    const std::unique_ptr<HostApplication> host = connectToHost();
+    if (!host)
+        return std::nullopt;
+    return sendInfoCommand(
+        *host, [this] { Q_EMIT minimizeRequested(); }, [this] { Q_EMIT restoreRequested(); });
+}

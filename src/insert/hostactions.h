@@ -1,0 +1,63 @@
+#pragma once
+
+#include "insert/insertion.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class CurrentBlockSettings;
+class HostApplication;
+class HostConnector;
+class WindowSystem;
+
+// Every action the program takes on the host, on one path: connect anew under the host identifier
+// (hostNotRunning, and nothing more, when no host runs), bring the host's window to the front where the
+// action asks for it, act, and let go of the host, so a restarted host is reached without a restart.
+// What the window does meanwhile (roll up, minimize, restore, show the message) it learns from the
+// signals, which are delivered at once and so fall exactly at their step of the sequence.
+// The main window, the search window and the command-line tool all act through one. User-interface
+// thread.
+class HostActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `windows` may be null where there is no host window to bring forward (the command-line tool).
+    HostActions(HostConnector &connector, WindowSystem *windows, CurrentBlockSettings &settings, QString hostIdentifier,
+                QObject *parent = nullptr);
+
+    const QString &hostIdentifier() const { return m_hostIdentifier; }
+
+    // A double-click's insertion: connect, bring the host forward, `Insert` (which asks for the roll-up
+    // once the hand-over has begun). Nothing when the host does not run.
+    std::optional<InsertOutcome> insertDrawing(const QString &drawingPath);
+
+    // Opens drawings in the host: connect, roll up, bring the host forward, then each drawing in order,
+    // a failure skipped. False when the host does not run.
+    bool openDrawings(const QStringList &drawingPaths);
+
+    // The routine's information command: connect (the host's window stays where it is), minimize,
+    // send, restore. Nothing when the host does not run, else whether the host took the command.
+    std::optional<bool> showInformation();
+
+Q_SIGNALS:
+    // "Start AutoCAD and try again." is the window's to show.
+    void hostNotRunning();
+    void rollupRequested();
+    void minimizeRequested();
+    void restoreRequested();
+
+private:
+    std::unique_ptr<HostApplication> connectToHost();
+    // Brings the window titled with the host's caption to the front; a failure is skipped silently.
+    void activateHostWindow(HostApplication &host);
+
+    HostConnector &m_connector;
+    WindowSystem *m_windows;
+    CurrentBlockSettings &m_settings;
+    QString m_hostIdentifier;
+};

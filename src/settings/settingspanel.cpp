@@ -1,0 +1,231 @@
+#include "settingspanel.h"
+
+#include "platform/olecolor.h"
+#include "ui/controlplacement.h"
+#include "ui/twips.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+using settingsrules::Switch;
+
+namespace {
+
+// A control's place given in the main window's twips, as the panel's child.
+QRect windowTwips(int left, int top, int width, int height)
+{
+    return twipsRect(left - SettingsPanel::kLeftTwips, top - SettingsPanel::kTopTwips, width, height);
+}
+
+// The colour entries of `LayerC`: AutoCAD's colour numbers, the first nine with their names.
+QStringList colourEntries()
+{
+    QStringList entries = {QStringLiteral("1 Red"),   QStringLiteral("2 Yellow"),    QStringLiteral("3 Green"),
+                           QStringLiteral("4 Cyan"),  QStringLiteral("5 Blue"),      QStringLiteral("6 Magenta"),
+                           QStringLiteral("7 White"), QStringLiteral("8 Dark Grey"), QStringLiteral("9 Light Grey")};
+    for (int number = 10; number <= 255; ++number)
+        entries << QString::number(number);
+    return entries;
+}
+
+} // namespace
+
+SettingsPanel::SettingsPanel(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SettingsPanel"));
+    setGeometry(twipsRect(kLeftTwips, kTopTwips, kWidthTwips, kHeightTwips));
+    buildControls();
+}
+
+void SettingsPanel::buildControls()
+{
+    m_frame = place(new QGroupBox(QStringLiteral("Block Settings [Locked]"), this), "Frame1",
+                    twipsRect(0, 0, kWidthTwips, kHeightTwips));
+    QFont labelFont = font();
+    labelFont.setPixelSize(10); // the labels' width is fixed by the layout
+    const auto frameLabel = [this, &labelFont](const char *name, const char *caption, int topTwips) {
+        auto *label = place(new QLabel(QLatin1String(caption), m_frame), name, twipsRect(90, topTwips, 1155, 255));
+        label->setFont(labelFont);
+        label->installEventFilter(this);
+        return label;
+    };
+    m_commandLabel = frameLabel("CommandLabel", "Lisp Command :", 280);
+    m_layerLabel = frameLabel("LayerLabel", "Layer Name :", 625);
+    m_layerColourLabel = frameLabel("LayerColor", "Layer Color :", 970);
+    m_descriptionLabel = frameLabel("DescriptionL", "Description :", 1580);
+    m_frame->installEventFilter(this);
+
+    m_commandText = place(new QLineEdit(this), "CommandText", windowTwips(4245, 4920, 1400, 315));
+    m_layerText = place(new QLineEdit(this), "LayerText", windowTwips(4245, 5280, 1400, 315));
+    m_layerColour = place(new QComboBox(this), "LayerC", windowTwips(4245, 5640, 1400, 315));
+    m_layerColour->setEditable(true);
+    m_layerColour->addItems(colourEntries());
+    m_xrefSwitch = placePictureButton(this, "XrefAttachCB", windowTwips(4245, 6015, 400, 400),
+                                      toolpictures::Picture::Xref, QStringLiteral("Xref Drawing"), true);
+    m_explodeSwitch = placePictureButton(this, "ExplodeCB", windowTwips(4760, 6015, 400, 400),
+                                         toolpictures::Picture::Explode, QStringLiteral("Explode on Insert"), true);
+    m_dimscaleSwitch = placePictureButton(this, "ScaleCB", windowTwips(5250, 6015, 400, 400),
+                                          toolpictures::Picture::Dimscale, QStringLiteral("Use Dimscale"), true);
+    m_description = place(new QPlainTextEdit(this), "Description", windowTwips(3045, 6465, 2600, 1065));
+    m_description->setReadOnly(true);
+    m_descriptionEdit = place(new QLineEdit(this), "DescriptionEdit", windowTwips(3045, 6465, 2600, 315));
+    setBackColour(m_descriptionEdit, kOleLightOrange);
+    m_descriptionEdit->hide();
+
+    // The locked look at start: the panel shows, nothing can be edited.
+    for (QWidget *field : std::initializer_list<QWidget *>{m_commandText, m_layerText, m_layerColour}) {
+        field->setEnabled(false);
+        setBackColour(field, kOleButtonFace);
+    }
+    for (const Switch which : {Switch::XrefAttach, Switch::Explode, Switch::Scale}) {
+        QToolButton *button = switchButton(which);
+        button->setEnabled(false);
+        // A switch takes the focus with its click, so that leaving it saves the panel.
+        button->setFocusPolicy(Qt::StrongFocus);
+        connect(button, &QToolButton::toggled, this, [this, which](bool ticked) {
+            const std::optional<Switch> cleared = settingsrules::switchClearedBy(which);
+            if (ticked && cleared)
+                switchButton(*cleared)->setChecked(false);
+        });
+    }
+    connect(m_commandText, &QLineEdit::textChanged, this, &SettingsPanel::applyCommandRule);
+    for (QWidget *field : editingFields())
+        field->installEventFilter(this);
+
+    setTabOrder(m_commandText, m_layerText);
+    setTabOrder(m_layerText, m_layerColour);
+    setTabOrder(m_layerColour, m_xrefSwitch);
+    setTabOrder(m_xrefSwitch, m_explodeSwitch);
+    setTabOrder(m_explodeSwitch, m_dimscaleSwitch);
+    setTabOrder(m_dimscaleSwitch, m_description);
+    setTabOrder(m_description, m_descriptionEdit);
+}
+
+QToolButton *SettingsPanel::switchButton(Switch which) const
+{
+    switch (which) {
+    case Switch::Scale:
+        return m_dimscaleSwitch;
+    case Switch::Explode:
+        return m_explodeSwitch;
+    case Switch::XrefAttach:
+        return m_xrefSwitch;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> SettingsPanel::editingFields() const
+{
+    return {m_commandText, m_layerText,     m_layerColour,    m_layerColour->lineEdit(),
+            m_xrefSwitch,  m_explodeSwitch, m_dimscaleSwitch, m_descriptionEdit};
+}
+
+bool SettingsPanel::editing() const
+{
+    for (const QWidget *field : editingFields()) {
+        if (field->hasFocus())
+            return true;
+    }
+    return false;
+}
+
+void SettingsPanel::setSettings(const BlockSettings &settings)
+{
+    m_description->setPlainText(settings.Description);
+    m_descriptionEdit->setText(settings.Description);
+    m_xrefSwitch->setChecked(settings.XrefAttach == 1);
+    m_dimscaleSwitch->setChecked(settings.Scale == 1);
+    m_explodeSwitch->setChecked(settings.Explode == 1);
+    m_layerText->setText(settings.Layer);
+    m_layerColour->setCurrentText(settings.Color);
+    m_commandText->setText(settings.Command);
+}
+
+BlockSettings SettingsPanel::settings() const
+{
+    BlockSettings record;
+    record.Description = m_description->toPlainText();
+    record.Scale = m_dimscaleSwitch->isChecked() ? 1 : 0;
+    record.Explode = m_explodeSwitch->isChecked() ? 1 : 0;
+    record.Layer = m_layerText->text();
+    record.Color = m_layerColour->currentText();
+    record.Command = m_commandText->text();
+    record.XrefAttach = m_xrefSwitch->isChecked() ? 1 : 0;
+    return record;
+}
+
+void SettingsPanel::clear()
+{
+    for (QToolButton *button : {m_xrefSwitch, m_dimscaleSwitch, m_explodeSwitch})
+        button->setChecked(false);
+    m_commandText->clear();
+    m_layerText->clear();
+    m_layerColour->setCurrentText(QString());
+    m_description->clear();
+    m_descriptionEdit->clear();
+}
+
+void SettingsPanel::selectStartColour()
+{
+    m_layerColour->setCurrentIndex(6);
+}
+
+void SettingsPanel::setLocked(bool locked)
+{
+    m_locked = locked;
+    const std::uint32_t look = locked ? kOleButtonFace : kOleLightOrange;
+    m_frame->setTitle(locked ? QStringLiteral("Block Settings [Locked]") : QStringLiteral("Block Settings [Unlocked]"));
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             m_frame, m_commandLabel, m_layerLabel, m_layerColourLabel, m_descriptionLabel, m_xrefSwitch,
+             m_explodeSwitch, m_dimscaleSwitch, m_commandText, m_layerText, m_layerColour})
+        setBackColour(control, look);
+    m_descriptionEdit->setVisible(!locked);
+    m_description->setVisible(locked);
+    if (locked) {
+        m_layerLabel->setEnabled(true);
+        m_layerColourLabel->setEnabled(true);
+        for (QWidget *field : std::initializer_list<QWidget *>{m_commandText, m_layerText, m_layerColour,
+                                                               m_dimscaleSwitch, m_xrefSwitch, m_explodeSwitch})
+            field->setEnabled(false);
+        return;
+    }
+    m_descriptionEdit->raise();
+    m_descriptionEdit->setCursorPosition(0);
+    m_commandText->setEnabled(true);
+    applyCommandRule();
+}
+
+void SettingsPanel::applyCommandRule()
+{
+    if (m_locked)
+        return;
+    const bool editable = settingsrules::insertionOptionsApply(m_commandText->text());
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_layerText, m_layerLabel, m_layerColourLabel, m_layerColour, m_xrefSwitch,
+                                          m_explodeSwitch, m_dimscaleSwitch})
+        control->setEnabled(editable);
+}
+
+bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && editingFields().contains(static_cast<QWidget *>(watched))) {
+        if (watched == m_descriptionEdit)
+            m_description->setPlainText(m_descriptionEdit->text());
+        Q_EMIT editFinished();
+        return false;
+    }
+    const bool background = watched == m_frame || watched->parent() == m_frame;
+    if (background && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        Q_EMIT backgroundDoubleClicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

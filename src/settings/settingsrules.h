@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The rules between the block settings that every editor of them keeps: the settings panel as the user
+// ticks and types, and the command-line tool as a script sets keys. Pure functions.
+namespace settingsrules {
+
+enum class Switch { Scale, Explode, XrefAttach };
+
+// The key of a switch in the side file.
+constexpr QStringView keyOf(Switch which)
+{
+    switch (which) {
+    case Switch::Scale:
+        return u"Scale";
+    case Switch::Explode:
+        return u"Explode";
+    case Switch::XrefAttach:
+        return u"XrefAttach";
+    }
+    return {};
+}
+
+// The switch a key names, letter case aside; nothing for a key that is no switch.
+inline std::optional<Switch> switchOf(QStringView key)
+{
+    for (const Switch which : {Switch::Scale, Switch::Explode, Switch::XrefAttach}) {
+        if (key.compare(keyOf(which), Qt::CaseInsensitive) == 0)
+            return which;
+    }
+    return std::nullopt;
+}
+
+// An inserted drawing is exploded or attached as a reference, never both: ticking one of the two unticks
+// the other. "Use Dimscale" goes with either.
+constexpr std::optional<Switch> switchClearedBy(Switch ticked)
+{
+    switch (ticked) {
+    case Switch::Explode:
+        return Switch::XrefAttach;
+    case Switch::XrefAttach:
+        return Switch::Explode;
+    case Switch::Scale:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A drawing with a command runs it instead of being inserted, so the layer, its colour and the switches
+// only apply, and can only be edited, while the command is empty.
+inline bool insertionOptionsApply(const QString &command)
+{
+    return command.isEmpty();
+}
+
+} // namespace settingsrules

@@ -1,0 +1,64 @@
+#include "messageboxes.h"
+
+#include "platform/programidentity.h"
+
+#include <QMessageBox>
+
+namespace messageboxes {
+
+namespace {
+
+std::unique_ptr<QMessageBox> box(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *owner)
+{
+    auto message = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok, owner);
+    message->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return message;
+}
+
+const QString kHostNotRunningTitle = QStringLiteral("AutoCAD is not running!");
+
+} // namespace
+
+std::unique_ptr<QMessageBox> hostNotRunning(QWidget *owner)
+{
+    return box(QMessageBox::Critical, kHostNotRunningTitle, QStringLiteral("Start AutoCAD and try again."), owner);
+}
+
+std::unique_ptr<QMessageBox> startupHostNotRunning(const QString &text)
+{
+    return box(QMessageBox::Critical, kHostNotRunningTitle, text, nullptr);
+}
+
+std::unique_ptr<QMessageBox> versionFileProblem(const QString &text)
+{
+    return box(QMessageBox::NoIcon, kApplicationTitle.toString(), text, nullptr);
+}
+
+std::unique_ptr<QMessageBox> pleaseCompleteCommand()
+{
+    return box(QMessageBox::NoIcon, kApplicationTitle.toString(),
+               QStringLiteral("Please complete the current command."), nullptr);
+}
+
+std::unique_ptr<QMessageBox> invalidFilename(QWidget *owner, const QString &path)
+{
+    return box(QMessageBox::Warning, QStringLiteral("Tessarin - Invalid Filename!"),
+               path + QStringLiteral(" already exists."), owner);
+}
+
+std::unique_ptr<QMessageBox> authenticationFailure(QWidget *owner, const QString &text)
+{
+    return box(QMessageBox::Warning, QStringLiteral("Authentification Failure"), text, owner);
+}
+
+std::unique_ptr<QMessageBox> notice(QWidget *owner, const QString &text)
+{
+    return box(QMessageBox::NoIcon, kApplicationTitle.toString(), text, owner);
+}
+
+std::unique_ptr<QMessageBox> problem(QWidget *owner, const QString &text)
+{
+    return box(QMessageBox::Warning, kApplicationTitle.toString(), text, owner);
+}
+
+} // namespace messageboxes

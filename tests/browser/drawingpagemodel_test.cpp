@@ -1,0 +1,185 @@
+#include "browser/drawingpagemodel.h"
+
+#include "testdir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString drawingName(int number)
+{
+    return u"D%1.dwg"_s.arg(number, 2, 10, QLatin1Char('0'));
+}
+
+// A library folder of `count` drawings D01.dwg, D02.dwg, ... and a model over it.
+struct Library
+{
+    TestDir dir;
+    DrawingPageModel model;
+    // What the model announced, in order; aboutToChange with the drawing selected at that moment.
+    QStringList log;
+
+    explicit Library(int count)
+    {
+        for (int number = 1; number <= count; ++number)
+            dir.write(drawingName(number));
+        QObject::connect(&model, &DrawingPageModel::aboutToChange, [this] {
+            const QString selected = QFileInfo(model.selectedDrawing()).fileName();
+            log << u"about to change, selected "_s + (selected.isEmpty() ? u"nothing"_s : selected);
+        });
+        QObject::connect(&model, &DrawingPageModel::pageChanged,
+                         [this] { log << u"page from %1"_s.arg(model.firstPosition()); });
+        QObject::connect(&model, &DrawingPageModel::selectionChanged,
+                         [this](int slot) { log << u"selected slot %1"_s.arg(slot); });
+        model.setFolder(dir.path());
+        log.clear();
+    }
+
+    QStringList pageNames() const
+    {
+        QStringList names;
+        for (int slot = 0; slot < DrawingPageModel::kSlots; ++slot)
+            names << model.nameAt(slot);
+        return names;
+    }
+};
+
+} // namespace
+
+class DrawingPageModelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newFolderShowsItsFirstPageWithNothingSelected()
+    {
+        Library library(7);
+        QVERIFY(library.model.select(2));
+        TestDir other;
+        other.write(u"Other.dwg"_s);
+        library.log.clear();
+        library.model.setFolder(other.path());
+        QCOMPARE(library.log, (QStringList{u"about to change, selected D03.dwg"_s, u"page from 0"_s}));
+        QCOMPARE(library.model.folder(), other.path());
+        QCOMPARE(library.model.drawingCount(), 1);
+        QCOMPARE(library.model.selectedSlot(), -1);
+        QCOMPARE(library.model.selectedDrawing(), QString());
+        QCOMPARE(library.pageNames(), (QStringList{u"Other.dwg"_s, {}, {}, {}, {}}));
+        QCOMPARE(library.model.page().showCount, u"1 - 1 of 1"_s);
+    }
+
+    void pagesMoveByFiveWithinTheList()
+    {
+        Library library(12);
+        library.model.nextPage();
+        library.model.nextPage();
+        QCOMPARE(library.model.firstPosition(), 10);
+        QCOMPARE(library.pageNames(), (QStringList{u"D11.dwg"_s, u"D12.dwg"_s, {}, {}, {}}));
+        QCOMPARE(library.model.pageDrawings(),
+                 (QStringList{library.dir.path(u"D11.dwg"_s), library.dir.path(u"D12.dwg"_s)}));
+        library.log.clear();
+        library.model.nextPage(); // the last page: the next-page button is disabled, and so is this
+        QCOMPARE(library.model.firstPosition(), 10);
+        QVERIFY(library.log.isEmpty());
+        library.model.previousPage();
+        library.model.previousPage();
+        library.model.previousPage();
+        QCOMPARE(library.model.firstPosition(), 0);
+        QCOMPARE(library.log,
+                 (QStringList{u"about to change, selected nothing"_s, u"page from 5"_s,
+                              u"about to change, selected nothing"_s, u"page from 0"_s}));
+    }
+
+    void aPageChangeEndsTheSelectionAfterAnnouncingIt()
+    {
+        Library library(12);
+        QVERIFY(library.model.select(4));
+        QCOMPARE(library.model.selectedDrawing(), library.dir.path(u"D05.dwg"_s));
+        library.log.clear();
+        library.model.nextPage();
+        QCOMPARE(library.log, (QStringList{u"about to change, selected D05.dwg"_s, u"page from 5"_s}));
+        QCOMPARE(library.model.selectedSlot(), -1);
+    }
+
+    void selection_data()
+    {
+        QTest::addColumn<int>("drawings");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("first") << 3 << 0 << u"D01.dwg"_s;
+        QTest::newRow("last of a short page") << 3 << 2 << u"D03.dwg"_s;
+        QTest::newRow("empty slot") << 3 << 3 << QString();
+        QTest::newRow("no such slot") << 3 << 5 << QString();
+        QTest::newRow("before the first slot") << 3 << -1 << QString();
+        QTest::newRow("empty folder") << 0 << 0 << QString();
+    }
+    void selection()
+    {
+        QFETCH(int, drawings);
+        QFETCH(int, slot);
+        QFETCH(QString, selected);
+        Library library(drawings);
+        QCOMPARE(library.model.select(slot), !selected.isEmpty());
+        if (selected.isEmpty()) {
+            QVERIFY(library.log.isEmpty());
+            QCOMPARE(library.model.selectedSlot(), -1);
+            return;
+        }
+        QCOMPARE(library.log, (QStringList{u"about to change, selected nothing"_s, u"selected slot %1"_s.arg(slot)}));
+        QCOMPARE(library.model.selectedDrawing(), library.dir.path(selected));
+    }
+
+    void selectingTheSelectedDrawingAgainIsAnnouncedAgain()
+    {
+        Library library(3);
+        library.model.select(1);
+        library.log.clear();
+        QVERIFY(library.model.select(1));
+        QCOMPARE(library.log, (QStringList{u"about to change, selected D02.dwg"_s, u"selected slot 1"_s}));
+    }
+
+    void refreshKeepsThePageAndSelectsTheEntryAgain()
+    {
+        Library library(12);
+        library.model.nextPage();
+        library.model.select(3);
+        library.dir.write(u"A-new.dwg"_s); // sorts first: every drawing moves one position on
+        library.log.clear();
+        library.model.refresh();
+        QCOMPARE(library.log,
+                 (QStringList{u"about to change, selected D09.dwg"_s, u"page from 5"_s,
+                              u"about to change, selected nothing"_s, u"selected slot 3"_s}));
+        QCOMPARE(library.model.drawingCount(), 13);
+        QCOMPARE(library.model.selectedDrawing(), library.dir.path(u"D08.dwg"_s));
+    }
+
+    void refreshSelectsNothingWhenTheEntryIsGone()
+    {
+        Library library(7);
+        library.model.nextPage();
+        library.model.select(1); // D07.dwg
+        QVERIFY(QFile::remove(library.dir.path(u"D07.dwg"_s)));
+        library.model.refresh();
+        QCOMPARE(library.model.firstPosition(), 5);
+        QCOMPARE(library.pageNames(), (QStringList{u"D06.dwg"_s, {}, {}, {}, {}}));
+        QCOMPARE(library.model.selectedSlot(), -1);
+    }
+
+    void rereadSelectsNothing()
+    {
+        Library library(7);
+        library.model.select(1);
+        QVERIFY(QFile::rename(library.dir.path(u"D02.dwg"_s), library.dir.path(u"Z.dwg"_s)));
+        library.model.reread();
+        QCOMPARE(library.model.selectedSlot(), -1);
+        QCOMPARE(library.pageNames(),
+                 (QStringList{u"D01.dwg"_s, u"D03.dwg"_s, u"D04.dwg"_s, u"D05.dwg"_s, u"D06.dwg"_s}));
+    }
+};
+
+QTEST_GUILESS_MAIN(DrawingPageModelTest)
+#include "drawingpagemodel_test.moc"

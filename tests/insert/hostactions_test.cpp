@@ -1,0 +1,138 @@
+#include "insert/hostactions.h"
+
+#include "host/localsockethost.h"
+#include "platform/windowsystem.h"
+#include "settings/blocksettings.h"
+
+#include "hostsimprocess.h"
+#include "testdir.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kIdentifier = u"AutoCAD.Application.24"_s;
+
+// Records what the actions asked of the window manager and of the window, in one sequence.
+class Recorder : public WindowSystem
+{
+public:
+    QStringList steps;
+
+    void listenTo(HostActions &actions)
+    {
+        QObject::connect(&actions, &HostActions::hostNotRunning, [this] { steps << u"not running"_s; });
+        QObject::connect(&actions, &HostActions::rollupRequested, [this] { steps << u"roll up"_s; });
+        QObject::connect(&actions, &HostActions::minimizeRequested, [this] { steps << u"minimize"_s; });
+        QObject::connect(&actions, &HostActions::restoreRequested, [this] { steps << u"restore"_s; });
+    }
+
+    bool isAvailable() const override { return true; }
+    bool activateWindowByTitle(const QString &title) override
+    {
+        steps << u"activate "_s + title;
+        return true;
+    }
+    QString nextApplicationWindowTitle(const QString &) override { return {}; }
+};
+
+// The host's requests by operation, with the one argument that tells them apart.
+QStringList requestSummary(const HostSimProcess &hostsim)
+{
+    QStringList summary;
+    for (const QJsonObject &request : hostsim.requests()) {
+        const QString op = request.value(u"op"_s).toString();
+        if (op == u"openDocument"_s)
+            summary << op + u' ' + QFileInfo(request.value(u"path"_s).toString()).fileName();
+        else if (op == u"sendCommand"_s)
+            summary << op + u' ' + request.value(u"text"_s).toString().trimmed();
+        else
+            summary << op;
+    }
+    return summary;
+}
+
+// Actions over the host of the test's runtime folder, recorded; without a window manager when asked.
+struct Fixture
+{
+    LocalSocketConnector connector;
+    CurrentBlockSettings settings;
+    Recorder recorder;
+    HostActions actions;
+
+    explicit Fixture(bool withWindowManager = true)
+        : actions(connector, withWindowManager ? &recorder : nullptr, settings, kIdentifier)
+    {
+        recorder.listenTo(actions);
+    }
+};
+
+} // namespace
+
+class HostActionsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void hostNotRunningIsReportedAndNothingElseHappens()
+    {
+        HostSimProcess hostsim; // a runtime folder of its own, with no host started
+        Fixture fixture;
+        TestDir dir;
+        const QString drawing = dir.write(u"Door.dwg"_s);
+        QCOMPARE(fixture.actions.insertDrawing(drawing), std::nullopt);
+        QVERIFY(!fixture.actions.openDrawings({drawing}));
+        QCOMPARE(fixture.actions.showInformation(), std::nullopt);
+        QCOMPARE(fixture.recorder.steps, (QStringList{u"not running"_s, u"not running"_s, u"not running"_s}));
+        QVERIFY(!QFileInfo::exists(dir.path(u"Door.DWI"_s))); // nothing was read, so nothing was made
+    }
+
+    void insertionBringsTheHostForwardThenHandsOver()
+    {
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start());
+        TestDir dir;
+        const QString drawing = dir.write(u"Door.dwg"_s);
+        Fixture fixture;
+        QCOMPARE(fixture.actions.insertDrawing(drawing), InsertOutcome::Confirmed);
+        Fixture withoutWindowManager(false); // as the command-line tool
+        QCOMPARE(withoutWindowManager.actions.insertDrawing(drawing), InsertOutcome::Confirmed);
+        QCOMPARE(withoutWindowManager.recorder.steps, QStringList{u"roll up"_s});
+        QCOMPARE(fixture.recorder.steps, (QStringList{u"activate Host Simulator - [Drawing1.dwg]"_s, u"roll up"_s}));
+        QCOMPARE(requestSummary(hostsim).mid(0, 4), // the window manager asked for the caption first
+                 (QStringList{u"getCaption"_s, u"setVariable"_s, u"sendCommand ._Redraw"_s, u"setVariable"_s}));
+        QCOMPARE(fixture.settings.value(),
+                 BlockSettings::defaultsFor(drawing)); // the drawing's settings became current
+    }
+
+    void openingRollsUpBeforeTheHostComesForward()
+    {
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start());
+        TestDir dir;
+        const QStringList drawings = {dir.write(u"B.dwg"_s), dir.write(u"A.dwg"_s), dir.write(u"Gone.dwg"_s)};
+        QFile::remove(drawings[2]); // a drawing the host cannot open is skipped
+        Fixture fixture;
+        QVERIFY(fixture.actions.openDrawings(drawings));
+        QCOMPARE(fixture.recorder.steps, (QStringList{u"roll up"_s, u"activate Host Simulator - [Drawing1.dwg]"_s}));
+        QCOMPARE(requestSummary(hostsim),
+                 (QStringList{u"getCaption"_s, u"openDocument B.dwg"_s, u"openDocument A.dwg"_s,
+                              u"openDocument Gone.dwg"_s}));
+    }
+
+    void informationBetweenMinimizeAndRestoreWithTheHostLeftBehind()
+    {
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start());
+        Fixture fixture;
+        QCOMPARE(fixture.actions.showInformation(), true); // the host's window is not brought forward
+        QCOMPARE(fixture.recorder.steps, (QStringList{u"minimize"_s, u"restore"_s}));
+        QCOMPARE(requestSummary(hostsim), QStringList{u"sendCommand tessarininfo"_s});
+    }
+};
+
+QTEST_GUILESS_MAIN(HostActionsTest)
+#include "hostactions_test.moc"

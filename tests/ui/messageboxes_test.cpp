@@ -1,0 +1,76 @@
+#include "ui/messageboxes.h"
+
+#include <QMessageBox>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class MessageBoxesTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Which { Connect, StartUp, VersionFile, PendingCall, Rename, Password, Notice, Problem };
+    Q_ENUM(Which)
+
+private:
+    static std::unique_ptr<QMessageBox> make(Which which)
+    {
+        switch (which) {
+        case Connect:
+            return messageboxes::hostNotRunning(nullptr);
+        case StartUp:
+            return messageboxes::startupHostNotRunning(u"Start AutoCAD version 15 and try again."_s);
+        case VersionFile:
+            return messageboxes::versionFileProblem(u"Can't find AutoCAD Version!"_s);
+        case PendingCall:
+            return messageboxes::pleaseCompleteCommand();
+        case Rename:
+            return messageboxes::invalidFilename(nullptr, u"C:\\Lib\\Door.dwg"_s);
+        case Password:
+            return messageboxes::authenticationFailure(nullptr, u"Invalid Password!"_s);
+        case Notice:
+            return messageboxes::notice(nullptr, u"Error accessing drive A:!"_s);
+        case Problem:
+            return messageboxes::problem(nullptr, u"Door.dwg could not be moved"_s);
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void fixedTexts_data()
+    {
+        QTest::addColumn<Which>("which");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QMessageBox::Icon>("icon");
+        const QString notRunning = u"AutoCAD is not running!"_s;
+        QTest::newRow("connect") << Connect << notRunning << u"Start AutoCAD and try again."_s << QMessageBox::Critical;
+        QTest::newRow("start-up") << StartUp << notRunning << u"Start AutoCAD version 15 and try again."_s
+                                  << QMessageBox::Critical;
+        QTest::newRow("version file") << VersionFile << u"Tessarin"_s << u"Can't find AutoCAD Version!"_s
+                                      << QMessageBox::NoIcon;
+        QTest::newRow("pending call") << PendingCall << u"Tessarin"_s << u"Please complete the current command."_s
+                                      << QMessageBox::NoIcon;
+        QTest::newRow("rename") << Rename << u"Tessarin - Invalid Filename!"_s << u"C:\\Lib\\Door.dwg already exists."_s
+                                << QMessageBox::Warning;
+        QTest::newRow("password") << Password << u"Authentification Failure"_s << u"Invalid Password!"_s
+                                  << QMessageBox::Warning;
+        QTest::newRow("notice") << Notice << u"Tessarin"_s << u"Error accessing drive A:!"_s << QMessageBox::NoIcon;
+        QTest::newRow("problem") << Problem << u"Tessarin"_s << u"Door.dwg could not be moved"_s
+                                 << QMessageBox::Warning;
+    }
+    void fixedTexts()
+    {
+        QFETCH(Which, which);
+        const std::unique_ptr<QMessageBox> box = make(which);
+        QTEST(box->windowTitle(), "title");
+        QTEST(box->text(), "text");
+        QTEST(box->icon(), "icon");
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+        QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+};
+
+QTEST_MAIN(MessageBoxesTest)
+#include "messageboxes_test.moc"

@@ -1,5 +1,6 @@
 #include "positionfile.h"
 
+#include "platform/logging.h"
 #include "platform/profilefile.h"
 
 #include <QDir>
@@ -32,9 +33,12 @@ WindowPositionTwips readWindowPosition(const QString &filePath)
 
 bool writeWindowPosition(const QString &filePath, WindowPositionTwips position)
 {
-    return profile::writeStrings(
+    const bool written = profile::writeStrings(
         kSection, {{QStringLiteral("X"), singleToText(position.x)}, {QStringLiteral("Y"), singleToText(position.y)}},
         filePath);
+    if (!written)
+        qCWarning(lcSettings).noquote() << "the window position was not saved in" << filePath;
+    return written;
 }
 
 QString singleToText(float value)

@@ -3,6 +3,7 @@
 #include "catalog/imageview.h"
 #include "platform/atomicfile.h"
 #include "platform/files.h"
+#include "platform/logging.h"
 #include "platform/profilefile.h"
 #include "settings/blocksettings.h"
 
@@ -10,7 +11,6 @@ namespace catalog {
 namespace {
 
 constexpr int kDescriptionBufferSize = 1024;
-constexpr std::uint32_t kCannotWriteBitmap = 0x8004000D;
 
 } // namespace
 
@@ -70,7 +70,8 @@ CatalogResult WriteCatalogPage(const QString &folder, const QString &title, Cata
         outcome.previewWritten = imageView.GetDrawingPreview(drawingPath);
         if (!outcome.previewWritten) {
             outcome.previewError = imageView.ErrorText();
-            if (imageView.ErrorCode() == static_cast<std::int32_t>(kCannotWriteBitmap))
+            qCInfo(lcCatalog).noquote() << "no picture for" << drawingPath << "-" << outcome.previewError;
+            if (imageView.ErrorCode() == static_cast<std::int32_t>(ImageView::kErrorCannotWriteBitmap))
                 result.unwrittenFiles.append(ImageView::bitmapPathFor(drawingPath));
         }
         progress.showPicture(outcome.previewWritten ? imageView.Picture() : QImage());

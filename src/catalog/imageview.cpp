@@ -28,7 +28,7 @@ QString ImageView::bitmapPathFor(const QString &dwgPath)
 bool ImageView::GetDrawingPreview(const QString &dwgPath)
 {
     if (!files::fileExists(dwgPath))
-        return fail(0x80040006, QStringLiteral("File not found"));
+        return fail(kErrorFileNotFound, QStringLiteral("File not found"));
 
     const PreviewRead read = readDrawingPreview(dwgPath, kMinimumVersion);
     if (read.section.entryCount >= 2)
@@ -37,22 +37,22 @@ bool ImageView::GetDrawingPreview(const QString &dwgPath)
     case PreviewFailure::None:
         break;
     case PreviewFailure::BelowMinimumVersion:
-        return fail(0x80040004, QStringLiteral("Cannot process pre-14 drawings"));
+        return fail(kErrorPre14Drawing, QStringLiteral("Cannot process pre-14 drawings"));
     case PreviewFailure::NoImage:
-        return fail(0x80040006, QStringLiteral("No preview data found."));
+        return fail(kErrorNoPreviewData, QStringLiteral("No preview data found."));
     case PreviewFailure::UnknownImageCode:
-        return fail(0x80040007, QStringLiteral("Unrecognized format"));
+        return fail(kErrorUnrecognizedFormat, QStringLiteral("Unrecognized format"));
     case PreviewFailure::CannotRead:
-        return fail(0x80040008, QStringLiteral("Cannot read drawing"));
+        return fail(kErrorCannotReadDrawing, QStringLiteral("Cannot read drawing"));
     case PreviewFailure::BadSectionAddress:
-        return fail(0x80040009, QStringLiteral("Bad preview address"));
+        return fail(kErrorBadPreviewAddress, QStringLiteral("Bad preview address"));
     case PreviewFailure::TooFewEntries:
-        return fail(0x8004000A, QStringLiteral("Too few preview entries"));
+        return fail(kErrorTooFewEntries, QStringLiteral("Too few preview entries"));
     case PreviewFailure::ImageInsideHead:
-        return fail(0x8004000B, QStringLiteral("Bad preview image address"));
+        return fail(kErrorBadImageAddress, QStringLiteral("Bad preview image address"));
     case PreviewFailure::BadImageSize:
     case PreviewFailure::DibTooShort:
-        return fail(0x8004000C, QStringLiteral("Bad preview image size"));
+        return fail(kErrorBadImageSize, QStringLiteral("Bad preview image size"));
     }
 
     m_imageBuffer = read.section.image;
@@ -61,13 +61,13 @@ bool ImageView::GetDrawingPreview(const QString &dwgPath)
     case WriteResult::Written:
         break;
     case WriteResult::HeaderOutOfRange:
-        return fail(0x8004000C, QStringLiteral("Bad preview image size"));
+        return fail(kErrorBadImageSize, QStringLiteral("Bad preview image size"));
     case WriteResult::CannotWrite:
-        return fail(0x8004000D, QStringLiteral("Cannot write bitmap file"));
+        return fail(kErrorCannotWriteBitmap, QStringLiteral("Cannot write bitmap file"));
     }
     QImage picture(fileName);
     if (picture.isNull())
-        return fail(0x8004000E, QStringLiteral("Cannot decode preview image"));
+        return fail(kErrorCannotDecode, QStringLiteral("Cannot decode preview image"));
     m_pictureFileName = fileName;
     m_picture = std::move(picture);
     return true;

@@ -37,6 +37,19 @@
 class ImageView
 {
 public:
+    // The error codes of the table above.
+    static constexpr std::uint32_t kErrorFileNotFound = 0x80040006;
+    static constexpr std::uint32_t kErrorPre14Drawing = 0x80040004;
+    static constexpr std::uint32_t kErrorNoPreviewData = 0x80040006;
+    static constexpr std::uint32_t kErrorUnrecognizedFormat = 0x80040007;
+    static constexpr std::uint32_t kErrorCannotReadDrawing = 0x80040008;
+    static constexpr std::uint32_t kErrorBadPreviewAddress = 0x80040009;
+    static constexpr std::uint32_t kErrorTooFewEntries = 0x8004000A;
+    static constexpr std::uint32_t kErrorBadImageAddress = 0x8004000B;
+    static constexpr std::uint32_t kErrorBadImageSize = 0x8004000C;
+    static constexpr std::uint32_t kErrorCannotWriteBitmap = 0x8004000D;
+    static constexpr std::uint32_t kErrorCannotDecode = 0x8004000E;
+
     bool GetDrawingPreview(const QString &dwgPath);
 
     const QImage &Picture() const { return m_picture; }

@@ -2,6 +2,7 @@
 
 #include "dwg/previewimage.h"
 #include "dwg/previewsection.h"
+#include "platform/logging.h"
 
 #include <QCache>
 #include <QDateTime>
@@ -58,6 +59,8 @@ void PreviewLoader::request(const QString &path)
             const PreviewRead read = readDrawingPreview(path);
             if (read.ok())
                 image = decodePreviewImage(read.section);
+            if (image.isNull())
+                qCDebug(lcPreview).noquote() << "no preview shown for" << path;
             const QMutexLocker lock(&cache->mutex);
             cache->images.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
         }

@@ -1,14 +1,12 @@
 #include "localsockethost.h"
 
 #include "host/hostprotocol.h"
+#include "platform/logging.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QLocalSocket>
-#include <QLoggingCategory>
 #include <QThread>
-
-Q_LOGGING_CATEGORY(lcHost, "tessarin.host")
 
 namespace {
 

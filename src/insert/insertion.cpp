@@ -2,9 +2,22 @@
 
 #include "host/hostapplication.h"
 #include "insert/insertionprotocol.h"
+#include "platform/logging.h"
 #include "settings/blocksettings.h"
 
 using namespace insertionprotocol;
+
+namespace {
+
+// A failed step of the hand-over is skipped and the next one follows; the log keeps what the user is
+// not told.
+void skipIfFailed(const HostCall &call, QStringView step)
+{
+    if (!call.ok())
+        qCWarning(lcHost).noquote() << "skipped" << step.trimmed() << "-" << call.error.message;
+}
+
+} // namespace
 
 InsertOutcome Insert(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
                      const std::function<void()> &RollupForm)
@@ -12,26 +25,30 @@ InsertOutcome Insert(const QString &drawingPath, HostApplication &host, CurrentB
     settings.ReadBlockSettings(drawingPath);
     const BlockSettings values = settings.value();
 
-    if (!host.SetVariable(kConfirmation.toString(), kStartMarker.toString()).ok())
+    if (const HostCall started = host.SetVariable(kConfirmation.toString(), kStartMarker.toString()); !started.ok()) {
+        qCInfo(lcHost).noquote() << "nothing inserted:" << started.error.message;
         return InsertOutcome::EndedEarly;
+    }
     if (RollupForm)
         RollupForm();
 
     // From here a failed call is skipped and the next step follows.
-    host.SendCommand(kRedraw.toString());
-    host.SetVariable(kCommand.toString(), values.Command);
-    host.SetVariable(kLayer.toString(), values.Layer);
-    host.SetVariable(kColor.toString(), values.Color);
-    host.SetVariable(kDrawingPath.toString(), drawingPath);
-    host.SetVariable(kScale.toString(), values.Scale);
-    host.SetVariable(kExplode.toString(), values.Explode);
-    host.SetVariable(kXrefAttach.toString(), values.XrefAttach);
-    host.SendCommand(kInsertCommand.toString());
+    skipIfFailed(host.SendCommand(kRedraw.toString()), kRedraw);
+    skipIfFailed(host.SetVariable(kCommand.toString(), values.Command), kCommand);
+    skipIfFailed(host.SetVariable(kLayer.toString(), values.Layer), kLayer);
+    skipIfFailed(host.SetVariable(kColor.toString(), values.Color), kColor);
+    skipIfFailed(host.SetVariable(kDrawingPath.toString(), drawingPath), kDrawingPath);
+    skipIfFailed(host.SetVariable(kScale.toString(), values.Scale), kScale);
+    skipIfFailed(host.SetVariable(kExplode.toString(), values.Explode), kExplode);
+    skipIfFailed(host.SetVariable(kXrefAttach.toString(), values.XrefAttach), kXrefAttach);
+    skipIfFailed(host.SendCommand(kInsertCommand.toString()), kInsertCommand);
 
     const HostResult<HostValue> confirmation = host.GetVariable(kConfirmation.toString());
-    if (!confirmation.ok() || hostValueText(*confirmation.value) != kDoneMarker)
+    if (!confirmation.ok() || hostValueText(*confirmation.value) != kDoneMarker) {
+        qCInfo(lcHost) << "the insertion routine did not confirm";
         return InsertOutcome::NotConfirmed;
-    host.SetVariable(kConfirmation.toString(), QString());
+    }
+    skipIfFailed(host.SetVariable(kConfirmation.toString(), QString()), kConfirmation);
     return InsertOutcome::Confirmed;
 }
 

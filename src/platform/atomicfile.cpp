@@ -1,5 +1,7 @@
 #include "atomicfile.h"
 
+#include "platform/logging.h"
+
 #include <QSaveFile>
 
 bool writeFileAtomically(const QString &filePath, QByteArrayView content)
@@ -8,11 +10,11 @@ bool writeFileAtomically(const QString &filePath, QByteArrayView content)
     // without a direct-write fallback it never touches the target until the new bytes are complete.
     QSaveFile file(filePath);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content.data(), content.size()) != content.size()) {
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(content.data(), content.size()) == content.size()
+        && file.commit();
+    if (!written) {
+        qCWarning(lcPlatform).noquote() << "cannot write" << filePath << "-" << file.errorString();
         file.cancelWriting();
-        return false;
     }
-    return file.commit();
+    return written;
 }

@@ -1,7 +1,8 @@
 #include "profilefile.h"
 
-#include "atomicfile.h"
-#include "windows1252.h"
+#include "platform/atomicfile.h"
+#include "platform/logging.h"
+#include "platform/windows1252.h"
 
 #include <QFile>
 
@@ -215,8 +216,10 @@ bool writeStrings(QStringView section, const std::vector<std::pair<QString, QStr
 {
     // A file that exists but cannot be read is left alone rather than replaced by the new keys alone.
     QFile file(filePath);
-    if (file.exists() && !file.open(QIODevice::ReadOnly))
+    if (file.exists() && !file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcPlatform).noquote() << "cannot read" << filePath << "-" << file.errorString();
         return false;
+    }
     ProfileDocument document = ProfileDocument::fromBytes(file.isOpen() ? file.readAll() : QByteArray());
     file.close();
     bool changed = false;

@@ -1,6 +1,7 @@
 #include "blocksettings.h"
 
 #include "platform/files.h"
+#include "platform/logging.h"
 #include "platform/profilefile.h"
 #include "platform/wildcardpattern.h"
 
@@ -133,8 +134,11 @@ std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath)
 
 bool WriteBlockSettings(const QString &drawingPath, const BlockSettings &settings)
 {
-    return profile::writeStrings(kBlockSettingsSection, blockSettingsKeyValues(settings),
-                                 BlockSettingsPath(drawingPath));
+    const QString sideFile = BlockSettingsPath(drawingPath);
+    const bool written = profile::writeStrings(kBlockSettingsSection, blockSettingsKeyValues(settings), sideFile);
+    if (!written)
+        qCWarning(lcSettings).noquote() << "the block settings of" << drawingPath << "were not saved in" << sideFile;
+    return written;
 }
 
 QString ReadDescription(const QString &drawingPath)

@@ -57,48 +57,48 @@ void ImageViewTest::fixedErrors_data()
             auto d = SyntheticDrawing::withImage(dib);
             d.version = "AC1012";
             return d.bytes();
-        }() << 0x80040004u << u"Cannot process pre-14 drawings"_s
-                                << 0;
-    QTest::newRow("text file") << QByteArray("Just some notes about doors, not a drawing.") << 0x80040004u
-                               << u"Cannot process pre-14 drawings"_s << 0;
+        }() << ImageView::kErrorPre14Drawing
+                                << u"Cannot process pre-14 drawings"_s << 0;
+    QTest::newRow("text file") << QByteArray("Just some notes about doors, not a drawing.")
+                               << ImageView::kErrorPre14Drawing << u"Cannot process pre-14 drawings"_s << 0;
     QTest::newRow("shorter than 18 bytes")
-        << QByteArray("AC1\0\0", 5) << 0x80040004u << u"Cannot process pre-14 drawings"_s << 0;
-    QTest::newRow("code 0") << SyntheticDrawing::withImage(dib, 0).bytes() << 0x80040006u << u"No preview data found."_s
-                            << 0;
+        << QByteArray("AC1\0\0", 5) << ImageView::kErrorPre14Drawing << u"Cannot process pre-14 drawings"_s << 0;
+    QTest::newRow("code 0") << SyntheticDrawing::withImage(dib, 0).bytes() << ImageView::kErrorNoPreviewData
+                            << u"No preview data found."_s << 0;
     for (const int code : {1, 4, 5, 7, 255}) {
-        QTest::addRow("code %d", code) << SyntheticDrawing::withImage(dib, std::uint8_t(code)).bytes() << 0x80040007u
-                                       << u"Unrecognized format"_s << code;
+        QTest::addRow("code %d", code) << SyntheticDrawing::withImage(dib, std::uint8_t(code)).bytes()
+                                       << ImageView::kErrorUnrecognizedFormat << u"Unrecognized format"_s << code;
     }
     QTest::newRow("one entry") <<
         [&] {
             auto d = SyntheticDrawing::withImage(dib);
             d.entryCount = 1;
             return d.bytes();
-        }() << 0x8004000Au << u"Too few preview entries"_s
-                               << 0;
+        }() << ImageView::kErrorTooFewEntries
+                               << u"Too few preview entries"_s << 0;
     QTest::newRow("address past the end") <<
         [&] {
             auto d = SyntheticDrawing::withImage(dib);
             d.address = 1 << 20;
             return d.bytes().left(200);
-        }() << 0x80040009u << u"Bad preview address"_s
-                                          << 0;
+        }() << ImageView::kErrorBadPreviewAddress
+                                          << u"Bad preview address"_s << 0;
     QTest::newRow("image inside the head") <<
         [&] {
             auto d = SyntheticDrawing::withImage(dib);
             d.imageStart = 0x40 + 39;
             return d.bytes();
-        }() << 0x8004000Bu << u"Bad preview image address"_s
-                                           << 2;
+        }() << ImageView::kErrorBadImageAddress
+                                           << u"Bad preview image address"_s << 2;
     QTest::newRow("size past the end") <<
         [&] {
             auto d = SyntheticDrawing::withImage(dib);
             d.imageSize = 1 << 30;
             return d.bytes();
-        }() << 0x8004000Cu << u"Bad preview image size"_s
-                                       << 2;
+        }() << ImageView::kErrorBadImageSize
+                                       << u"Bad preview image size"_s << 2;
     QTest::newRow("bitmap header sum overflows")
-        << SyntheticDrawing::withImage(makeDib(8, 4, 8, Qt::red, 0x7FFFFFF0)).bytes() << 0x8004000Cu
+        << SyntheticDrawing::withImage(makeDib(8, 4, 8, Qt::red, 0x7FFFFFF0)).bytes() << ImageView::kErrorBadImageSize
         << u"Bad preview image size"_s << 2;
 }
 
@@ -167,7 +167,7 @@ void ImageViewTest::metafileIsWrittenWithoutHeader()
     const bool loaded = view.GetDrawingPreview(drawing);
     QCOMPARE(dir.read(u"door.bmp"_s), metafile);
     if (!loaded)
-        QCOMPARE(quint32(view.ErrorCode()), 0x8004000Eu);
+        QCOMPARE(quint32(view.ErrorCode()), ImageView::kErrorCannotDecode);
 }
 
 void ImageViewTest::pngIsWrittenUnchanged()
@@ -248,7 +248,7 @@ void ImageViewTest::realDrawings()
     }
     if (expected.startsWith(u"FAIL"_s)) {
         QVERIFY(!ok);
-        QVERIFY(quint32(view.ErrorCode()) >= 0x80040008u);
+        QVERIFY(quint32(view.ErrorCode()) >= ImageView::kErrorCannotReadDrawing);
         QCOMPARE(dir.entries(), QStringList{file});
         return;
     }

@@ -93,7 +93,7 @@ QString unlockWith(Fixture &fixture, const QString &password)
 
 } // namespace
 
-class SettingsPanelTest : public QObject
+class SettingsLockTest : public QObject
 {
     Q_OBJECT
 
@@ -120,7 +120,7 @@ private Q_SLOTS:
     void unlockedDoubleClicksOpenInTheHost();
 };
 
-void SettingsPanelTest::promptOpensOverTheDisabledWindow()
+void SettingsLockTest::promptOpensOverTheDisabledWindow()
 {
     Fixture fixture(3);
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
@@ -138,7 +138,7 @@ void SettingsPanelTest::promptOpensOverTheDisabledWindow()
     QTRY_VERIFY(fixture.window->isEnabled());
 }
 
-void SettingsPanelTest::wrongThenRightPassword()
+void SettingsLockTest::wrongThenRightPassword()
 {
     Fixture fixture(3);
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
@@ -173,7 +173,7 @@ void SettingsPanelTest::wrongThenRightPassword()
     QVERIFY(!fixture.commandText()->isEnabled());
 }
 
-void SettingsPanelTest::cancelAndEscapeLockAgain()
+void SettingsLockTest::cancelAndEscapeLockAgain()
 {
     Fixture fixture(3);
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
@@ -194,7 +194,7 @@ void SettingsPanelTest::cancelAndEscapeLockAgain()
     }
 }
 
-void SettingsPanelTest::withoutAPasswordFileNothingUnlocks()
+void SettingsLockTest::withoutAPasswordFileNothingUnlocks()
 {
     Fixture fixture(3); // no Tessarin.pwd, no initial password
     activate(fixture.window.get());
@@ -204,7 +204,7 @@ void SettingsPanelTest::withoutAPasswordFileNothingUnlocks()
     QVERIFY(fixture.window->isLocked());
 }
 
-void SettingsPanelTest::changingThePassword()
+void SettingsLockTest::changingThePassword()
 {
     Fixture fixture(3);
     fixture.temp.write(u"Tessarin.pwd"_s, "DRAWINGS\r\n"); // an existing installation's plain line
@@ -235,7 +235,7 @@ void SettingsPanelTest::changingThePassword()
     QTRY_COMPARE(fixture.settingsFrame()->title(), u"Block Settings [Unlocked]"_s);
 }
 
-void SettingsPanelTest::commandRuleAndSwitchExclusion()
+void SettingsLockTest::commandRuleAndSwitchExclusion()
 {
     Fixture fixture(3);
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
@@ -264,7 +264,7 @@ void SettingsPanelTest::commandRuleAndSwitchExclusion()
     QVERIFY(explode->isChecked() && !xref->isChecked());
 }
 
-void SettingsPanelTest::bothSwitchesInAFileFillWithExplodeOnly()
+void SettingsLockTest::bothSwitchesInAFileFillWithExplodeOnly()
 {
     Fixture fixture(3);
     fixture.library.write(u"D02.DWI"_s, "[Block Settings]\r\nExplode=1\r\nXrefAttach=1\r\n");
@@ -280,7 +280,7 @@ void SettingsPanelTest::bothSwitchesInAFileFillWithExplodeOnly()
     QVERIFY(fixture.library.read(u"D02.DWI"_s).contains("XrefAttach=0"));
 }
 
-void SettingsPanelTest::leavingAFieldSavesToTheDrawingThePanelShows()
+void SettingsLockTest::leavingAFieldSavesToTheDrawingThePanelShows()
 {
     Fixture fixture(3);
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
@@ -303,7 +303,7 @@ void SettingsPanelTest::leavingAFieldSavesToTheDrawingThePanelShows()
     QCOMPARE(layer->text(), QString());
 }
 
-void SettingsPanelTest::descriptionEditHandsItsTextOver()
+void SettingsLockTest::descriptionEditHandsItsTextOver()
 {
     Fixture fixture(2);
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
@@ -320,7 +320,7 @@ void SettingsPanelTest::descriptionEditHandsItsTextOver()
     QCOMPARE(fixture.description()->toPlainText(), u"Front door, glazed"_s);
 }
 
-void SettingsPanelTest::noSelectionWritesNothing()
+void SettingsLockTest::noSelectionWritesNothing()
 {
     Fixture fixture(7);
     setInitialPassword(fixture.temp, u"DRAWINGS"_s);
@@ -336,7 +336,7 @@ void SettingsPanelTest::noSelectionWritesNothing()
     QCOMPARE(fixture.library.entries(), before);
 }
 
-void SettingsPanelTest::unlockedDoubleClickRenames()
+void SettingsLockTest::unlockedDoubleClickRenames()
 {
     Fixture fixture(3);
     fixture.library.write(u"D02.DWI"_s, "[Block Settings]\r\nDescription=Second\r\n");
@@ -365,7 +365,7 @@ void SettingsPanelTest::unlockedDoubleClickRenames()
     QCOMPARE(fixture.pages().drawingCount(), 3);
 }
 
-void SettingsPanelTest::unlockedDoubleClicksOpenInTheHost()
+void SettingsLockTest::unlockedDoubleClicksOpenInTheHost()
 {
     HostSimProcess hostsim;
     QVERIFY(hostsim.start());
@@ -389,5 +389,5 @@ void SettingsPanelTest::unlockedDoubleClicksOpenInTheHost()
         QVERIFY(request.value(u"op"_s).toString() != u"setVariable"_s); // nothing was inserted
 }
 
-QTEST_MAIN(SettingsPanelTest)
-#include "settingspanel_test.moc"
+QTEST_MAIN(SettingsLockTest)
+#include "settingslock_test.moc"

@@ -1,0 +1,150 @@
+#include "settings/settingspanel.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The panel alone in a window, with its controls found by the names it gives them.
+struct Panel
+{
+    QWidget window;
+    SettingsPanel *panel = new SettingsPanel(&window);
+    QLineEdit *elsewhere = new QLineEdit(&window); // somewhere for the focus to go
+
+    Panel()
+    {
+        elsewhere->move(0, 400);
+        window.resize(400, 500);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the panel's window did not become active");
+    }
+
+    template <typename T>
+    T *control(const char *name) const
+    {
+        return panel->findChild<T *>(QLatin1String(name));
+    }
+    QGroupBox *frame() const { return control<QGroupBox>("Frame1"); }
+    QLabel *layerLabel() const { return control<QLabel>("LayerLabel"); }
+    QLineEdit *commandText() const { return control<QLineEdit>("CommandText"); }
+    QLineEdit *layerText() const { return control<QLineEdit>("LayerText"); }
+    QComboBox *layerColour() const { return control<QComboBox>("LayerC"); }
+    QToolButton *xrefSwitch() const { return control<QToolButton>("XrefAttachCB"); }
+    QToolButton *explodeSwitch() const { return control<QToolButton>("ExplodeCB"); }
+    QToolButton *dimscaleSwitch() const { return control<QToolButton>("ScaleCB"); }
+    QPlainTextEdit *description() const { return control<QPlainTextEdit>("Description"); }
+    QLineEdit *descriptionEdit() const { return control<QLineEdit>("DescriptionEdit"); }
+};
+
+BlockSettings someSettings()
+{
+    BlockSettings settings;
+    settings.Description = u"Front door, glazed"_s;
+    settings.Scale = 1;
+    settings.Layer = u"A-DOOR"_s;
+    settings.Color = u"Burnt Umber"_s;
+    settings.XrefAttach = 1;
+    return settings;
+}
+
+} // namespace
+
+class SettingsPanelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void givesBackTheRecordItShows()
+    {
+        Panel panel;
+        panel.panel->setSettings(someSettings());
+        QCOMPARE(panel.panel->settings(), someSettings());
+        QCOMPARE(panel.descriptionEdit()->text(), someSettings().Description);
+        panel.panel->clear();
+        BlockSettings empty;
+        empty.Color.clear();
+        QCOMPARE(panel.panel->settings(), empty);
+        panel.panel->selectStartColour();
+        QCOMPARE(panel.layerColour()->currentText(), u"7 White"_s);
+    }
+
+    void explodeWinsOverXrefWhenBothAreSet()
+    {
+        Panel panel;
+        BlockSettings both = someSettings();
+        both.Explode = 1;
+        panel.panel->setSettings(both); // Xref is ticked first, then cleared by the Explode tick
+        QCOMPARE(panel.panel->settings().Explode, qint16(1));
+        QCOMPARE(panel.panel->settings().XrefAttach, qint16(0));
+        panel.xrefSwitch()->setChecked(true);
+        QVERIFY(!panel.explodeSwitch()->isChecked());
+        QVERIFY(panel.dimscaleSwitch()->isChecked()); // Dimscale goes with either
+    }
+
+    void lookFollowsTheLock()
+    {
+        Panel panel;
+        QVERIFY(panel.panel->isLocked());
+        BlockSettings withCommand = someSettings();
+        withCommand.Command = u"(door)"_s;
+        panel.panel->setSettings(withCommand);
+        // Locked: nothing editable, the labels enabled whatever the command.
+        QVERIFY(!panel.commandText()->isEnabled() && !panel.layerText()->isEnabled());
+        QVERIFY(panel.layerLabel()->isEnabled());
+        QVERIFY(panel.description()->isVisibleTo(&panel.window));
+        QVERIFY(!panel.descriptionEdit()->isVisibleTo(&panel.window));
+
+        panel.panel->setLocked(false);
+        QCOMPARE(panel.frame()->title(), u"Block Settings [Unlocked]"_s);
+        QVERIFY(panel.commandText()->isEnabled());
+        QVERIFY(!panel.layerText()->isEnabled() && !panel.layerLabel()->isEnabled()); // a command is given
+        QVERIFY(panel.descriptionEdit()->isVisibleTo(&panel.window));
+        panel.commandText()->clear();
+        QVERIFY(panel.layerText()->isEnabled() && panel.xrefSwitch()->isEnabled());
+
+        panel.panel->setLocked(true);
+        QCOMPARE(panel.frame()->title(), u"Block Settings [Locked]"_s);
+        QVERIFY(!panel.commandText()->isEnabled() && !panel.dimscaleSwitch()->isEnabled());
+    }
+
+    void leavingAFieldEndsTheEdit()
+    {
+        Panel panel;
+        panel.panel->setLocked(false);
+        QSignalSpy finished(panel.panel, &SettingsPanel::editFinished);
+        panel.descriptionEdit()->setFocus();
+        QVERIFY(panel.panel->editing());
+        QTest::keyClicks(panel.descriptionEdit(), u"Door"_s);
+        QCOMPARE(finished.count(), 0);
+        panel.elsewhere->setFocus();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!panel.panel->editing());
+        QCOMPARE(panel.panel->settings().Description, u"Door"_s); // handed over to the read-only box
+    }
+
+    void doubleClickOnTheFrameOrALabelOnly()
+    {
+        Panel panel;
+        panel.panel->setLocked(false);
+        QSignalSpy doubleClicked(panel.panel, &SettingsPanel::backgroundDoubleClicked);
+        QTest::mouseDClick(panel.layerLabel(), Qt::LeftButton);
+        QTest::mouseDClick(panel.frame(), Qt::LeftButton);
+        QCOMPARE(doubleClicked.count(), 2);
+        QTest::mouseDClick(panel.layerText(), Qt::LeftButton); // selects a word; the window stays
+        QCOMPARE(doubleClicked.count(), 2);
+    }
+};
+
+QTEST_MAIN(SettingsPanelTest)
+#include "settingspanel_test.moc"

@@ -60,6 +60,10 @@ MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
 MainWindow::~MainWindow()
 {
     delete m_searchWindow;
+    // The controls outlive this part of the window: a field losing the focus as they go must not
+    // reach a window that is half gone.
+    for (QObject *control : findChildren<QObject *>())
+        control->disconnect(this);
 }
 
 void MainWindow::buildControls()

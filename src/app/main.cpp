@@ -14,7 +14,7 @@
 #include "ui/messageboxes.h"
 #ifdef Q_OS_WIN
 #include "host/com/comhostconnector.h"
-#include "host/com/pendingcallfilter.h"
+#include "host/com/pendingcalls.h"
 #include "platform/win32/win32windows.h"
 #else
 #include "host/localsockethost.h"
@@ -32,10 +32,8 @@ int main(int argc, char *argv[])
     const std::unique_ptr<WindowSystem> windowSystem = createWindowSystem();
 #ifdef Q_OS_WIN
     // COM itself waits for the host; its message filter keeps the windows painted, holds input back
-    // and reminds the user after a long wait. The registration holds the filter from here on.
-    auto *pendingCalls = new comhost::PendingCallFilter();
-    const comhost::ScopedMessageFilter messageFilter(pendingCalls);
-    pendingCalls->Release();
+    // and reminds the user after a long wait.
+    const comhost::PendingCallsFiltered pendingCalls;
     ComHostConnector connector;
 #else
     auto waiter = std::make_shared<PendingCallWaiter>();

@@ -3,10 +3,12 @@
 #include "platform/files.h"
 #include "settings/blocksettings.h"
 
+#include <QDir>
 #include <QFile>
 
-DrawingMove DrawingMove::run(const QString &drawing, const QString &newPath)
+DrawingMove DrawingMove::run(const QString &drawing, const QString &chosenPath)
 {
+    const QString newPath = QDir::fromNativeSeparators(chosenPath);
     if (newPath.compare(drawing, Qt::CaseInsensitive) == 0)
         return {Outcome::Unchanged, {}};
     if (files::fileExists(newPath))

@@ -1,5 +1,7 @@
 #include "drivelist.h"
 
+#include "platform/files.h"
+
 #include <QDir>
 #include <QStorageInfo>
 
@@ -22,8 +24,7 @@ void DriveList::reload()
         if (findData(root) >= 0)
             continue;
         const QString name = volume.displayName();
-        addItem(name == root ? QDir::toNativeSeparators(root)
-                             : QStringLiteral("%1  [%2]").arg(QDir::toNativeSeparators(root), name),
+        addItem(name == root ? files::nativePath(root) : QStringLiteral("%1  [%2]").arg(files::nativePath(root), name),
                 root);
     }
     setCurrentIndex(std::max(0, findData(selected)));
@@ -41,7 +42,7 @@ void DriveList::showDriveOf(const QString &path)
     const QString root = driveOf(path);
     int index = findData(root);
     if (index < 0) {
-        addItem(QDir::toNativeSeparators(root), root);
+        addItem(files::nativePath(root), root);
         index = count() - 1;
     }
     setCurrentIndex(index);
@@ -51,7 +52,7 @@ void DriveList::chooseDrive(const QString &drive)
 {
     int index = findData(drive);
     if (index < 0) {
-        addItem(QDir::toNativeSeparators(drive), drive);
+        addItem(files::nativePath(drive), drive);
         index = count() - 1;
     }
     {

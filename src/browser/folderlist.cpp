@@ -1,5 +1,7 @@
 #include "folderlist.h"
 
+#include "platform/files.h"
+
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -35,8 +37,7 @@ bool FolderList::showFolder(const QString &folder)
     const QFileIconProvider icons;
     int depth = 0;
     for (const QString &ancestor : std::as_const(chain)) {
-        const QString name
-            = QDir(ancestor).isRoot() ? QDir::toNativeSeparators(ancestor) : QFileInfo(ancestor).fileName();
+        const QString name = QDir(ancestor).isRoot() ? files::nativePath(ancestor) : QFileInfo(ancestor).fileName();
         auto *item = new QListWidgetItem(QString(depth++ * 2, QLatin1Char(' ')) + name, this);
         item->setIcon(icons.icon(QFileIconProvider::Folder));
         item->setData(kPathRole, ancestor);

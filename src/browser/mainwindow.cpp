@@ -202,8 +202,8 @@ void MainWindow::startUp(const QString &startFolder)
     move(0, 0);
     const QString folder = startFolder.isEmpty() ? m_context.programFolder : startFolder;
     if (!setFolder(folder)) {
-        messageboxes::notice(
-            this, QStringLiteral("Error: the folder %1 cannot be opened.").arg(QDir::toNativeSeparators(folder)))
+        messageboxes::notice(this,
+                             QStringLiteral("Error: the folder %1 cannot be opened.").arg(files::nativePath(folder)))
             ->exec();
         setFolder(QDir::currentPath());
     }
@@ -226,7 +226,7 @@ bool MainWindow::setFolder(const QString &folder)
     const QString path = m_folderList->path();
     m_driveList->showDriveOf(path);
     m_pages.setFolder(path);
-    setWindowTitle(kCaption + QStringLiteral(" - ") + QDir::toNativeSeparators(path));
+    setWindowTitle(kCaption + QStringLiteral(" - ") + files::nativePath(path));
     if (m_searchWindow && WindowOpen(QStringLiteral("SearchWindow")))
         m_searchWindow->followFolder(path);
     return true;
@@ -238,8 +238,7 @@ void MainWindow::chooseDrive(const QString &drive)
         m_folderList->setFocus();
         return;
     }
-    messageboxes::notice(this,
-                         QStringLiteral("Error accessing drive %1!").arg(QDir::toNativeSeparators(drive).toUpper()))
+    messageboxes::notice(this, QStringLiteral("Error accessing drive %1!").arg(files::nativePath(drive).toUpper()))
         ->exec();
     if (!m_previousDrive.isEmpty() && m_previousDrive != drive)
         m_driveList->chooseDrive(m_previousDrive);
@@ -556,11 +555,11 @@ void MainWindow::MoveOrRenameDrawing(int slot)
     case DrawingMove::Outcome::Unchanged:
         return;
     case DrawingMove::Outcome::DestinationExists:
-        messageboxes::invalidFilename(this, QDir::toNativeSeparators(chosen))->exec();
+        messageboxes::invalidFilename(this, files::nativePath(chosen))->exec();
         return;
     case DrawingMove::Outcome::Failed:
         messageboxes::problem(
-            this, QStringLiteral("%1 could not be moved: %2").arg(QDir::toNativeSeparators(drawing), move.errorText))
+            this, QStringLiteral("%1 could not be moved: %2").arg(files::nativePath(drawing), move.errorText))
             ->exec();
         return;
     case DrawingMove::Outcome::Moved:

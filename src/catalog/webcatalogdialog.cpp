@@ -3,6 +3,7 @@
 #include "catalog/catalogfolder.h"
 #include "catalog/idropwarning.h"
 #include "platform/desktopservices.h"
+#include "platform/files.h"
 #include "ui/controlplacement.h"
 #include "ui/messageboxes.h"
 #include "ui/secondarywindow.h"
@@ -113,7 +114,7 @@ WebCatalogDialog::WebCatalogDialog(const WebCatalogContext &context, QWidget *pa
     // Every opening starts from the folder as it is now: all its drawings checked, its path as title.
     m_drawingList->clear();
     FindFile(QStringLiteral("*.dwg"), m_drawingList, m_context.folder);
-    m_titleBox->setText(QDir::toNativeSeparators(m_context.folder));
+    m_titleBox->setText(files::nativePath(m_context.folder));
     m_countLabel->setText(QStringLiteral("%1 drawing(s) found.").arg(m_drawingList->count()));
     SetAllChecked(m_drawingList, true);
 }
@@ -125,7 +126,8 @@ void WebCatalogDialog::FindFile(const QString &pattern, QListWidget *list, const
     const catalog::FolderEntries found = catalog::findMatchingEntries(folder, pattern);
     const QSignalBlocker quiet(list);
     for (const QString &path : found.paths) {
-        auto *item = new QListWidgetItem(path);
+        auto *item = new QListWidgetItem(files::nativePath(path));
+        item->setData(Qt::UserRole, path);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         list->addItem(item);
@@ -229,7 +231,7 @@ int WebCatalogDialog::entryCount() const
 
 QString WebCatalogDialog::entry(int index) const
 {
-    return m_drawingList->item(index)->text();
+    return m_drawingList->item(index)->data(Qt::UserRole).toString();
 }
 
 bool WebCatalogDialog::isChecked(int index) const

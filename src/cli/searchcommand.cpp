@@ -1,5 +1,6 @@
 #include "clicommand.h"
 
+#include "platform/files.h"
 #include "search/drawingsearch.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ int runSearchCommand(CliContext &context)
     callbacks.searchString = [&text] { return text; };
     callbacks.setStatus = [&problem](const QString &status) { problem = status; };
     callbacks.addResult = [&](const QString &drawing) {
-        context.out << QDir::toNativeSeparators(drawing) << '\n';
+        context.out << files::nativePath(drawing) << '\n';
         ++found;
     };
     callbacks.processEvents = [] {};

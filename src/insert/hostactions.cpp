@@ -1,6 +1,7 @@
 #include "hostactions.h"
 
 #include "host/hostapplication.h"
+#include "platform/files.h"
 #include "platform/windowsystem.h"
 
 HostActions::HostActions(HostConnector &connector, WindowSystem *windows, CurrentBlockSettings &settings,
@@ -46,7 +47,7 @@ bool HostActions::openDrawings(const QStringList &drawingPaths)
     Q_EMIT rollupRequested();
     activateHostWindow(*host);
     for (const QString &drawing : drawingPaths)
-        host->Open(drawing);
+        host->Open(files::nativePath(drawing));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/hostapplication.h"
 #include "insert/insertionprotocol.h"
+#include "platform/files.h"
 #include "platform/logging.h"
 #include "settings/blocksettings.h"
 
@@ -37,7 +38,7 @@ InsertOutcome Insert(const QString &drawingPath, HostApplication &host, CurrentB
     skipIfFailed(host.SetVariable(kCommand.toString(), values.Command), kCommand);
     skipIfFailed(host.SetVariable(kLayer.toString(), values.Layer), kLayer);
     skipIfFailed(host.SetVariable(kColor.toString(), values.Color), kColor);
-    skipIfFailed(host.SetVariable(kDrawingPath.toString(), drawingPath), kDrawingPath);
+    skipIfFailed(host.SetVariable(kDrawingPath.toString(), files::nativePath(drawingPath)), kDrawingPath);
     skipIfFailed(host.SetVariable(kScale.toString(), values.Scale), kScale);
     skipIfFailed(host.SetVariable(kExplode.toString(), values.Explode), kExplode);
     skipIfFailed(host.SetVariable(kXrefAttach.toString(), values.XrefAttach), kXrefAttach);

@@ -18,7 +18,8 @@ enum class InsertOutcome {
 };
 
 // Reads the drawing's settings (creating its side file when missing), marks the hand-over, toggles
-// the roll-up, then sends the redraw, the seven variables and the insert command, each failure skipped.
+// the roll-up, then sends the redraw, the seven variables (the path in the platform's own form) and the
+// insert command, each failure skipped.
 InsertOutcome Insert(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
                      const std::function<void()> &RollupForm = {});
 

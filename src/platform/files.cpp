@@ -74,11 +74,18 @@ void sortByNameIgnoringCase(QStringList &names)
     });
 }
 
+QString nativePath(const QString &path, QChar separator)
+{
+    QString native = path;
+    return native.replace(QLatin1Char('/'), separator);
+}
+
 QString joinPath(const QString &folder, const QString &name)
 {
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
-        return folder + name;
-    return folder + QDir::separator() + name;
+    const QString qtFolder = QDir::fromNativeSeparators(folder);
+    if (qtFolder.endsWith(QLatin1Char('/')))
+        return qtFolder + name;
+    return qtFolder + QLatin1Char('/') + name;
 }
 
 MoveResult moveFileNoReplace(const QString &from, const QString &to)

@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
 // File-system questions the program asks in the terms of its Windows origins. Any thread.
+//
+// Paths: inside the program a path is in Qt's form, "/" between its parts on every platform (C:/Lib/Door.dwg).
+// Where a path leaves the program (to the host, onto the screen, into a file or a message) it takes the
+// platform's own form (C:\Lib\Door.dwg), through nativePath; where one comes in from outside it is
+// brought back with QDir::fromNativeSeparators.
 namespace files {
+
+// A path in the platform's own form, with `separator` between its parts.
+QString nativePath(const QString &path, QChar separator = QDir::separator());
 
 // True for an ordinary file: not a folder, and not hidden (on this platform, a name starting with a dot).
 bool fileExists(const QString &path);
@@ -26,7 +35,8 @@ QString lowerCaseSibling(const QString &path, QStringView extension);
 // differ in case alone keep a fixed order.
 void sortByNameIgnoringCase(QStringList &names);
 
-// Joins a folder and a file name with one native separator, or none when the folder ends in one.
+// Joins a folder (in either form) and a file name with one "/", or none when the folder ends in a
+// separator: the path in Qt's form.
 QString joinPath(const QString &folder, const QString &name);
 
 // Moves a file to another name, folder or volume, never replacing a file at the destination, even

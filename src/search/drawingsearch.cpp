@@ -42,7 +42,7 @@ void DrawingSearch::ListFilesPriv(const QString &folder, bool includeSubfolders)
 
     const QDir dir(folder);
     if (!dir.isReadable()) {
-        m_callbacks.setStatus(QStringLiteral("Cannot read the folder %1").arg(QDir::toNativeSeparators(folder)));
+        m_callbacks.setStatus(QStringLiteral("Cannot read the folder %1").arg(files::nativePath(folder)));
         if (m_callbacks.folderSkipped)
             m_callbacks.folderSkipped(folder);
         return;
@@ -55,8 +55,8 @@ void DrawingSearch::ListFilesPriv(const QString &folder, bool includeSubfolders)
         if (!m_running)
             return;
         const QString path = dir.filePath(name);
-        m_callbacks.setStatus(QStringLiteral("Searching ") + QDir::toNativeSeparators(path));
-        const QString upperPath = QDir::toNativeSeparators(path).toUpper();
+        m_callbacks.setStatus(QStringLiteral("Searching ") + files::nativePath(path));
+        const QString upperPath = files::nativePath(path).toUpper();
         if (isDrawing(upperPath)) {
             bool found = pattern.matches(upperPath);
             if (!found) {

@@ -1,6 +1,7 @@
 #include "searchwindow.h"
 
 #include "insert/hostactions.h"
+#include "platform/files.h"
 #include "platform/olecolor.h"
 #include "search/drawingsearch.h"
 #include "settings/blocksettings.h"
@@ -70,7 +71,7 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     const QRect folderList = m_context.folderListPlace ? m_context.folderListPlace() : QRect();
     m_searchTop = main->geometry().top() + folderList.top() + folderList.height() + twipsToPixels(500);
     move(main->pos().x(), m_searchTop);
-    const QString folder = QDir::toNativeSeparators(m_context.currentFolder());
+    const QString folder = files::nativePath(m_context.currentFolder());
     setWindowTitle(QStringLiteral("Tessarin 1.0 : Search ") + folder);
     m_statusLine->setText(QStringLiteral("Search ") + folder);
     m_searchText->setFocus();
@@ -99,8 +100,8 @@ void SearchWindow::Search()
 
 void SearchWindow::followFolder(const QString &folder)
 {
-    setWindowTitle(QStringLiteral("Tessarin 2.0 : Search ") + QDir::toNativeSeparators(folder));
-    m_statusLine->setText(QStringLiteral("Search ") + QDir::toNativeSeparators(folder));
+    setWindowTitle(QStringLiteral("Tessarin 2.0 : Search ") + files::nativePath(folder));
+    m_statusLine->setText(QStringLiteral("Search ") + files::nativePath(folder));
 }
 
 void SearchWindow::setStatus(const QString &text)
@@ -116,7 +117,7 @@ void SearchWindow::addResult(const QString &drawing)
 void SearchWindow::flushPending()
 {
     for (const QString &drawing : std::as_const(m_pendingResults)) {
-        auto *item = new QListWidgetItem(QDir::toNativeSeparators(drawing), m_resultList);
+        auto *item = new QListWidgetItem(files::nativePath(drawing), m_resultList);
         item->setData(Qt::UserRole, drawing);
     }
     m_pendingResults.clear();

@@ -1,5 +1,7 @@
 #include "pendingcallfilter.h"
 
+#include "host/com/pendingcalls.h"
+
 namespace comhost {
 namespace {
 
@@ -106,5 +108,14 @@ ScopedMessageFilter::~ScopedMessageFilter()
     if (m_previous)
         m_previous->Release();
 }
+
+PendingCallsFiltered::PendingCallsFiltered()
+{
+    auto *filter = new PendingCallFilter();
+    m_registration = std::make_unique<ScopedMessageFilter>(filter);
+    filter->Release(); // the registration holds it from here on
+}
+
+PendingCallsFiltered::~PendingCallsFiltered() = default;
 
 } // namespace comhost

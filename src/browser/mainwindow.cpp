@@ -47,10 +47,7 @@ MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(kCaption);
-    // The layout is measured for a small dialog font; larger ones would cut the labels.
-    QFont compact = font();
-    compact.setPixelSize(11);
-    setFont(compact);
+    useLayoutFont(this);
     setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
     buildControls();
     connectControls();
@@ -88,6 +85,7 @@ void MainWindow::buildControls()
     setBackColour(m_folderList, kOlePaleYellow);
     m_pageList = place(new QListWidget(this), "List1", twipsRect(2940, 3120, 2775, 1035));
     m_pageList->setToolTip(kInsertTip);
+    m_pageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBackColour(m_pageList, kOlePaleYellow);
 
     m_previousPageButton = placePictureButton(this, "Command1", twipsRect(2925, 4215, 250, 400),
@@ -309,7 +307,10 @@ void MainWindow::ShowNext20()
         const QString drawing = m_pages.drawingAt(slot);
         if (!drawing.isEmpty()) {
             preview->setDwgFileName(drawing);
-            m_pageList->addItem(m_pages.nameAt(slot));
+            // Five rows fill the list, whatever the desktop's font and style would make of a row.
+            auto *entry = new QListWidgetItem(m_pages.nameAt(slot), m_pageList);
+            entry->setSizeHint(
+                QSize(m_pageList->viewport()->width(), m_pageList->contentsRect().height() / DrawingPageModel::kSlots));
         }
         preview->Refresh();
     }

@@ -12,6 +12,7 @@ IDropWarning::IDropWarning(QWidget *parent)
 {
     setObjectName(QStringLiteral("Warning"));
     setWindowTitle(QStringLiteral("iDrop Warning"));
+    useLayoutFont(this);
     setFixedSize(twipsToPixels(6600), twipsToPixels(1710));
     auto *message = placeLabel(this, "Label1",
                                QStringLiteral("Please note:\n\nIf the path or block names for this web catalog contain "

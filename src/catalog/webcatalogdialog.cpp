@@ -70,6 +70,7 @@ WebCatalogDialog::WebCatalogDialog(const WebCatalogContext &context, QWidget *pa
 {
     setObjectName(QStringLiteral("TessarinReports"));
     setWindowTitle(QStringLiteral("Create Web Catalog"));
+    useLayoutFont(this);
     setFixedSize(twipsToPixels(10170), twipsToPixels(3645));
 
     m_drawingList = new CheckBoxList(this);

@@ -37,18 +37,19 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     setObjectName(QStringLiteral("SearchWindow"));
     setWindowTitle(QStringLiteral("Tessarin Search"));
     setFixedSize(twipsToPixels(9345), twipsToPixels(3780));
-    QFont compact = font();
-    compact.setPixelSize(11);
-    setFont(compact);
+    useLayoutFont(this);
 
-    placeLabel(this, "Label4", QStringLiteral("Search String"), twipsRect(60, 45, 1005, 195));
+    // "Search String", "File(s) Found:" and "Include subfolders" reach into the free space beside
+    // them: desktop fonts are wider than the one the layout was drawn for.
+    placeLabel(this, "Label4", QStringLiteral("Search String"), twipsRect(60, 45, 2000, 195));
     m_searchText = place(new QLineEdit(this), "Text1", twipsRect(60, 240, 5685, 315));
     setFieldColour(m_searchText, kOlePaleYellow);
     m_searchButton
         = place(new QPushButton(QStringLiteral("Search Now"), this), "Command1", twipsRect(5810, 195, 1100, 400));
     m_subfoldersBox
-        = place(new QCheckBox(QStringLiteral("Include subfolders"), this), "Check1", twipsRect(7300, 240, 1605, 315));
-    placeLabel(this, "Label2", QStringLiteral("File(s) Found:"), twipsRect(60, 675, 1005, 195));
+        = place(new QCheckBox(QStringLiteral("Include subfolders"), this), "Check1", twipsRect(7300, 240, 1985, 315));
+    fitCaption(m_subfoldersBox);
+    placeLabel(this, "Label2", QStringLiteral("File(s) Found:"), twipsRect(60, 675, 2000, 195));
     m_resultList = place(new QListWidget(this), "List1", twipsRect(60, 885, 5685, 1815));
     setFieldColour(m_resultList, kOlePaleYellow);
     m_resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

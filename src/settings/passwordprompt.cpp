@@ -46,6 +46,7 @@ PasswordPrompt::PasswordPrompt(const PasswordStore &store, QWidget *opener)
 {
     setObjectName(QStringLiteral("PasswordPrompt"));
     setWindowTitle(QStringLiteral("Password"));
+    useLayoutFont(this);
     setFixedSize(twipsToPixels(4680), twipsToPixels(1680));
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -132,6 +133,7 @@ ChangePasswordDialog::ChangePasswordDialog(const PasswordStore &store, PasswordP
 {
     setObjectName(QStringLiteral("ChangePasswordDialog"));
     setWindowTitle(QStringLiteral("Change Password"));
+    useLayoutFont(this);
     setFixedSize(twipsToPixels(4680), twipsToPixels(2625));
     auto *ok = placeButton(this, "Command2", QStringLiteral("OK"), twipsRect(360, 2220, 1155, 300));
     auto *cancel = placeButton(this, "Command3", QStringLiteral("Cancel"), twipsRect(3180, 2220, 1155, 300));

@@ -53,6 +53,7 @@ void SettingsPanel::buildControls()
     const auto frameLabel = [this, &labelFont](const char *name, const char *caption, int topTwips) {
         auto *label = place(new QLabel(QLatin1String(caption), m_frame), name, twipsRect(90, topTwips, 1155, 255));
         label->setFont(labelFont);
+        fitCaption(label);
         label->installEventFilter(this);
         return label;
     };

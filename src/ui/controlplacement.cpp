@@ -2,9 +2,68 @@
 
 #include "platform/olecolor.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
+
+namespace {
+
+constexpr int kLayoutFontPixels = 11;
+constexpr int kSmallestFontPixels = 8;
+
+// The room a control's caption has, and the room it needs in `metrics`.
+struct CaptionRoom
+{
+    int width = 0;
+    int height = 0;
+};
+
+CaptionRoom roomFor(const QWidget *control)
+{
+    if (const auto *box = qobject_cast<const QCheckBox *>(control)) {
+        const QStyle *style = box->style();
+        const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
+            + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
+        return {box->width() - indicator, box->height()};
+    }
+    return {control->contentsRect().width(), control->contentsRect().height()};
+}
+
+QString captionOf(const QWidget *control)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->text();
+    return {};
+}
+
+} // namespace
+
+void useLayoutFont(QWidget *window)
+{
+    QFont compact = window->font();
+    compact.setPixelSize(kLayoutFontPixels);
+    window->setFont(compact);
+}
+
+void fitCaption(QWidget *control)
+{
+    const QString caption = captionOf(control);
+    const CaptionRoom room = roomFor(control);
+    QFont font = control->font();
+    int pixels = QFontInfo(font).pixelSize();
+    while (pixels > kSmallestFontPixels) {
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(caption) <= room.width && metrics.height() <= room.height)
+            break;
+        font.setPixelSize(--pixels);
+    }
+    if (font != control->font())
+        control->setFont(font);
+}
 
 QPushButton *placeButton(QWidget *parent, const char *name, const QString &caption, QRect where)
 {
@@ -15,6 +74,8 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, QRect
 {
     auto *label = place(new QLabel(text, parent), name, where);
     label->setTextFormat(Qt::PlainText);
+    if (!text.isEmpty())
+        fitCaption(label);
     return label;
 }
 

@@ -23,8 +23,17 @@ Widget *place(Widget *widget, const char *name, QRect where)
     return widget;
 }
 
+// The layouts are measured for a small dialog font, 8 points (11 pixels) high; a window takes it, in
+// the desktop's own family, before it places its controls.
+void useLayoutFont(QWidget *window);
+
+// A caption that would be cut in a wide font (a label's or a check box's) is written smaller until it
+// fits its place, down to 8 pixels; the layout stays as it is.
+void fitCaption(QWidget *control);
+
 QPushButton *placeButton(QWidget *parent, const char *name, const QString &caption, QRect where);
-// Labels show plain text: names, paths and descriptions from shared folders show as written.
+// Labels show plain text: names, paths and descriptions from shared folders show as written. A caption
+// given here is fitted to its place.
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, QRect where);
 
 // A small button showing a picture instead of a caption; a checkable one stays pressed while ticked.

@@ -36,9 +36,8 @@ HostSimWindow::HostSimWindow(SimulatedHost *host, const QString &hostIdentifier,
     , m_host(host)
     , m_documents(new QListWidget(this))
     , m_variables(makeTable({tr("Variable"), tr("Type"), tr("Value")}, this))
-    , m_insertions(makeTable({tr("Drawing"), tr("Command"), tr("Layer"), tr("Color"), tr("Scale"), tr("Explode"),
-                              tr("Xref"), tr("Confirmed")},
-                             this))
+    , m_insertions(
+          makeTable({tr("Drawing"), tr("Action"), tr("Command"), tr("Layer"), tr("Colour"), tr("Scale")}, this))
     , m_commands(new QListWidget(this))
 {
     auto *layout = new QGridLayout(this);
@@ -76,8 +75,8 @@ void HostSimWindow::refresh()
     for (int i = 0; i < insertions.size(); ++i) {
         const SimulatedHost::Insertion &insertion = insertions[i];
         setRow(m_insertions, i,
-               {insertion.drawingPath, insertion.command, insertion.layer, insertion.color, insertion.scale,
-                insertion.explode, insertion.xrefAttach, insertion.confirmed ? tr("yes") : tr("no")});
+               {insertion.drawingPath, insertion.action, insertion.command, insertion.layer, insertion.colour,
+                insertion.scale});
     }
     m_insertions->resizeColumnsToContents();
 

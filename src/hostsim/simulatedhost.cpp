@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <QJsonValue>
+#include <QRegularExpression>
 
 namespace {
 
@@ -118,13 +119,31 @@ QJsonObject SimulatedHost::sendCommand(const QString &text)
 
 void SimulatedHost::runInsertRoutine()
 {
-    const auto text = [this](QStringView name) { return hostValueText(m_variables.value(name.toString())); };
     using namespace insertionprotocol;
-    Insertion insertion{text(kDrawingPath), text(kCommand), text(kLayer),      text(kColor),
-                        text(kScale),       text(kExplode), text(kXrefAttach), false};
-    if (text(kConfirmation) == kStartMarker) {
-        m_variables.insert(kConfirmation.toString(), kDoneMarker.toString());
-        insertion.confirmed = true;
+    const auto text = [this](QStringView name) { return hostValueText(m_variables.value(name.toString())); };
+    const auto switchOn = [&text](QStringView name) { return text(name).toInt() != 0; };
+    if (text(kConfirmation) != kStartMarker) {
+        m_commandLog << QStringLiteral("TessarinIn carries out insertions handed over by Tessarin: double-click a "
+                                       "drawing there.");
+        return;
+    }
+    Insertion insertion;
+    insertion.drawingPath = text(kDrawingPath);
+    insertion.command = text(kCommand);
+    if (!insertion.command.isEmpty()) {
+        insertion.action = QStringLiteral("run command"); // instead of inserting
+    } else {
+        insertion.layer = text(kLayer);
+        // The colour number at the start of the entry, as atoi reads it: "7 White" is 7.
+        static const QRegularExpression leadingNumber(QStringLiteral("^\\s*([0-9]+)"));
+        const int colour = leadingNumber.match(text(kColor)).captured(1).toInt();
+        if (!insertion.layer.isEmpty() && colour >= 1 && colour <= 255)
+            insertion.colour = QString::number(colour);
+        insertion.scale = switchOn(kScale) ? QStringLiteral("DIMSCALE") : QStringLiteral("1");
+        insertion.action = switchOn(kXrefAttach) ? QStringLiteral("attach as xref")
+            : switchOn(kExplode)                 ? QStringLiteral("insert exploded")
+                                                 : QStringLiteral("insert");
     }
     m_insertions << insertion;
+    m_variables.insert(kConfirmation.toString(), kDoneMarker.toString());
 }

@@ -8,8 +8,9 @@
 #include <QStringList>
 
 // The stand-in host's drawing-program side: open documents, user variables in memory, and the
-// routine that carries out the insertion protocol ("TessarinIn", "tessarininfo"). It answers one
-// request at a time and knows nothing of sockets. User-interface thread.
+// routine that carries out the insertion protocol ("TessarinIn", "tessarininfo"), deciding as the
+// routine shipped for AutoCAD (src/host/autocad/tessarin.lsp) does and recording what it would draw.
+// It answers one request at a time and knows nothing of sockets. User-interface thread.
 class SimulatedHost : public QObject
 {
     Q_OBJECT
@@ -22,11 +23,15 @@ public:
         int busyRequests = 0;    // answer this many requests Busy first
     };
 
+    // What the routine did with one drawing handed over.
     struct Insertion
     {
-        QString drawingPath, command, layer, color;
-        QString scale, explode, xrefAttach;
-        bool confirmed = false;
+        QString drawingPath;
+        QString action; // "insert", "insert exploded", "attach as xref", or "run command"
+        QString command;
+        QString layer;  // made current for the insertion; empty: the current layer
+        QString colour; // the layer's colour number, empty when the entry names none
+        QString scale;  // "DIMSCALE" with Use Dimscale, else "1"
     };
 
     explicit SimulatedHost(Options options, QObject *parent = nullptr);

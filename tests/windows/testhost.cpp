@@ -13,6 +13,7 @@
 // --real-userr       userr1-userr3 hold reals and refuse a 16-bit number (DISP_E_TYPEMISMATCH)
 // --register-only    write the identifier's registration and end, so that a connect finds the
 //                    identifier but no running host
+// --window           show a main window titled with the application's caption, as a host does
 //
 // It also answers a "Quit" call of its own, which withdraws it from the table and ends it.
 
@@ -41,6 +42,7 @@ struct Options
     bool realUserr = false;
     DWORD commandDelayMs = 0;
     bool registerOnly = false;
+    bool window = false;
 };
 
 struct HostState
@@ -55,6 +57,25 @@ struct HostState
 };
 
 HostState *g_state = nullptr;
+
+std::wstring caption()
+{
+    return g_state->options.noDocument ? L"Test Host" : L"Test Host - [Drawing1.dwg]";
+}
+
+// A plain main window titled with the caption, for the window operations to find.
+void showMainWindow()
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+    windowClass.lpszClassName = L"TessarinTestHost";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, caption().c_str(), WS_OVERLAPPEDWINDOW, 420, 40,
+                                  640, 480, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+}
 
 std::string utf8(const std::wstring &text)
 {
@@ -317,8 +338,10 @@ protected:
             if (state.options.commandDelayMs > 0)
                 Sleep(state.options.commandDelayMs);
             // The insertion routine's side: it confirms through users5.
-            if (first == L"TessarinIn\r" && state.textVariables[L"users5"] == L"Tessarin:start")
+            if (first == L"TessarinIn\r" && state.textVariables[L"users5"] == L"Tessarin:start") {
                 state.textVariables[L"users5"] = L"Tessarin:done";
+                writeLog(L"routine: inserted " + state.textVariables[L"users4"] + L", users5 set to Tessarin:done");
+            }
             return S_OK;
         }
         return DISP_E_MEMBERNOTFOUND;
@@ -367,7 +390,7 @@ protected:
                  UINT *) override
     {
         if (member == L"Caption") {
-            returnText(result, g_state->options.noDocument ? L"Test Host" : L"Test Host - [Drawing1.dwg]");
+            returnText(result, caption());
             return S_OK;
         }
         if (member == L"Documents") {
@@ -457,6 +480,8 @@ Options parse(int argc, wchar_t **argv)
             options.commandDelayMs = DWORD(_wtoi(next().c_str()));
         else if (argument == L"--register-only")
             options.registerOnly = true;
+        else if (argument == L"--window")
+            options.window = true;
     }
     return options;
 }
@@ -486,6 +511,8 @@ int wmain(int argc, wchar_t **argv)
         fwprintf(stderr, L"testhost: cannot register the running object\n");
         return 2;
     }
+    if (state.options.window)
+        showMainWindow();
     writeLog(L"ready");
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -1,0 +1,454 @@
+#!/usr/bin/env python3
+"""The real Windows program, end to end under Wine, driven as a drafter drives it.
+
+Runs inside a private X display (scripts/test-windows starts it under xvfb-run) in a fresh Wine
+prefix: a window manager that honours "always on top" (openbox), the test COM server registered as
+AutoCAD.Application.24 with a main window of its own, tessarin.exe on a library of real drawings (or
+generated ones when ../shared/testdata is absent), the installer and the portable zip. Prints one line
+a check ("pass ..." or "FAIL ...") and ends with "N passed, N failed"; exit status 0 when none failed.
+Every wait is bounded.
+"""
+
+import argparse
+import configparser
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import zipfile
+from pathlib import Path
+
+PASSED = 0
+FAILED = 0
+TWIPS_PER_PIXEL = 15
+
+
+def check(condition, what, detail=""):
+    global PASSED, FAILED
+    if condition:
+        PASSED += 1
+    else:
+        FAILED += 1
+    print(("pass " if condition else "FAIL ") + what + ("" if condition or not detail else f"\n     {detail}"),
+          flush=True)
+    return condition
+
+
+def run(command, timeout=120, **options):
+    return subprocess.run(command, capture_output=True, timeout=timeout, **options)
+
+
+def windows_path(path):
+    """A Linux path as the Windows program sees it: Wine's drive Z: is the root folder. (winepath cuts
+    paths at 260 characters.)"""
+    return "Z:" + str(Path(path).absolute()).replace("/", "\\")
+
+
+def wine(*arguments, wait=True, timeout=120, stdout=None):
+    command = ["wine", *[str(argument) for argument in arguments]]
+    if wait:
+        return run(command, timeout=timeout)
+    return subprocess.Popen(command, stdout=stdout or subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def find_window(name, timeout=30, visible=True):
+    """The X window whose title matches the regular expression `name`, or None after `timeout` s."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        command = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name]
+        found = run(command, timeout=10).stdout.split()
+        if found:
+            return found[0].decode()
+        time.sleep(0.3)
+    return None
+
+
+def window_gone(window, timeout=30):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if run(["xdotool", "getwindowname", window], timeout=10).returncode != 0:
+            return True
+        if b"IsViewable" not in run(["xwininfo", "-id", window], timeout=10).stdout:
+            return True
+        time.sleep(0.3)
+    return False
+
+
+def geometry(window):
+    """(x, y, width, height) of a window's client area on the screen."""
+    text = run(["xwininfo", "-id", window], timeout=10).stdout.decode()
+    value = lambda label: int(re.search(label + r":\s+(-?\d+)", text).group(1))
+    return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"))
+
+
+def at_twips(window, left, top, double=False):
+    """Clicks the window at a place given in twips of its client area, as the layout gives places."""
+    x, y = left // TWIPS_PER_PIXEL, top // TWIPS_PER_PIXEL
+    run(["xdotool", "mousemove", "--window", window, str(x), str(y)], timeout=10)
+    time.sleep(0.2)
+    run(["xdotool", "click", "--repeat", "2" if double else "1", "--delay", "80", "1"], timeout=10)
+
+
+def keys(*names):
+    run(["xdotool", "key", "--delay", "60", *names], timeout=10)
+
+
+def type_text(text):
+    run(["xdotool", "type", "--delay", "60", text], timeout=30)
+
+
+def screenshot(window, path):
+    run(["import", "-window", window, str(path)], timeout=30)
+    return path.exists()
+
+
+def colours_in(image, left, top, width, height):
+    """How many different colours a region of a screenshot holds (a picture holds many, a blank few)."""
+    result = run(["convert", str(image), "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+                  "-format", "%k", "info:"], timeout=30)
+    return int(result.stdout.decode() or 0)
+
+
+def wait_for(condition, timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.3)
+    return condition()
+
+
+class TestHost:
+    """The test COM server, registered as AutoCAD.Application.24, with a main window of its own."""
+
+    def __init__(self, exe, log):
+        self.log = log
+        if log.exists():
+            log.unlink()
+        self.process = wine(exe, "--window", "--log", windows_path(log), wait=False)
+        wait_for(lambda: log.exists() and "ready" in log.read_text(errors="replace"), 30)
+
+    def lines(self):
+        return self.log.read_text(encoding="utf-8", errors="replace").splitlines() if self.log.exists() else []
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait(timeout=30)
+
+
+def library_of_drawings(testdata, generator, folder):
+    """Copies the real drawings into `folder`; generated ones when the shared test data is absent."""
+    folder.mkdir(parents=True, exist_ok=True)
+    drawings = sorted(testdata.glob("*.dwg")) if testdata.is_dir() else []
+    if drawings:
+        # A few with bitmap previews, a few with PNG ones, one with none, one under a name with blanks
+        # and letters beyond ASCII.
+        chosen = [d for d in drawings if re.search(r"bmp8|png", d.name)][:7]
+        for drawing in chosen:
+            shutil.copy(drawing, folder / drawing.name)
+        shutil.copy(chosen[0], folder / "Porte d'entrée à battant.dwg")
+        print(f"library: {len(chosen) + 1} real drawings from {testdata}", flush=True)
+    else:
+        run([str(generator), str(folder)])
+        print(f"library: generated drawings ({testdata} is absent)", flush=True)
+    return sorted(p.name for p in folder.glob("*.dwg"))
+
+
+def names_sorted_as_windows(names):
+    return sorted(names, key=lambda name: (name.lower(), name))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--deploy", type=Path, required=True)
+    parser.add_argument("--linux-bin", type=Path, required=True)
+    parser.add_argument("--testhost", type=Path, required=True)
+    parser.add_argument("--testdata", type=Path, required=True)
+    parser.add_argument("--work", type=Path, required=True)
+    parser.add_argument("--installer", type=Path)
+    parser.add_argument("--portable", type=Path)
+    options = parser.parse_args()
+
+    work = options.work
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    linux_cli = options.linux_bin / "tessarin-cli"
+    subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
+
+    # The program as laid out, beside its settings: release 24 and a known initial password.
+    program = work / "program"
+    shutil.copytree(options.deploy, program)
+    password = "DRAWINGS"
+    password_hash = run([str(linux_cli), "password", "hash"], input=password.encode()).stdout.decode().strip()
+    run([str(linux_cli), "profile", "set", str(program / "Tessarin.ini"), "Installation", "InitialPassword",
+         password_hash])
+    library = work / "Blocs à dessin"
+    names = names_sorted_as_windows(library_of_drawings(options.testdata, options.linux_bin / "make-sample-library",
+                                                        library))
+
+    host = TestHost(options.testhost, work / "host.log")
+    check(find_window(r"^Test Host - \[Drawing1\.dwg\]$") is not None, "the test host's window is up")
+
+    started = time.monotonic()
+    tessarin = wine(program / "tessarin.exe", windows_path(library), wait=False)
+    main_window = find_window("^Tessarin 2.0 - ", timeout=60)
+    check(main_window is not None, f"tessarin.exe shows its main window ({time.monotonic() - started:.1f} s)")
+    if main_window is None:
+        return
+    title = run(["xdotool", "getwindowname", main_window]).stdout.decode().strip()
+    check(title == "Tessarin 2.0 - " + windows_path(library).rstrip("\\"), "the caption names the folder",
+          title)
+    time.sleep(2)  # the previews arrive from their worker threads
+
+    # --- the first page, as the screen shows it
+    shot = work / "first-page.png"
+    screenshot(main_window, shot)
+    pictures = [colours_in(shot, 4, 8 + 120 * slot, 189, 121) for slot in range(5)]
+    check(all(count > 8 for count in pictures), "the five previews show pictures", f"colours: {pictures}")
+    rows = [colours_in(shot, 200, 210 + 13 * row, 120, 12) for row in range(5)]
+    check(all(count > 4 for count in rows), "the page list shows five names", f"colours: {rows}")
+    full_height = geometry(main_window)[3]
+
+    # --- insertion by double-click on the first preview
+    at_twips(main_window, 60 + 1400, 120 + 900, double=True)
+    wait_for(lambda: any(line.startswith("routine:") for line in host.lines()), 20)
+    calls = [line for line in host.lines() if line.startswith("Document.")]
+    first = windows_path(library / names[0])
+    expected = [
+        "Document.SetVariable METHOD VT_BSTR:users5 VT_BSTR:Tessarin:start",
+        "Document.SendCommand METHOD VT_BSTR:._Redraw\\r",
+        "Document.SetVariable METHOD VT_BSTR:users1 VT_BSTR:",
+        "Document.SetVariable METHOD VT_BSTR:users2 VT_BSTR:",
+        "Document.SetVariable METHOD VT_BSTR:users3 VT_BSTR:7 White",
+        f"Document.SetVariable METHOD VT_BSTR:users4 VT_BSTR:{first}",
+        "Document.SetVariable METHOD VT_BSTR:userr1 VT_I2:0",
+        "Document.SetVariable METHOD VT_BSTR:userr2 VT_I2:0",
+        "Document.SetVariable METHOD VT_BSTR:userr3 VT_I2:0",
+        "Document.SendCommand METHOD VT_BSTR:TessarinIn\\r",
+        "Document.GetVariable METHOD VT_BSTR:users5",
+        "Document.SetVariable METHOD VT_BSTR:users5 VT_BSTR:",
+    ]
+    check(calls == expected, "a double-click hands the drawing over: every call, in order, with its type",
+          "\n     ".join(calls))
+    check(any(line == f"routine: inserted {first}, users5 set to Tessarin:done" for line in host.lines()),
+          "the routine confirmed the insertion")
+    check("/" not in first and "/" not in "".join(calls), "the drawing's path reaches the host in Windows' form")
+    check(wait_for(lambda: geometry(main_window)[3] < 40, 10), "the window rolled up to its strip",
+          f"height {geometry(main_window)[3]}")
+    at_twips(main_window, 2800, 60)  # the restore bar
+    check(wait_for(lambda: geometry(main_window)[3] == full_height, 10), "a click on the strip brings it back",
+          f"height {geometry(main_window)[3]}")
+
+    # --- the lock: unlock, edit the layer, and the side file holds it
+    time.sleep(0.5)
+    at_twips(main_window, 3294, 8065)  # LockSettings
+    prompt = find_window("^Password$", timeout=15)
+    check(prompt is not None, "the lock button opens the password prompt")
+    if prompt:
+        type_text(password.lower())
+        keys("Return")
+        check(window_gone(prompt, 15), "the right password, typed in lower case, unlocks")
+        time.sleep(0.5)
+        at_twips(main_window, 4245 + 700, 5280 + 150)  # LayerText
+        keys("ctrl+a")
+        # One letter beyond ASCII: Wine keeps the first keyboard mapping xdotool makes for such letters.
+        type_text("Türen")
+        at_twips(main_window, 2940 + 1000, 3120 + 600)  # the page list: the field loses the focus
+        time.sleep(1)
+        side_file = library / (Path(names[0]).stem + ".DWI")
+        content = side_file.read_bytes() if side_file.exists() else b""
+        check("Layer=Türen\r\n".encode("cp1252") in content, "the side file holds the layer, in Windows-1252",
+              repr(content))
+        check(content.count(b"\n") == content.count(b"\r\n") and content.endswith(b"\r\n"),
+              "every line of the side file ends in CR LF")
+        shown = run([str(linux_cli), "settings", "show", str(library / names[0])]).stdout.decode()
+        check("Layer=Türen\n" in shown, "the Linux build reads it back", shown)
+
+    # --- tessarin-cli.exe gives the Linux build's files, byte for byte
+    compare_command_line_tools(program, linux_cli, library, names, work)
+
+    # --- awkward input: a clear error, and nothing lost
+    awkward_input(program, library, names, work)
+
+    # --- no host: the message, and nothing sent
+    host.stop()
+    time.sleep(2)
+    before = len(host.lines())
+    at_twips(main_window, 60 + 1400, 120 + 1800 + 900, double=True)
+    message = find_window("^AutoCAD is not running!$", timeout=30)
+    check(message is not None, "with no host, a double-click shows \"Start AutoCAD and try again.\"")
+    if message:
+        keys("Return")
+        window_gone(message, 10)
+    check(len(host.lines()) == before, "and nothing reached a host")
+
+    # --- a second instance closes the first, which saves its position
+    host = TestHost(options.testhost, work / "host2.log")
+    run(["xdotool", "windowmove", main_window, "300", "200"], timeout=10)
+    time.sleep(1)
+    x, y = geometry(main_window)[:2]
+    position_file = wine_temp_folder() / "TessarinPosition.ini"
+    if position_file.exists():
+        position_file.unlink()
+    second = wine(program / "tessarin.exe", windows_path(library), wait=False)
+    check(wait_for(lambda: tessarin.poll() is not None, 60), "a second tessarin.exe closes the first")
+    check(find_window("^Tessarin 2.0 - ", timeout=60) is not None, "and shows its own window")
+    saved = configparser.ConfigParser()
+    saved.read(position_file)
+    if check(saved.has_section("Display"), "the first saved its position on the way", str(position_file)):
+        saved_x = float(saved["Display"]["X"]) / TWIPS_PER_PIXEL
+        saved_y = float(saved["Display"]["Y"]) / TWIPS_PER_PIXEL
+        check(abs(saved_x - x) <= 40 and abs(saved_y - y) <= 60, "at the place it stood",
+              f"saved {saved_x:.0f},{saved_y:.0f}; stood {x},{y}")
+    second.kill()
+    host.stop()
+
+    if options.installer:
+        installation(options.installer, library, options.testhost, work, password_hash)
+    if options.portable:
+        with zipfile.ZipFile(options.portable) as archive:
+            packed = {Path(name).relative_to(Path(name).parts[0]).as_posix() for name in archive.namelist()
+                      if not name.endswith("/")}
+        laid_out = {p.relative_to(options.deploy).as_posix() for p in options.deploy.rglob("*") if p.is_file()}
+        check(packed == laid_out, "the portable zip holds the program's folder", str(packed ^ laid_out))
+
+
+def wine_temp_folder():
+    temp = run(["wine", "cmd", "/c", "echo", "%TEMP%"]).stdout.decode().strip()
+    return Path(run(["winepath", "-u", temp]).stdout.decode().strip())
+
+
+def compare_command_line_tools(program, linux_cli, library, names, work):
+    """settings, preview and catalog of tessarin-cli.exe and of the Linux build over copies of one
+    library: the same bytes in every file, the same lines (paths aside)."""
+    windows_library = work / "cli-windows"
+    linux_library = work / "cli-linux"
+    for copy in (windows_library, linux_library):
+        shutil.copytree(library, copy)
+    exe = program / "tessarin-cli.exe"
+
+    def both(windows_arguments, linux_arguments):
+        windows = wine(exe, *windows_arguments)
+        linux = run([str(linux_cli), *linux_arguments])
+        return windows, linux
+
+    def as_linux(output, windows_folder, linux_folder):
+        text = output.decode("utf-8", errors="replace").replace("\r\n", "\n")
+        return text.replace(windows_path(windows_folder), str(linux_folder)).replace("\\", "/")
+
+    drawing = names[1]
+    w, l = both(["settings", "set", windows_path(windows_library / drawing), "Layer", "A-DOOR"],
+                ["settings", "set", str(linux_library / drawing), "Layer", "A-DOOR"])
+    w, l = both(["settings", "set", windows_path(windows_library / drawing), "Explode", "1"],
+                ["settings", "set", str(linux_library / drawing), "Explode", "1"])
+    w, l = both(["settings", "show"] + [windows_path(windows_library / n) for n in names],
+                ["settings", "show"] + [str(linux_library / n) for n in names])
+    check(w.returncode == l.returncode == 0
+          and as_linux(w.stdout, windows_library, linux_library) == as_linux(l.stdout, linux_library, linux_library),
+          "tessarin-cli.exe settings show reads as the Linux build does")
+    w, l = both(["preview"] + [windows_path(windows_library / n) for n in names],
+                ["preview"] + [str(linux_library / n) for n in names])
+    check(w.returncode == l.returncode
+          and as_linux(w.stdout, windows_library, linux_library) == as_linux(l.stdout, linux_library, linux_library),
+          "tessarin-cli.exe preview reports as the Linux build does")
+    w, l = both(["catalog", windows_path(windows_library), "--title", "Doors", "--idrop"],
+                ["catalog", str(linux_library), "--title", "Doors", "--idrop"])
+    check(w.returncode == l.returncode == 0, "tessarin-cli.exe catalog writes the catalog",
+          w.stderr.decode(errors="replace")[-400:])
+    written = sorted(p.name for p in linux_library.iterdir() if p.is_file() and not p.name.endswith(".dwg"))
+    differing = [name for name in written
+                 if not (windows_library / name).exists()
+                 or (windows_library / name).read_bytes() != (linux_library / name).read_bytes()]
+    windows_only = sorted(p.name for p in windows_library.iterdir() if p.is_file()
+                          and not (linux_library / p.name).exists())
+    check(not differing and not windows_only,
+          f"side files, bitmaps, packages and the page are byte-identical ({len(written)} files)",
+          f"differing: {differing}; only on Windows: {windows_only}")
+
+
+def awkward_input(program, library, names, work):
+    """A read-only side file and a library deeper than Windows' old 260-character limit."""
+    exe = program / "tessarin-cli.exe"
+    drawing = library / names[2]
+    side_file = drawing.with_suffix(".DWI")
+    wine(exe, "settings", "show", windows_path(drawing))  # makes nothing, but the file may exist already
+    run(["wine", "cmd", "/c", "echo", "x"])  # a settled prefix before the attribute changes
+    wine(exe, "settings", "set", windows_path(drawing), "Layer", "KEEP")
+    before = side_file.read_bytes()
+    wine("attrib", "+r", windows_path(side_file))
+    result = wine(exe, "settings", "set", windows_path(drawing), "Layer", "LOST")
+    error = result.stderr.decode(errors="replace")
+    check(result.returncode != 0 and "cannot write" in error, "a read-only side file: a clear error",
+          f"exit {result.returncode}: {error.strip()}")
+    check(side_file.read_bytes() == before, "and the side file is as it was")
+    wine("attrib", "-r", windows_path(side_file))
+
+    deep = work / "deep"
+    folder = deep
+    while len(windows_path(folder)) < 280:
+        folder = folder / "Stairs and landings of the north tower"
+    folder.mkdir(parents=True)
+    # A release the catalog's preview reader takes (from 14 on; the generated drawings are all such).
+    recent = next((name for name in names if name.startswith("r20")), names[-1])
+    shutil.copy(library / recent, folder / "Stair.dwg")
+    long_drawing = windows_path(folder / "Stair.dwg")
+    result = wine(exe, "settings", "set", long_drawing, "Layer", "A-STAIR")
+    shown = wine(exe, "settings", "show", long_drawing).stdout.decode(errors="replace")
+    check(result.returncode == 0 and "Layer=A-STAIR" in shown,
+          f"a drawing {len(long_drawing)} characters deep keeps its settings",
+          result.stderr.decode(errors="replace").strip())
+    preview = wine(exe, "preview", long_drawing)
+    check(preview.returncode == 0 and (folder / "stair.bmp").exists(), "and gives its preview",
+          preview.stdout.decode(errors="replace") + preview.stderr.decode(errors="replace"))
+
+
+def installation(installer, library, testhost, work, password_hash):
+    """The installer, silently as a deployment tool runs it; the installed program; the uninstaller."""
+    target = Path(run(["winepath", "-u", "C:\\Program Files\\Tessarin"]).stdout.decode().strip())
+    result = wine(installer, "/S", "/RELEASE=24", "/PASSWORDHASH=" + password_hash, timeout=300)
+    run(["wineserver", "-w"], timeout=120)
+    check(result.returncode == 0 and (target / "tessarin.exe").exists(), "the installer installs silently")
+    version = (target / "AutoCAD.Version").read_bytes() if (target / "AutoCAD.Version").exists() else b""
+    check(version == b"24\r\n", "the release chosen is in AutoCAD.Version", repr(version))
+    stored = (target / "Tessarin.pwd").read_bytes() if (target / "Tessarin.pwd").exists() else b""
+    check(stored == password_hash.encode() + b"\r\n", "the initial password's hash is in Tessarin.pwd",
+          f"{stored!r} for {password_hash!r}")
+    start_menu = Path(run(["winepath", "-u", "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"])
+                      .stdout.decode().strip())
+    check((start_menu / "Tessarin" / "Tessarin.lnk").exists(), "the Start menu has Tessarin")
+    check((target / "tessarin.lsp").exists(), "the routine for AutoCAD lies beside the program")
+
+    host = TestHost(testhost, work / "host3.log")
+    installed = wine(target / "tessarin.exe", windows_path(library), wait=False)
+    window = find_window("^Tessarin 2.0 - ", timeout=60)
+    check(window is not None, "the installed program starts")
+    if window:
+        keys_to(window, "alt+F4")
+    wait_for(lambda: installed.poll() is not None, 30)
+    installed.kill()
+    host.stop()
+
+    uninstall = wine(target / "Uninstall.exe", "/S", timeout=300)
+    run(["wineserver", "-w"], timeout=120)
+    check(wait_for(lambda: not target.exists(), 60), "the uninstaller leaves no trace of the program",
+          str(sorted(p.name for p in target.rglob("*"))) if target.exists() else "")
+    check(not (start_menu / "Tessarin").exists(), "nor of its Start-menu entry")
+    query = run(["wine", "reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessarin"])
+    check(query.returncode != 0 and uninstall.returncode == 0, "nor of its registration")
+
+
+def keys_to(window, *names):
+    run(["xdotool", "windowactivate", "--sync", window], timeout=10)
+    keys(*names)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Exception as error:  # a broken run is a failure, reported with the counts
+        check(False, f"the run ended early: {error!r}")
+    print(f"{PASSED} passed, {FAILED} failed", flush=True)
+    sys.exit(0 if FAILED == 0 else 1)

@@ -1,14 +1,18 @@
 // tessarin: the drawing-library window beside the CAD host.
 #include "app/instancechannel.h"
+#include "app/programarguments.h"
 #include "app/startfolder.h"
 #include "app/startup.h"
 #include "browser/mainwindow.h"
 #include "browser/positionfile.h"
 #include "dwg/previewloader.h"
+#include "dwg/thumbnailcache.h"
 #include "host/hostversion.h"
 #include "insert/hostactions.h"
 #include "platform/desktopservices.h"
 #include "platform/programidentity.h"
+#include "platform/usersettings.h"
+#include "search/descriptioncache.h"
 #include "platform/windowsystem.h"
 #include "settings/blocksettings.h"
 #include "ui/messageboxes.h"
@@ -22,10 +26,51 @@
 #endif
 
 #include <QApplication>
+#include <QTextStream>
+#include <QThreadPool>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// --help, --version and a mistaken option are answered on the terminal, before any window (or
+// display) is needed; the exit status, or nothing when the program is to start.
+std::optional<int> answerOnTheTerminal(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const ProgramArguments parsed = parseProgramArguments(arguments);
+    if (!parsed.help && !parsed.version && parsed.error.isEmpty())
+        return std::nullopt;
+#ifdef Q_OS_WIN
+    // A windowed program has no terminal of its own; it writes to the one it was started from.
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+#endif
+    QTextStream out(parsed.error.isEmpty() ? stdout : stderr);
+    if (!parsed.error.isEmpty()) {
+        out << "tessarin: " << parsed.error << "\n\n" << programUsage();
+        return 2;
+    }
+    if (parsed.help)
+        out << programUsage();
+    else
+        out << "tessarin " TESSARIN_VERSION "\n";
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = answerOnTheTerminal(argc, argv))
+        return *status;
     QApplication application(argc, argv);
+    const ProgramArguments arguments = parseProgramArguments(QCoreApplication::arguments().mid(1));
     QApplication::setApplicationName(kApplicationTitle.toString());
     QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
 
@@ -60,7 +105,16 @@ int main(int argc, char *argv[])
     if (!hostVersion)
         return 1;
 
-    PreviewLoader previewLoader;
+    // The library cache, unless the user turned it off: thumbnails by the desktop's convention, and
+    // the side files' descriptions.
+    const bool cacheEnabled = libraryCacheEnabled(arguments.noCache);
+    const std::shared_ptr<const ThumbnailCache> thumbnails
+        = cacheEnabled ? std::make_shared<const ThumbnailCache>() : nullptr;
+    const std::unique_ptr<DescriptionCache> descriptions
+        = cacheEnabled ? DescriptionCache::open(DescriptionCache::defaultFile()) : nullptr;
+    if (thumbnails)
+        QThreadPool::globalInstance()->start([thumbnails] { thumbnails->prune(); });
+    PreviewLoader previewLoader(thumbnails);
     CurrentBlockSettings blockSettings;
     SystemDesktopServices desktop;
     HostActions hostActions(connector, windowSystem.get(), blockSettings, hostIdentifier(*hostVersion));
@@ -68,13 +122,14 @@ int main(int argc, char *argv[])
     context.previewLoader = &previewLoader;
     context.blockSettings = &blockSettings;
     context.hostActions = &hostActions;
+    context.descriptionCache = descriptions.get();
     context.windowSystem = windowSystem.get();
     context.desktop = &desktop;
     context.programFolder = steps.programFolder;
     context.positionFile = positionFilePath();
 
     MainWindow window(context);
-    window.startUp(startFolderFromCommandLine(QCoreApplication::arguments().mid(1).join(QLatin1Char(' '))));
+    window.startUp(startFolderFromCommandLine(arguments.startFolderText));
 
     // Later instances ask this one to close its windows; closing the main window saves its position.
     InstanceChannel instances;

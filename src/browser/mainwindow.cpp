@@ -454,6 +454,7 @@ void MainWindow::openSearchWindow()
         context.mainWindow = this;
         context.previewLoader = m_context.previewLoader;
         context.hostActions = m_context.hostActions;
+        context.descriptionCache = m_context.descriptionCache;
         context.currentFolder = [this] { return folder(); };
         context.folderListPlace = [this] { return m_folderList->geometry(); };
         m_searchWindow = new SearchWindow(std::move(context));

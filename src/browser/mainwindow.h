@@ -9,6 +9,7 @@
 #include <array>
 
 class CurrentBlockSettings;
+class DescriptionCache;
 class DesktopServices;
 class DriveList;
 class FolderList;
@@ -31,7 +32,8 @@ struct MainWindowContext
     PreviewLoader *previewLoader = nullptr;
     CurrentBlockSettings *blockSettings = nullptr;
     HostActions *hostActions = nullptr;
-    WindowSystem *windowSystem = nullptr; // may be null: the roll-up then brings nothing forward
+    DescriptionCache *descriptionCache = nullptr; // may be null: searches read every side file
+    WindowSystem *windowSystem = nullptr;         // may be null: the roll-up then brings nothing forward
     DesktopServices *desktop = nullptr;
     QString programFolder; // where AutoCAD.Version, the password and the help live
     QString positionFile;  // TessarinPosition.ini

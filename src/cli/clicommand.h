@@ -23,6 +23,7 @@ int runInfoCommand(CliContext &context);
 int runPasswordCommand(CliContext &context);
 int runSearchCommand(CliContext &context);
 int runCatalogCommand(CliContext &context);
+int runCacheCommand(CliContext &context);
 
 // Writes "tessarin-cli: <message>" and a line end to the error stream, returns `status`.
 int reportCliError(CliContext &context, const QString &message, int status);

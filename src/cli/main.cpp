@@ -41,11 +41,20 @@ Commands:
       host is not running, has no drawing open, or did not confirm.
   info [--host-version V]
       Send the host routine's information command.
-  search ROOT TEXT [--subfolders]
+  search ROOT TEXT [--subfolders] [--no-cache]
       Print the full path of every drawing in ROOT (and, with --subfolders, below
       it) whose path or description contains TEXT, letter case aside; "?", "*",
       "#" and [lists] are wildcards. One path a line, a folder's own drawings
-      before its subfolders; the count goes to standard error.
+      before its subfolders; the count goes to standard error. Descriptions come
+      from the library cache where their side files are unchanged (--no-cache,
+      or Enabled=false in section Cache of the user's Tessarin.ini, reads them all).
+  cache warm ROOT [--descriptions-only]
+      Fill the user's library cache for the tree at ROOT: every side file's
+      description and every drawing's preview thumbnail, so that the next search
+      and the next look at a folder need not read them (a login script can run
+      it). Exit status 1 when a folder could not be read.
+  cache clear
+      Empty the user's library cache: the descriptions and Tessarin's thumbnails.
   catalog FOLDER [--title TEXT] [--idrop] [--only NAME...]
       Write the folder's web catalog as the Create Web Catalog dialog does: the
       page idrop.htm, a bitmap per drawing and, with --idrop, an i-drop package
@@ -113,6 +122,8 @@ int main(int argc, char *argv[])
         return runInfoCommand(context);
     if (command == u"password")
         return runPasswordCommand(context);
+    if (command == u"cache")
+        return runCacheCommand(context);
     if (command == u"search")
         return runSearchCommand(context);
     if (command == u"catalog")

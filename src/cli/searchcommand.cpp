@@ -1,19 +1,23 @@
 #include "clicommand.h"
 
 #include "platform/files.h"
+#include "platform/usersettings.h"
+#include "search/descriptioncache.h"
 #include "search/drawingsearch.h"
 
 #include <QDir>
 #include <QTextStream>
 
-// search ROOT TEXT [--subfolders]: the matches on standard output, one full path a line, in the walk's
-// order; the count and any folder that could not be read on standard error.
+// search ROOT TEXT [--subfolders] [--no-cache]: the matches on standard output, one full path a line, in
+// the walk's order; the count and any folder that could not be read on standard error.
 int runSearchCommand(CliContext &context)
 {
     QStringList arguments = context.arguments;
     const bool subfolders = arguments.removeAll(QStringLiteral("--subfolders")) > 0;
+    const bool noCache = arguments.removeAll(QStringLiteral("--no-cache")) > 0;
     if (arguments.size() != 2)
-        return reportCliError(context, QStringLiteral("usage: search ROOT TEXT [--subfolders]"), kExitUsage);
+        return reportCliError(context, QStringLiteral("usage: search ROOT TEXT [--subfolders] [--no-cache]"),
+                              kExitUsage);
     const QString text = arguments[1];
     const bool running = true;
     int found = 0;
@@ -26,12 +30,14 @@ int runSearchCommand(CliContext &context)
         context.out << files::nativePath(drawing) << '\n';
         ++found;
     };
-    callbacks.processEvents = [] {};
+    callbacks.processEvents = [](const DrawingSearch &) {};
     callbacks.folderSkipped = [&](const QString &folder) {
         context.err << "tessarin-cli: skipped " << folder << ": it cannot be read\n";
         ++skipped;
     };
-    DrawingSearch search(callbacks, running);
+    const std::unique_ptr<DescriptionCache> cache
+        = libraryCacheEnabled(noCache) ? DescriptionCache::open(DescriptionCache::defaultFile()) : nullptr;
+    DrawingSearch search(callbacks, running, cache.get());
     if (!search.ListFiles(arguments[0], subfolders))
         return reportCliError(context, problem, kExitUsage);
     context.out.flush();

@@ -2,17 +2,20 @@
 
 #include "dwg/previewimage.h"
 #include "dwg/previewsection.h"
+#include "platform/folderlisting.h"
 #include "platform/logging.h"
 
 #include <QCache>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QMutex>
 
 namespace {
 
 constexpr int kCacheKilobytes = 32 * 1024;
 constexpr int kWorkerThreads = 2;
+// A drawing changed this shortly before its preview was read may change again within the second a
+// thumbnail's time stamp counts; its thumbnail waits for a later reading.
+constexpr qint64 kRacyWindowNs = 2'000'000'000;
 
 } // namespace
 
@@ -20,18 +23,14 @@ struct PreviewLoader::Cache
 {
     QMutex mutex;
     QCache<QString, QImage> images{kCacheKilobytes}; // cost in kilobytes
-
-    static QString keyFor(const QString &path)
-    {
-        const QFileInfo info(path);
-        return path + QLatin1Char('\n') + QString::number(info.size()) + QLatin1Char('\n')
-            + QString::number(info.lastModified().toMSecsSinceEpoch());
-    }
 };
 
-PreviewLoader::PreviewLoader(QObject *parent)
+PreviewLoader::PreviewLoader(std::shared_ptr<const ThumbnailCache> thumbnails, ThumbnailCache::Size thumbnailSize,
+                             QObject *parent)
     : QObject(parent)
     , m_cache(std::make_shared<Cache>())
+    , m_thumbnails(std::move(thumbnails))
+    , m_thumbnailSize(thumbnailSize)
 {
     m_pool.setMaxThreadCount(kWorkerThreads);
 }
@@ -42,10 +41,34 @@ PreviewLoader::~PreviewLoader()
     m_pool.waitForDone();
 }
 
+QImage PreviewLoader::load(const QString &path, const ThumbnailCache *thumbnails, ThumbnailCache::Size thumbnailSize)
+{
+    const FileStamp stamp = fileStamp(path);
+    const qint64 seconds = stamp.modifiedNs / 1'000'000'000;
+    const bool cacheable = thumbnails && stamp.isValid();
+    if (cacheable) {
+        const ThumbnailCache::Found found = thumbnails->find(path, seconds, stamp.size, thumbnailSize);
+        if (found.status == ThumbnailCache::Found::Status::Preview)
+            return found.image;
+        if (found.status == ThumbnailCache::Found::Status::NoPreview)
+            return {};
+    }
+    const PreviewRead read = readDrawingPreview(path);
+    const QImage image = read.ok() ? decodePreviewImage(read.section) : QImage();
+    if (image.isNull())
+        qCDebug(lcPreview).noquote() << "no preview shown for" << path;
+    const bool settled = QDateTime::currentMSecsSinceEpoch() * 1'000'000 - stamp.modifiedNs >= kRacyWindowNs;
+    if (cacheable && settled)
+        thumbnails->store(path, seconds, stamp.size, image, thumbnailSize);
+    return image;
+}
+
 void PreviewLoader::request(const QString &path)
 {
-    m_pool.start([this, cache = m_cache, path] {
-        const QString key = Cache::keyFor(path);
+    m_pool.start([this, cache = m_cache, thumbnails = m_thumbnails, thumbnailSize = m_thumbnailSize, path] {
+        const FileStamp stamp = fileStamp(path);
+        const QString key = path + QLatin1Char('\n') + QString::number(stamp.size) + QLatin1Char('\n')
+            + QString::number(stamp.modifiedNs);
         QImage image;
         bool cached = false;
         {
@@ -56,11 +79,7 @@ void PreviewLoader::request(const QString &path)
             }
         }
         if (!cached) {
-            const PreviewRead read = readDrawingPreview(path);
-            if (read.ok())
-                image = decodePreviewImage(read.section);
-            if (image.isNull())
-                qCDebug(lcPreview).noquote() << "no preview shown for" << path;
+            image = load(path, thumbnails.get(), thumbnailSize);
             const QMutexLocker lock(&cache->mutex);
             cache->images.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dwg/thumbnailcache.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -12,6 +14,9 @@
 // modification time (an edited drawing is read again). A drawing without a readable preview is
 // cached too, as a null image, so that it is not read again on every page flip.
 //
+// With a thumbnail cache, a drawing whose thumbnail matches its modification time is not opened at
+// all, and a preview read from a drawing is kept there for the next run (and for file managers).
+//
 // request() and the previewLoaded signal belong to the thread that owns the loader; the destructor
 // waits for the reads under way.
 class PreviewLoader : public QObject
@@ -19,10 +24,15 @@ class PreviewLoader : public QObject
     Q_OBJECT
 
 public:
-    explicit PreviewLoader(QObject *parent = nullptr);
+    explicit PreviewLoader(std::shared_ptr<const ThumbnailCache> thumbnails = {},
+                           ThumbnailCache::Size thumbnailSize = ThumbnailCache::Size::Large, QObject *parent = nullptr);
     ~PreviewLoader() override;
 
     void request(const QString &path);
+
+    // The preview of one drawing as a worker gets it: from the thumbnail cache when it matches, else
+    // read out of the drawing (and kept in the cache). A null image for a drawing without one.
+    static QImage load(const QString &path, const ThumbnailCache *thumbnails, ThumbnailCache::Size thumbnailSize);
 
 Q_SIGNALS:
     // A null image when the drawing has no preview that can be shown.
@@ -31,5 +41,7 @@ Q_SIGNALS:
 private:
     struct Cache;
     std::shared_ptr<Cache> m_cache;
+    std::shared_ptr<const ThumbnailCache> m_thumbnails;
+    ThumbnailCache::Size m_thumbnailSize;
     QThreadPool m_pool;
 };

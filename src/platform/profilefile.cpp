@@ -88,11 +88,14 @@ QString ProfileDocument::fromFileText(QByteArrayView bytes) const
     return m_utf8 ? QString::fromUtf8(bytes) : windows1252::decode(bytes);
 }
 
-// Walks the lines once and collects the first section called `name` with its key lines.
-std::optional<ProfileDocument::Section> ProfileDocument::findSection(QByteArrayView name) const
+// Walks the lines once, up to the end of the first section called `name`, handing each of its key
+// lines to `visit` until that returns true. Gives the section's header line; nothing without such a
+// section.
+template <typename Visit>
+std::optional<ProfileDocument::Line> ProfileDocument::forEachKey(QByteArrayView name, Visit visit) const
 {
     const QByteArrayView all(m_bytes);
-    std::optional<Section> found;
+    std::optional<Line> header;
     qsizetype position = contentStart();
     while (position < all.size()) {
         Line line;
@@ -112,14 +115,14 @@ std::optional<ProfileDocument::Section> ProfileDocument::findSection(QByteArrayV
         if (text.front() == '[') {
             const qsizetype close = text.indexOf(']');
             if (close >= 0) {
-                if (found)
-                    return found;
+                if (header)
+                    return header;
                 if (equalsIgnoringAsciiCase(trimmedBlanks(text.sliced(1, close - 1)), name))
-                    found = Section{line, {}};
+                    header = line;
                 continue;
             }
         }
-        if (!found)
+        if (!header)
             continue;
         const qsizetype equals = text.indexOf('=');
         if (equals < 0)
@@ -127,22 +130,36 @@ std::optional<ProfileDocument::Section> ProfileDocument::findSection(QByteArrayV
         QByteArrayView value = text.sliced(equals + 1);
         if (const qsizetype nul = value.indexOf('\0'); nul >= 0)
             value.truncate(nul);
-        found->keys.push_back({line, trimmedBlanks(text.first(equals)), trimmedBlanks(value)});
+        if (visit(KeyLine{line, trimmedBlanks(text.first(equals)), trimmedBlanks(value)}))
+            return header;
     }
-    return found;
+    return header;
+}
+
+std::optional<ProfileDocument::Section> ProfileDocument::findSection(QByteArrayView name) const
+{
+    std::vector<KeyLine> keys;
+    const std::optional<Line> header = forEachKey(name, [&keys](const KeyLine &keyLine) {
+        keys.push_back(keyLine);
+        return false;
+    });
+    if (!header)
+        return std::nullopt;
+    return Section{*header, std::move(keys)};
 }
 
 std::optional<QString> ProfileDocument::value(QStringView section, QStringView key) const
 {
-    const std::optional<Section> found = findSection(toFileText(section));
-    if (!found)
-        return std::nullopt;
+    // The first key of that name wins, so the walk ends there.
     const QByteArray wantedKey = toFileText(key);
-    for (const KeyLine &keyLine : found->keys) {
-        if (equalsIgnoringAsciiCase(keyLine.key, wantedKey))
-            return fromFileText(withoutQuotes(keyLine.value));
-    }
-    return std::nullopt;
+    std::optional<QString> found;
+    forEachKey(toFileText(section), [&](const KeyLine &keyLine) {
+        if (!equalsIgnoringAsciiCase(keyLine.key, wantedKey))
+            return false;
+        found = fromFileText(withoutQuotes(keyLine.value));
+        return true;
+    });
+    return found;
 }
 
 QString ProfileDocument::readString(QStringView section, QStringView key, QStringView defaultValue,

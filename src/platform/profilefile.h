@@ -79,6 +79,8 @@ private:
         std::vector<KeyLine> keys;
     };
 
+    template <typename Visit>
+    std::optional<Line> forEachKey(QByteArrayView name, Visit visit) const;
     std::optional<Section> findSection(QByteArrayView name) const;
     QByteArray toFileText(QStringView text) const;
     QString fromFileText(QByteArrayView bytes) const;

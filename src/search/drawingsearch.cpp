@@ -1,24 +1,33 @@
 #include "drawingsearch.h"
 
 #include "platform/files.h"
+#include "platform/folderlisting.h"
 #include "platform/wildcardpattern.h"
+#include "search/descriptioncache.h"
 #include "settings/blocksettings.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
-bool isDrawing(const QString &upperPath)
+// The stamp the listing gave a file, where the platform's listing carries stamps.
+FileStamp listedStamp(const FolderListing &listing, const QString &name)
 {
-    return upperPath.endsWith(QLatin1String(".DWG"));
+    const auto found
+        = std::lower_bound(listing.files.begin(), listing.files.end(), name,
+                           [](const FolderEntry &entry, const QString &wanted) { return entry.name < wanted; });
+    return found != listing.files.end() && found->name == name ? found->stamp : FileStamp{};
 }
 
 } // namespace
 
-DrawingSearch::DrawingSearch(Callbacks callbacks, const bool &running)
+DrawingSearch::DrawingSearch(Callbacks callbacks, const bool &running, DescriptionCache *cache)
     : m_callbacks(std::move(callbacks))
     , m_running(running)
+    , m_cache(cache)
 { }
 
 bool DrawingSearch::ListFiles(const QString &root, bool includeSubfolders)
@@ -30,7 +39,31 @@ bool DrawingSearch::ListFiles(const QString &root, bool includeSubfolders)
     }
     m_walked.clear();
     ListFilesPriv(QDir(root).absolutePath(), includeSubfolders);
+    if (m_cache)
+        m_cache->flush();
     return true;
+}
+
+QString DrawingSearch::statusText() const
+{
+    return QStringLiteral("Searching ") + files::nativePath(files::joinPath(m_currentFolder, m_currentName));
+}
+
+std::optional<QString> DrawingSearch::descriptionOf(const QString &sideFile, const FolderListing &listing)
+{
+    if (!m_cache || !m_cache->isWorking())
+        return readListedDescriptionFile(sideFile);
+    const QString name = files::fileNameOf(sideFile);
+    // The stamp before the reading: a change in between makes the entry stale, never wrong.
+    FileStamp stamp = listedStamp(listing, name);
+    if (!stamp.isValid())
+        stamp = fileStamp(sideFile);
+    if (std::optional<QString> cached = m_cache->lookUp(name, stamp))
+        return cached;
+    std::optional<QString> read = readListedDescriptionFile(sideFile);
+    if (read)
+        m_cache->remember(name, stamp, *read);
+    return read;
 }
 
 void DrawingSearch::ListFilesPriv(const QString &folder, bool includeSubfolders)
@@ -40,43 +73,48 @@ void DrawingSearch::ListFilesPriv(const QString &folder, bool includeSubfolders)
         return;
     m_walked.insert(canonical);
 
-    const QDir dir(folder);
-    if (!dir.isReadable()) {
+    const FolderListing listing = listFolder(folder);
+    if (!listing.readable) {
         m_callbacks.setStatus(QStringLiteral("Cannot read the folder %1").arg(files::nativePath(folder)));
         if (m_callbacks.folderSkipped)
             m_callbacks.folderSkipped(folder);
         return;
     }
     const WildcardPattern pattern = descriptionPattern(m_callbacks.searchString());
-    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    QStringList names;
+    names.reserve(qsizetype(listing.files.size()));
+    for (const FolderEntry &file : listing.files)
+        names << file.name;
     const SideFileIndex sideFiles(folder, names);
+    if (m_cache)
+        m_cache->openFolder(folder);
 
-    for (const QString &name : names) {
+    m_currentFolder = folder;
+    for (const FolderEntry &file : listing.files) {
         if (!m_running)
             return;
-        const QString path = dir.filePath(name);
-        m_callbacks.setStatus(QStringLiteral("Searching ") + files::nativePath(path));
-        const QString upperPath = files::nativePath(path).toUpper();
-        if (isDrawing(upperPath)) {
-            bool found = pattern.matches(upperPath);
+        m_currentName = file.name;
+        if (file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
+            const QString path = files::joinPath(folder, file.name);
+            bool found = pattern.matches(files::nativePath(path).toUpper());
             if (!found) {
                 const QString sideFile = sideFiles.sideFileOf(path);
                 if (!sideFile.isEmpty()) {
-                    const std::optional<QString> description = readDescriptionFile(sideFile);
+                    const std::optional<QString> description = descriptionOf(sideFile, listing);
                     found = description && pattern.matches(description->toUpper());
                 }
             }
             if (found)
                 m_callbacks.addResult(path);
         }
-        m_callbacks.processEvents();
+        m_callbacks.processEvents(*this);
     }
 
     if (!m_running || !includeSubfolders)
         return;
-    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const FolderEntry &subfolder : listing.folders) {
         if (!m_running)
             return;
-        ListFilesPriv(dir.filePath(name), includeSubfolders);
+        ListFilesPriv(files::joinPath(folder, subfolder.name), includeSubfolders);
     }
 }

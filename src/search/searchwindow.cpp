@@ -128,10 +128,11 @@ void SearchWindow::flushPending()
     }
 }
 
-void SearchWindow::processEventsNow()
+void SearchWindow::processEventsNow(const DrawingSearch &walk)
 {
     if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kRefreshIntervalMs)
         return;
+    m_pendingStatus = walk.statusText();
     flushPending();
     QCoreApplication::processEvents();
     m_sinceEvents.start();
@@ -157,8 +158,8 @@ void SearchWindow::startOrStopSearch()
     callbacks.searchString = [this] { return m_searchText->text(); };
     callbacks.setStatus = [this](const QString &status) { setStatus(status); };
     callbacks.addResult = [this](const QString &drawing) { addResult(drawing); };
-    callbacks.processEvents = [this] { processEventsNow(); };
-    DrawingSearch walk(callbacks, m_searching);
+    callbacks.processEvents = [this](const DrawingSearch &walk) { processEventsNow(walk); };
+    DrawingSearch walk(callbacks, m_searching, m_context.descriptionCache);
     const QPointer<SearchWindow> alive(this);
     m_sinceEvents.invalidate();
     const bool valid = walk.ListFiles(m_context.currentFolder(), m_subfoldersBox->isChecked());

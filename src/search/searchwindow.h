@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class DescriptionCache;
+class DrawingSearch;
 class HostActions;
 class PreviewLoader;
 class QCheckBox;
@@ -21,9 +23,10 @@ struct SearchWindowContext
 {
     QWidget *mainWindow = nullptr;
     PreviewLoader *previewLoader = nullptr;
-    HostActions *hostActions = nullptr;     // the insertion of a result, as the main window's
-    std::function<QString()> currentFolder; // the main window's `Dir1.Path`
-    std::function<QRect()> folderListPlace; // `Dir1` in the main window's client coordinates
+    HostActions *hostActions = nullptr;           // the insertion of a result, as the main window's
+    DescriptionCache *descriptionCache = nullptr; // may be null: every side file is read
+    std::function<QString()> currentFolder;       // the main window's `Dir1.Path`
+    std::function<QRect()> folderListPlace;       // `Dir1` in the main window's client coordinates
 };
 
 // The search window: a search string, "Include subfolders", Search Now / Stop over the main window's
@@ -56,7 +59,8 @@ private:
     void setStatus(const QString &text);
     void addResult(const QString &drawing);
     void flushPending();
-    void processEventsNow();
+    // Shows the walk's progress and lets the event loop run, at most once a frame.
+    void processEventsNow(const DrawingSearch &walk);
 
     SearchWindowContext m_context;
     int m_searchTop = 0; // `SearchTop`, pixels

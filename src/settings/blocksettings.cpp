@@ -6,6 +6,7 @@
 #include "platform/wildcardpattern.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <utility>
 #include <vector>
@@ -55,7 +56,15 @@ std::optional<QString> readDescriptionFile(const QString &sideFilePath)
 {
     if (!files::fileExists(sideFilePath))
         return std::nullopt;
-    return profile::readString(kBlockSettingsSection, kBlockSettingsKeys[0], {}, sideFilePath);
+    return readListedDescriptionFile(sideFilePath);
+}
+
+std::optional<QString> readListedDescriptionFile(const QString &sideFilePath)
+{
+    QFile file(sideFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ProfileDocument::fromBytes(file.readAll()).readString(kBlockSettingsSection, kBlockSettingsKeys[0], {});
 }
 
 BlockSettings BlockSettings::defaultsFor(const QString &drawingPath)

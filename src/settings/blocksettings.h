@@ -87,6 +87,9 @@ bool WriteBlockSettings(const QString &drawingPath, const BlockSettings &setting
 // The description in a side file already found (cut like every read, empty when the key is missing);
 // nothing when the file is gone.
 std::optional<QString> readDescriptionFile(const QString &sideFilePath);
+// The same for a side file a folder listing has just shown as an ordinary file: read at once, without
+// asking the file system whether it is one.
+std::optional<QString> readListedDescriptionFile(const QString &sideFilePath);
 
 // The description alone; empty text when the side file or the key is missing. Creates nothing.
 QString ReadDescription(const QString &drawingPath);

@@ -55,7 +55,8 @@ Run search(const QString &root, const QString &text, bool subfolders, int stopAf
         if (run.results.size() == stopAfterResults)
             running = false; // as the Stop button does between two files
     };
-    callbacks.processEvents = [] {};
+    // What the window shows after every file.
+    callbacks.processEvents = [&run](const DrawingSearch &walk) { run.statuses << walk.statusText(); };
     DrawingSearch walk(callbacks, running);
     run.valid = walk.ListFiles(root, subfolders);
     return run;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What tessarin's command line asks for. Options come first: -h/--help, -v/--version, --no-cache
+// (the library cache stays unused for this run), and "--", after which everything is the start
+// folder, so that a folder whose name begins with "-" can be given. The rest is the start folder's
+// text: the arguments joined by blanks as the platform passed them. Pure function.
+struct ProgramArguments
+{
+    bool help = false;
+    bool version = false;
+    bool noCache = false;
+    QString startFolderText;
+    QString error; // an option the program does not know
+};
+
+ProgramArguments parseProgramArguments(const QStringList &arguments);
+
+// The text --help prints.
+QString programUsage();

@@ -1,0 +1,207 @@
+#include "thumbnailcache.h"
+
+#include "platform/logging.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString kFailureFolder = QStringLiteral("fail/tessarin-" TESSARIN_VERSION);
+const QString kSoftware = QStringLiteral("Tessarin " TESSARIN_VERSION);
+// A thumbnail larger than this is no thumbnail; it is not decoded.
+constexpr int kLargestSide = 4096;
+
+QString sizeFolder(ThumbnailCache::Size size)
+{
+    return size == ThumbnailCache::Size::Large ? QStringLiteral("large") : QStringLiteral("x-large");
+}
+
+int sidePixels(ThumbnailCache::Size size)
+{
+    return size == ThumbnailCache::Size::Large ? ThumbnailCache::kLargePixels : ThumbnailCache::kXLargePixels;
+}
+
+// The convention's folders are their owner's alone.
+bool makePrivateFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
+}
+
+QByteArray readAll(const QString &file)
+{
+    QFile thumbnail(file);
+    return thumbnail.open(QIODevice::ReadOnly) ? thumbnail.readAll() : QByteArray();
+}
+
+} // namespace
+
+QString ThumbnailCache::defaultRoot()
+{
+#ifdef Q_OS_WIN
+    // %LOCALAPPDATA%: the machine-local side of the user's profile.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/thumbnails");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails");
+#endif
+}
+
+ThumbnailCache::ThumbnailCache(QString root)
+    : m_root(std::move(root))
+{ }
+
+QByteArray ThumbnailCache::uriOf(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+}
+
+QString ThumbnailCache::fileNameOf(const QString &path)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(uriOf(path), QCryptographicHash::Md5).toHex())
+        + QStringLiteral(".png");
+}
+
+QString ThumbnailCache::thumbnailPath(const QString &drawing, Size thumbnailSize) const
+{
+    return m_root + u'/' + sizeFolder(thumbnailSize) + u'/' + fileNameOf(drawing);
+}
+
+QString ThumbnailCache::failurePath(const QString &drawing) const
+{
+    return m_root + u'/' + kFailureFolder + u'/' + fileNameOf(drawing);
+}
+
+QImage ThumbnailCache::validThumbnail(const QByteArray &png, const QByteArray &uri, qint64 modifiedSeconds, qint64 size)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    if (!reader.canRead())
+        return {};
+    const QSize dimensions = reader.size();
+    if (!dimensions.isValid() || dimensions.width() > kLargestSide || dimensions.height() > kLargestSide)
+        return {};
+    bool numeric = false;
+    const QString recordedSize = reader.text(QStringLiteral("Thumb::Size"));
+    if (reader.text(QStringLiteral("Thumb::URI")).toLatin1() != uri
+        || reader.text(QStringLiteral("Thumb::MTime")).toLongLong(&numeric) != modifiedSeconds || !numeric
+        || (!recordedSize.isEmpty() && recordedSize.toLongLong() != size))
+        return {};
+    return reader.read();
+}
+
+ThumbnailCache::Found ThumbnailCache::find(const QString &drawing, qint64 modifiedSeconds, qint64 size,
+                                           Size thumbnailSize) const
+{
+    const QByteArray uri = uriOf(drawing);
+    const QImage preview = validThumbnail(readAll(thumbnailPath(drawing, thumbnailSize)), uri, modifiedSeconds, size);
+    if (!preview.isNull())
+        return {Found::Status::Preview, preview};
+    if (!validThumbnail(readAll(failurePath(drawing)), uri, modifiedSeconds, size).isNull())
+        return {Found::Status::NoPreview, {}};
+    return {};
+}
+
+bool ThumbnailCache::write(const QString &file, QImage image, const QString &drawing, qint64 modifiedSeconds,
+                           qint64 size) const
+{
+    if (!makePrivateFolder(QFileInfo(file).path()))
+        return false;
+    image.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(uriOf(drawing)));
+    image.setText(QStringLiteral("Thumb::MTime"), QString::number(modifiedSeconds));
+    image.setText(QStringLiteral("Thumb::Size"), QString::number(size));
+    image.setText(QStringLiteral("Thumb::Mimetype"), QStringLiteral("image/vnd.dwg"));
+    image.setText(QStringLiteral("Software"), kSoftware);
+    QSaveFile out(file);
+    out.setDirectWriteFallback(false);
+    const bool written = out.open(QIODevice::WriteOnly) && image.save(&out, "PNG") && out.commit();
+    if (!written) {
+        qCDebug(lcPreview).noquote() << "no thumbnail written for" << drawing << "-" << out.errorString();
+        return false;
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+bool ThumbnailCache::store(const QString &drawing, qint64 modifiedSeconds, qint64 size, const QImage &preview,
+                           Size thumbnailSize) const
+{
+    if (preview.isNull())
+        return storeFailure(drawing, modifiedSeconds, size);
+    const int side = sidePixels(thumbnailSize);
+    const QImage fitted = preview.width() > side || preview.height() > side
+        ? preview.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        : preview;
+    return write(thumbnailPath(drawing, thumbnailSize), fitted, drawing, modifiedSeconds, size);
+}
+
+bool ThumbnailCache::storeFailure(const QString &drawing, qint64 modifiedSeconds, qint64 size) const
+{
+    QImage note(1, 1, QImage::Format_ARGB32);
+    note.fill(Qt::transparent);
+    return write(failurePath(drawing), note, drawing, modifiedSeconds, size);
+}
+
+int ThumbnailCache::prune(qint64 limitBytes) const
+{
+    struct Thumbnail
+    {
+        QString path;
+        qint64 bytes;
+        QDateTime modified;
+    };
+    std::vector<Thumbnail> thumbnails;
+    qint64 total = 0;
+    for (const QString &folder : {sizeFolder(Size::Large), sizeFolder(Size::XLarge), kFailureFolder}) {
+        QDirIterator entries(m_root + u'/' + folder, {QStringLiteral("*.png")}, QDir::Files);
+        while (entries.hasNext()) {
+            const QFileInfo info = entries.nextFileInfo();
+            thumbnails.push_back({info.filePath(), info.size(), info.lastModified()});
+            total += info.size();
+        }
+    }
+    if (total <= limitBytes)
+        return 0;
+    std::sort(thumbnails.begin(), thumbnails.end(),
+              [](const Thumbnail &a, const Thumbnail &b) { return a.modified < b.modified; });
+    int removed = 0;
+    // Down to nine tenths of the limit, so that the next few previews do not prune again at once.
+    for (const Thumbnail &thumbnail : thumbnails) {
+        if (total <= limitBytes / 10 * 9)
+            break;
+        if (QFile::remove(thumbnail.path)) {
+            total -= thumbnail.bytes;
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void ThumbnailCache::clear() const
+{
+    QDir(m_root + u'/' + kFailureFolder).removeRecursively();
+    for (const Size size : {Size::Large, Size::XLarge}) {
+        QDirIterator entries(m_root + u'/' + sizeFolder(size), {QStringLiteral("*.png")}, QDir::Files);
+        while (entries.hasNext()) {
+            const QString file = entries.next();
+            QImageReader reader(file, "png");
+            if (reader.text(QStringLiteral("Software")).startsWith(QLatin1String("Tessarin")))
+                QFile::remove(file);
+        }
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Drawing previews kept by the freedesktop.org thumbnail convention, which file managers and other
+// programs share: <root>/large/<MD5 of the drawing's file URI>.png, at most 256 pixels a side (x-large:
+// 512), with the drawing's URI and modification time written into the PNG (Thumb::URI, Thumb::MTime,
+// Thumb::Size); a drawing without a preview that can be shown gets an empty PNG under
+// fail/tessarin-<version>/, so that it is not read again while it is unchanged. A thumbnail counts only
+// when its URI, modification time and size match the drawing as it is now; a missing, stale or damaged
+// one is made again from the drawing. Folders are the owner's alone, files are written whole (a
+// temporary file, then a rename). Any thread; several processes share the folder.
+class ThumbnailCache
+{
+public:
+    enum class Size { Large, XLarge };
+    static constexpr int kLargePixels = 256;
+    static constexpr int kXLargePixels = 512;
+    static constexpr qint64 kDefaultLimitBytes = 256 * 1024 * 1024;
+
+    // $XDG_CACHE_HOME/thumbnails (else ~/.cache/thumbnails); %LOCALAPPDATA%\thumbnails on Windows.
+    static QString defaultRoot();
+
+    explicit ThumbnailCache(QString root = defaultRoot());
+
+    // What the cache holds for a drawing, checked against the drawing's modification time (seconds
+    // since 1970) and size.
+    struct Found
+    {
+        enum class Status { Missing, Preview, NoPreview };
+        Status status = Status::Missing;
+        QImage image;
+    };
+    Found find(const QString &drawing, qint64 modifiedSeconds, qint64 size, Size thumbnailSize) const;
+
+    // Keeps a drawing's preview (made smaller to the thumbnail size when it is larger), or the note that
+    // it has none. False when nothing could be written.
+    bool store(const QString &drawing, qint64 modifiedSeconds, qint64 size, const QImage &preview,
+               Size thumbnailSize) const;
+    bool storeFailure(const QString &drawing, qint64 modifiedSeconds, qint64 size) const;
+
+    // Removes the oldest thumbnails until the large, x-large and our failure folders hold at most
+    // `limitBytes` together; the number removed.
+    int prune(qint64 limitBytes = kDefaultLimitBytes) const;
+    // Removes every thumbnail of ours (the failure notes) and those of the sizes we write.
+    void clear() const;
+
+    // The parts of the convention, for tests and other readers.
+    static QByteArray uriOf(const QString &path);
+    static QString fileNameOf(const QString &path);
+    QString thumbnailPath(const QString &drawing, Size thumbnailSize) const;
+    QString failurePath(const QString &drawing) const;
+
+    // Reads a thumbnail file's bytes as the cache does: the image when its attributes match, else null.
+    static QImage validThumbnail(const QByteArray &png, const QByteArray &uri, qint64 modifiedSeconds, qint64 size);
+
+private:
+    bool write(const QString &file, QImage image, const QString &drawing, qint64 modifiedSeconds, qint64 size) const;
+
+    QString m_root;
+};

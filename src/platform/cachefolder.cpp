@@ -1,0 +1,21 @@
+#include "cachefolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+QString userCacheFolder()
+{
+#ifdef Q_OS_WIN
+    // On Windows the generic data location is %LOCALAPPDATA%, the machine-local side of the profile.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Tessarin");
+#else
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/tessarin");
+#endif
+    if (!QDir().mkpath(folder))
+        return {};
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// Where the program keeps what it remembers for the user between runs (the library cache): on the
+// user's own disk, never in a library. $XDG_CACHE_HOME/tessarin (else ~/.cache/tessarin) on Linux,
+// %LOCALAPPDATA%\Tessarin on Windows. Created when missing, for its owner alone; empty text when it
+// cannot be.
+QString userCacheFolder();

@@ -1,0 +1,139 @@
+#include "folderlisting.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+// Qt's QDir asks the file system about every entry it filters or sorts (one stat each on Unix), which
+// is most of the time a search over a network share takes; the listing itself already tells what the
+// search needs.
+
+namespace {
+
+void sortByName(std::vector<FolderEntry> &entries)
+{
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+}
+
+#ifdef Q_OS_WIN
+
+// FILETIME counts 100 ns from 1601.
+constexpr qint64 kFileTimeAt1970 = 116444736000000000;
+
+FileStamp stampOf(DWORD sizeHigh, DWORD sizeLow, FILETIME written)
+{
+    const qint64 ticks = (qint64(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    return {(qint64(sizeHigh) << 32) | sizeLow, (ticks - kFileTimeAt1970) * 100};
+}
+
+// Paths past the old 260-character limit reach the file system only with the \\?\ prefix.
+std::wstring win32Path(const QString &path)
+{
+    QString native = QDir::toNativeSeparators(QDir::cleanPath(path));
+    if (native.size() >= MAX_PATH - 12 && !native.startsWith(u"\\\\?\\")) {
+        native = native.startsWith(u"\\\\") ? QStringLiteral("\\\\?\\UNC\\") + native.mid(2) : QStringLiteral("\\\\?\\") + native;
+    }
+    return native.toStdWString();
+}
+
+#endif
+
+} // namespace
+
+#ifdef Q_OS_WIN
+
+FolderListing listFolder(const QString &folder)
+{
+    FolderListing listing;
+    std::wstring pattern = win32Path(folder);
+    if (!pattern.empty() && pattern.back() != L'\\')
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        listing.readable = error == ERROR_FILE_NOT_FOUND; // a folder with no entry at all
+        if (!listing.readable)
+            listing.errorText = qt_error_string(int(error));
+        return listing;
+    }
+    listing.readable = true;
+    do {
+        const QString name = QString::fromWCharArray(data.cFileName);
+        if (name == u"." || name == u".." || (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            listing.folders.push_back({name, {}});
+        else
+            listing.files.push_back({name, stampOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime)});
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    sortByName(listing.files);
+    sortByName(listing.folders);
+    return listing;
+}
+
+FileStamp fileStamp(const QString &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(win32Path(path).c_str(), GetFileExInfoStandard, &data)
+        || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return {};
+    return stampOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+}
+
+#else
+
+FolderListing listFolder(const QString &folder)
+{
+    FolderListing listing;
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        listing.errorText = QString::fromLocal8Bit(std::strerror(errno));
+        return listing;
+    }
+    listing.readable = true;
+    const int folderDescriptor = dirfd(dir);
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') // hidden, "." and ".."
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat target;
+            if (fstatat(folderDescriptor, entry->d_name, &target, 0) != 0)
+                continue; // a broken link
+            type = S_ISREG(target.st_mode) ? DT_REG : S_ISDIR(target.st_mode) ? DT_DIR : DT_UNKNOWN;
+        }
+        if (type == DT_REG)
+            listing.files.push_back({QFile::decodeName(entry->d_name), {}});
+        else if (type == DT_DIR)
+            listing.folders.push_back({QFile::decodeName(entry->d_name), {}});
+    }
+    closedir(dir);
+    sortByName(listing.files);
+    sortByName(listing.folders);
+    return listing;
+}
+
+FileStamp fileStamp(const QString &path)
+{
+    struct stat info;
+    if (stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+#endif

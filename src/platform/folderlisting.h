@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// A file's size and last modification, as far as the file system tells them. Two stamps that are equal
+// and valid stand for the same content as long as nobody writes within the stamp's resolution.
+struct FileStamp
+{
+    qint64 size = -1;
+    qint64 modifiedNs = 0; // since 1970, UTC
+
+    bool isValid() const { return size >= 0; }
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+// One folder as a single listing of it gives it, without asking the file system about each entry:
+// its files and its folders, each in name order (as QDir::Name sorts), hidden ones left out (a name
+// starting with a dot; on Windows also the hidden and system attributes), symbolic links as what they
+// point to (broken ones, devices and pipes left out). Where the platform's listing carries them (on
+// Windows), each file comes with its stamp. Any thread.
+struct FolderEntry
+{
+    QString name;
+    FileStamp stamp; // invalid where the listing does not tell it
+};
+
+struct FolderListing
+{
+    bool readable = false;
+    QString errorText; // the system's words when it is not
+    std::vector<FolderEntry> files;
+    std::vector<FolderEntry> folders;
+};
+
+FolderListing listFolder(const QString &folder);
+
+// The stamp of the file at `path` (symbolic links followed); invalid when there is no such file.
+FileStamp fileStamp(const QString &path);

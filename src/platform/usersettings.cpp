@@ -1,0 +1,12 @@
+#include "usersettings.h"
+
+std::unique_ptr<QSettings> userSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tessarin"),
+                                       QStringLiteral("Tessarin"));
+}
+
+bool libraryCacheEnabled(bool noCacheOnCommandLine)
+{
+    return !noCacheOnCommandLine && userSettings()->value(QStringLiteral("Cache/Enabled"), true).toBool();
+}

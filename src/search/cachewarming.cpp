@@ -1,0 +1,91 @@
+#include "cachewarming.h"
+
+#include "dwg/previewloader.h"
+#include "platform/files.h"
+#include "platform/folderlisting.h"
+#include "search/descriptioncache.h"
+#include "settings/blocksettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+struct Warmer
+{
+    DescriptionCache *descriptions;
+    const ThumbnailCache *thumbnails;
+    const std::function<void(const QString &)> &progress;
+    QSet<QString> walked;
+    CacheWarming counts;
+
+    void warmPreview(const QString &drawing)
+    {
+        const FileStamp stamp = fileStamp(drawing);
+        if (thumbnails->find(drawing, stamp.modifiedNs / 1'000'000'000, stamp.size, ThumbnailCache::Size::Large).status
+            != ThumbnailCache::Found::Status::Missing)
+            return;
+        PreviewLoader::load(drawing, thumbnails, ThumbnailCache::Size::Large);
+        ++counts.previewsRead;
+    }
+
+    void warmDescription(const QString &sideFile)
+    {
+        const QString name = files::fileNameOf(sideFile);
+        const FileStamp stamp = fileStamp(sideFile);
+        if (descriptions->lookUp(name, stamp))
+            return;
+        if (const std::optional<QString> description = readListedDescriptionFile(sideFile)) {
+            descriptions->remember(name, stamp, *description);
+            ++counts.descriptionsRead;
+        }
+    }
+
+    void walk(const QString &folder)
+    {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (canonical.isEmpty() || walked.contains(canonical))
+            return;
+        walked.insert(canonical);
+        const FolderListing listing = listFolder(folder);
+        if (!listing.readable) {
+            ++counts.skippedFolders;
+            return;
+        }
+        ++counts.folders;
+        if (progress)
+            progress(folder);
+        QStringList names;
+        for (const FolderEntry &file : listing.files)
+            names << file.name;
+        const SideFileIndex sideFiles(folder, names);
+        if (descriptions)
+            descriptions->openFolder(folder);
+        for (const FolderEntry &file : listing.files) {
+            if (!file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+                continue;
+            ++counts.drawings;
+            const QString drawing = files::joinPath(folder, file.name);
+            if (thumbnails)
+                warmPreview(drawing);
+            const QString sideFile = sideFiles.sideFileOf(drawing);
+            if (descriptions && descriptions->isWorking() && !sideFile.isEmpty())
+                warmDescription(sideFile);
+        }
+        for (const FolderEntry &subfolder : listing.folders)
+            walk(files::joinPath(folder, subfolder.name));
+    }
+};
+
+} // namespace
+
+CacheWarming warmLibraryCache(const QString &root, DescriptionCache *descriptions, const ThumbnailCache *thumbnails,
+                              const std::function<void(const QString &folder)> &progress)
+{
+    Warmer warmer{descriptions, thumbnails, progress, {}, {}};
+    warmer.walk(QDir(root).absolutePath());
+    if (descriptions)
+        descriptions->flush();
+    return warmer.counts;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class DescriptionCache;
+class ThumbnailCache;
+
+// Fills the library cache for a whole tree ahead of time (a login script can run it): every drawing's
+// side-file description into the description cache and its preview into the thumbnail cache, either of
+// which may be null. Folders are walked as the search walks them (one listing each, links never
+// looping). `progress` hears each folder as it is begun. Runs on the caller's thread.
+struct CacheWarming
+{
+    int folders = 0;
+    int skippedFolders = 0;
+    int drawings = 0;
+    int descriptionsRead = 0; // side files read (the others were current in the cache already)
+    int previewsRead = 0;     // drawings opened for their preview
+};
+
+CacheWarming warmLibraryCache(const QString &root, DescriptionCache *descriptions, const ThumbnailCache *thumbnails,
+                              const std::function<void(const QString &folder)> &progress = {});

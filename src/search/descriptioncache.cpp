@@ -1,0 +1,273 @@
+#include "descriptioncache.h"
+
+#include "platform/cachefolder.h"
+#include "platform/logging.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+// The schema's version, in SQLite's user_version; a file with another one is not ours to read.
+constexpr int kSchemaVersion = 1;
+// A side file changed this shortly before it was read may have changed again within its time stamp's
+// resolution (two seconds on FAT, one on many network shares); its entry is not trusted.
+constexpr qint64 kRacyWindowNs = 2'000'000'000;
+constexpr int kBusyTimeoutMs = 5000;
+
+qint64 nowNs()
+{
+    return QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+}
+
+bool isDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A prepared statement, finalized when it goes.
+class Statement
+{
+public:
+    Statement(sqlite3 *database, const char *sql)
+    {
+        if (sqlite3_prepare_v2(database, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            m_statement = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return m_statement != nullptr; }
+    void bind(int index, const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int index, qint64 number) { sqlite3_bind_int64(m_statement, index, number); }
+    // SQLITE_ROW, SQLITE_DONE or the failure.
+    int step() { return sqlite3_step(m_statement); }
+    void reset() { sqlite3_reset(m_statement); }
+    qint64 number(int column) const { return sqlite3_column_int64(m_statement, column); }
+    QString text(int column) const
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+qint64 pragmaNumber(sqlite3 *database, const char *sql)
+{
+    Statement pragma(database, sql);
+    return pragma.isValid() && pragma.step() == SQLITE_ROW ? pragma.number(0) : -1;
+}
+
+enum class Schema { Ready, Foreign, Unavailable };
+
+// Readies a freshly opened database: ours, damaged or not ours (to be set aside), or out of reach for
+// now (busy past the wait, not writable).
+Schema prepareSchema(sqlite3 *database)
+{
+    sqlite3_busy_timeout(database, kBusyTimeoutMs);
+    const auto failure
+        = [database] { return isDamage(sqlite3_extended_errcode(database)) ? Schema::Foreign : Schema::Unavailable; };
+    const qint64 version = pragmaNumber(database, "PRAGMA user_version");
+    if (version < 0)
+        return failure();
+    if (version == kSchemaVersion) {
+        const Statement check(database, "SELECT folder, name, size, modified, read_at, description FROM descriptions");
+        if (check.isValid())
+            return Schema::Ready;
+        return (sqlite3_extended_errcode(database) & 0xff) == SQLITE_BUSY ? Schema::Unavailable : Schema::Foreign;
+    }
+    if (version != 0)
+        return Schema::Foreign;
+    // A new file (or one another process is just making): the tables, once.
+    const char *create = "PRAGMA auto_vacuum = INCREMENTAL;"
+                         "PRAGMA journal_mode = WAL;"
+                         "BEGIN IMMEDIATE;"
+                         "CREATE TABLE IF NOT EXISTS descriptions ("
+                         "  folder TEXT NOT NULL, name TEXT NOT NULL, size INTEGER NOT NULL,"
+                         "  modified INTEGER NOT NULL, read_at INTEGER NOT NULL, description TEXT NOT NULL,"
+                         "  PRIMARY KEY (folder, name)) WITHOUT ROWID;"
+                         "CREATE INDEX IF NOT EXISTS descriptions_by_age ON descriptions (read_at);"
+                         "PRAGMA user_version = 1;"
+                         "COMMIT;";
+    if (sqlite3_exec(database, create, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const Schema outcome = failure();
+        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+        return outcome;
+    }
+    return pragmaNumber(database, "PRAGMA user_version") == kSchemaVersion ? Schema::Ready : Schema::Unavailable;
+}
+
+// Moves a damaged or foreign database out of the way, so that a new one can begin.
+void setAside(const QString &file)
+{
+    const QString aside = file + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    QFile::rename(file, aside);
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    qCWarning(lcSettings).noquote() << "the library cache" << file << "was damaged; it is kept as" << aside;
+}
+
+} // namespace
+
+std::unique_ptr<DescriptionCache> DescriptionCache::open(const QString &file, qint64 limitBytes)
+{
+    if (file.isEmpty())
+        return nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3 *database = nullptr;
+        const int opened = sqlite3_open_v2(file.toUtf8().constData(), &database,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const Schema schema = opened == SQLITE_OK ? prepareSchema(database)
+            : isDamage(opened)                    ? Schema::Foreign
+                                                  : Schema::Unavailable;
+        if (schema == Schema::Ready)
+            return std::unique_ptr<DescriptionCache>(new DescriptionCache(database, file, limitBytes));
+        sqlite3_close(database);
+        if (schema == Schema::Unavailable)
+            return nullptr; // this run reads every side file
+        setAside(file);
+    }
+    return nullptr;
+}
+
+QString DescriptionCache::defaultFile()
+{
+    const QString folder = userCacheFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/descriptions.sqlite");
+}
+
+bool DescriptionCache::removeFile(const QString &file)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(file + suffix);
+    return !QFile::exists(file);
+}
+
+DescriptionCache::DescriptionCache(sqlite3 *database, QString file, qint64 limitBytes)
+    : m_database(database)
+    , m_file(std::move(file))
+    , m_limitBytes(limitBytes)
+{ }
+
+DescriptionCache::~DescriptionCache()
+{
+    flush();
+    const bool damaged = !m_working && isDamage(sqlite3_extended_errcode(m_database));
+    sqlite3_close(m_database);
+    if (damaged)
+        setAside(m_file);
+}
+
+bool DescriptionCache::execute(const char *sql)
+{
+    return sqlite3_exec(m_database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void DescriptionCache::failed(const char *what)
+{
+    if (m_working)
+        qCWarning(lcSettings).noquote() << "the library cache stops answering:" << what << "-"
+                                        << sqlite3_errmsg(m_database);
+    m_working = false;
+    m_folderEntries.clear();
+    m_pending.clear();
+}
+
+void DescriptionCache::openFolder(const QString &folder)
+{
+    flush();
+    m_folder = folder;
+    m_folderEntries.clear();
+    if (!m_working)
+        return;
+    Statement select(m_database,
+                     "SELECT name, size, modified, read_at, description FROM descriptions WHERE folder = ?1");
+    if (!select.isValid())
+        return failed("reading");
+    select.bind(1, folder);
+    int step = SQLITE_ROW;
+    while ((step = select.step()) == SQLITE_ROW)
+        m_folderEntries.insert(select.text(0),
+                               {{select.number(1), select.number(2)}, select.number(3), select.text(4)});
+    if (step != SQLITE_DONE)
+        failed("reading");
+}
+
+std::optional<QString> DescriptionCache::lookUp(const QString &name, FileStamp stamp) const
+{
+    const auto found = m_folderEntries.constFind(name);
+    if (found == m_folderEntries.constEnd() || !stamp.isValid() || found->stamp != stamp
+        || found->readAtNs - stamp.modifiedNs < kRacyWindowNs)
+        return std::nullopt;
+    return found->description;
+}
+
+void DescriptionCache::remember(const QString &name, FileStamp stamp, const QString &description)
+{
+    if (m_working && stamp.isValid())
+        m_pending.push_back({m_folder, name, {stamp, nowNs(), description}});
+}
+
+void DescriptionCache::flush()
+{
+    if (!m_working || m_pending.empty())
+        return;
+    if (!execute("BEGIN IMMEDIATE"))
+        return failed("writing");
+    {
+        Statement insert(m_database,
+                         "INSERT OR REPLACE INTO descriptions (folder, name, size, modified, read_at, "
+                         "description) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        if (!insert.isValid()) {
+            execute("ROLLBACK");
+            return failed("writing");
+        }
+        for (const Pending &pending : m_pending) {
+            insert.bind(1, pending.folder);
+            insert.bind(2, pending.name);
+            insert.bind(3, pending.entry.stamp.size);
+            insert.bind(4, pending.entry.stamp.modifiedNs);
+            insert.bind(5, pending.entry.readAtNs);
+            insert.bind(6, pending.entry.description);
+            if (insert.step() != SQLITE_DONE) {
+                execute("ROLLBACK");
+                return failed("writing");
+            }
+            insert.reset();
+        }
+    }
+    m_pending.clear();
+    if (!execute("COMMIT"))
+        return failed("writing");
+    keepUnderLimit();
+}
+
+void DescriptionCache::keepUnderLimit()
+{
+    const auto size = [this] {
+        return pragmaNumber(m_database, "PRAGMA page_count") * pragmaNumber(m_database, "PRAGMA page_size");
+    };
+    // Each round drops the quarter read longest ago; a handful of rounds reach any limit.
+    for (int round = 0; round < 8 && size() > m_limitBytes; ++round) {
+        if (!execute("DELETE FROM descriptions WHERE read_at <= (SELECT read_at FROM descriptions ORDER BY read_at "
+                     "LIMIT 1 OFFSET (SELECT count(*) / 4 FROM descriptions))")
+            || !execute("PRAGMA incremental_vacuum"))
+            return failed("trimming");
+    }
+}
+
+qint64 DescriptionCache::entryCount() const
+{
+    return pragmaNumber(m_database, "SELECT count(*) FROM descriptions");
+}

@@ -1,0 +1,102 @@
+#include "platform/folderlisting.h"
+
+#include "testdir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList namesOf(const std::vector<FolderEntry> &entries)
+{
+    QStringList names;
+    for (const FolderEntry &entry : entries)
+        names << entry.name;
+    return names;
+}
+
+} // namespace
+
+class FolderListingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The listing gives what QDir gives the file lists, without asking about every entry.
+    void listsAsQDirDoes()
+    {
+        TestDir dir;
+        dir.make({u"b.dwg"_s, u"B.DWI"_s, u"a.dwg"_s, u"Ärger.dwg"_s, u"10.dwg"_s, u"9.dwg"_s, u".hidden.dwg"_s,
+                  u"Doors/"_s, u"doors2/"_s, u".git/"_s, u"Doors/Inner.dwg"_s});
+        QVERIFY(QFile::link(dir.path(u"a.dwg"_s), dir.path(u"link-to-file.dwg"_s)));
+        QVERIFY(QFile::link(dir.path(u"Doors"_s), dir.path(u"link-to-folder"_s)));
+        QVERIFY(QFile::link(dir.path(u"gone.dwg"_s), dir.path(u"broken.dwg"_s)));
+        QVERIFY(::mkfifo(QFile::encodeName(dir.path(u"pipe.dwg"_s)).constData(), 0600) == 0);
+
+        const FolderListing listing = listFolder(dir.path());
+        QVERIFY(listing.readable);
+        const QDir qdir(dir.path());
+        QCOMPARE(namesOf(listing.files), qdir.entryList(QDir::Files, QDir::Name));
+        QCOMPARE(namesOf(listing.folders), qdir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+        QVERIFY(!namesOf(listing.files).contains(u"pipe.dwg"_s));
+        QVERIFY(namesOf(listing.folders).contains(u"link-to-folder"_s));
+    }
+
+    void manyNamesInQDirsOrder()
+    {
+        TestDir dir;
+        QRandomGenerator random(7);
+        const QString letters = u"aAbBzZ09-_ äÖß.~"_s;
+        for (int i = 0; i < 300; ++i) {
+            QString name;
+            for (int length = 1 + random.bounded(8); length > 0; --length)
+                name += letters[random.bounded(int(letters.size()))];
+            if (!name.startsWith(u'.'))
+                dir.write(name.trimmed().isEmpty() ? u"x"_s : name);
+        }
+        QCOMPARE(namesOf(listFolder(dir.path()).files), QDir(dir.path()).entryList(QDir::Files, QDir::Name));
+    }
+
+    void unreadableFolder()
+    {
+        TestDir dir;
+        const FolderListing missing = listFolder(dir.path(u"nowhere"_s));
+        QVERIFY(!missing.readable);
+        QVERIFY(!missing.errorText.isEmpty());
+        if (::geteuid() == 0)
+            return; // the superuser reads every folder
+        dir.make({u"Locked/"_s});
+        QFile::setPermissions(dir.path(u"Locked"_s), QFile::WriteOwner);
+        QVERIFY(!listFolder(dir.path(u"Locked"_s)).readable);
+        QFile::setPermissions(dir.path(u"Locked"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void stampOfAFile()
+    {
+        TestDir dir;
+        const QString file = dir.write(u"Door.DWI"_s, "[Block Settings]\r\n");
+        const QDateTime when = QDateTime::fromMSecsSinceEpoch(1700000000123);
+        {
+            QFile touched(file);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(when, QFileDevice::FileModificationTime));
+        }
+        const FileStamp stamp = fileStamp(file);
+        QVERIFY(stamp.isValid());
+        QCOMPARE(stamp.size, 18);
+        QCOMPARE(stamp.modifiedNs / 1'000'000, when.toMSecsSinceEpoch());
+        QVERIFY(!fileStamp(dir.path()).isValid());
+        QVERIFY(!fileStamp(dir.path(u"none.DWI"_s)).isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(FolderListingTest)
+#include "folderlisting_test.moc"

@@ -1,0 +1,278 @@
+// The description cache never changes what a search finds: the walk without it is the reference.
+#include "search/descriptioncache.h"
+
+#include "search/drawingsearch.h"
+#include "settings/blocksettings.h"
+
+#include "testdir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList search(const QString &root, const QString &text, DescriptionCache *cache)
+{
+    QStringList results;
+    const bool running = true;
+    DrawingSearch::Callbacks callbacks;
+    callbacks.searchString = [&text] { return text; };
+    callbacks.setStatus = [](const QString &) {};
+    callbacks.addResult = [&results](const QString &drawing) { results << drawing; };
+    callbacks.processEvents = [](const DrawingSearch &) {};
+    DrawingSearch walk(callbacks, running, cache);
+    walk.ListFiles(root, true);
+    return results;
+}
+
+void setModified(const QString &file, const QDateTime &when)
+{
+    QFile touched(file);
+    if (!touched.open(QIODevice::ReadWrite) || !touched.setFileTime(when, QFileDevice::FileModificationTime))
+        qWarning("cannot set the time of %s", qPrintable(file));
+}
+
+// A library whose side files were last written an hour ago, as a library usually is.
+struct Library
+{
+    TestDir dir;
+    TestDir cacheFolder;
+    QString cacheFile = cacheFolder.path(u"descriptions.sqlite"_s);
+
+    Library()
+    {
+        describe(u"Door.dwg"_s, u"Front door, glazed"_s);
+        describe(u"Window.dwg"_s, u"Casement window"_s);
+        describe(u"Doors/Frame.dwg"_s, u"Steel frame"_s);
+        describe(u"Doors/Panel.dwg"_s, u"Flush panel door"_s);
+        describe(u"Stairs/Spiral.dwg"_s, u"Spiral stair"_s);
+        dir.write(u"Stairs/Plain.dwg"_s); // no side file
+        for (const QString &sideFile :
+             {u"Door.DWI"_s, u"Window.DWI"_s, u"Doors/Frame.DWI"_s, u"Doors/Panel.DWI"_s, u"Stairs/Spiral.DWI"_s})
+            setModified(dir.path(sideFile), QDateTime::currentDateTime().addSecs(-3600));
+    }
+    void describe(const QString &drawing, const QString &description) const
+    {
+        dir.write(drawing);
+        BlockSettings settings = BlockSettings::defaultsFor(dir.path(drawing));
+        settings.Description = description;
+        WriteBlockSettings(dir.path(drawing), settings);
+    }
+    // The search with a cache that a first search filled, and the one without.
+    std::pair<QStringList, QStringList> searchBothWays(const QString &text) const
+    {
+        const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(cacheFile);
+        return {search(dir.path(), text, cache.get()), search(dir.path(), text, nullptr)};
+    }
+};
+
+enum class Change { None, EditedSameSize, EditedLonger, Deleted, Renamed, OtherCase, DrawingMoved, FolderUnreadable };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class DescriptionCacheTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findsWhatTheWalkWithoutItFinds_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unchanged") << Change::None << u"door"_s;
+        QTest::newRow("edited, same size") << Change::EditedSameSize << u"steel"_s;
+        QTest::newRow("edited, longer") << Change::EditedLonger << u"oak"_s;
+        QTest::newRow("side file deleted") << Change::Deleted << u"casement"_s;
+        QTest::newRow("side file renamed") << Change::Renamed << u"casement"_s;
+        QTest::newRow("replaced by one of another case") << Change::OtherCase << u"glazed"_s;
+        QTest::newRow("drawing moved to another folder") << Change::DrawingMoved << u"flush"_s;
+        QTest::newRow("folder became unreadable") << Change::FolderUnreadable << u"spiral"_s;
+    }
+    void findsWhatTheWalkWithoutItFinds()
+    {
+        QFETCH(Change, change);
+        QFETCH(QString, text);
+        Library library;
+        {
+            const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(library.cacheFile);
+            QVERIFY(cache);
+            search(library.dir.path(), QString(u"zzz"_s), cache.get()); // fills it: every side file read
+            QCOMPARE(cache->entryCount(), 5);
+        }
+        const TestDir &dir = library.dir;
+        switch (change) {
+        case Change::None:
+            break;
+        case Change::EditedSameSize:
+            library.describe(u"Doors/Frame.dwg"_s, u"Stone frame"_s);
+            break;
+        case Change::EditedLonger:
+            library.describe(u"Doors/Frame.dwg"_s, u"Oak frame with seals"_s);
+            break;
+        case Change::Deleted:
+            QVERIFY(QFile::remove(dir.path(u"Window.DWI"_s)));
+            break;
+        case Change::Renamed:
+            QVERIFY(QFile::rename(dir.path(u"Window.DWI"_s), dir.path(u"Door.DWI"_s + u".old"_s)));
+            QVERIFY(QFile::remove(dir.path(u"Door.DWI"_s)));
+            QVERIFY(QFile::rename(dir.path(u"Door.DWI.old"_s), dir.path(u"Door.DWI"_s)));
+            break;
+        case Change::OtherCase:
+            QVERIFY(QFile::remove(dir.path(u"Door.DWI"_s)));
+            dir.write(u"door.dwi"_s, "[Block Settings]\r\nDescription=Front door, glazed twice\r\n");
+            break;
+        case Change::DrawingMoved:
+            QVERIFY(QFile::rename(dir.path(u"Doors/Panel.dwg"_s), dir.path(u"Stairs/Panel.dwg"_s)));
+            QVERIFY(QFile::rename(dir.path(u"Doors/Panel.DWI"_s), dir.path(u"Stairs/Panel.DWI"_s)));
+            break;
+        case Change::FolderUnreadable:
+            if (::geteuid() == 0)
+                QSKIP("the superuser reads every folder");
+            QFile::setPermissions(dir.path(u"Stairs"_s), QFile::WriteOwner);
+            break;
+        }
+        const auto [withCache, without] = library.searchBothWays(text);
+        QFile::setPermissions(dir.path(u"Stairs"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(withCache, without);
+    }
+
+    void anUnchangedSideFileIsNotReadAgain()
+    {
+        Library library;
+        {
+            const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(library.cacheFile);
+            search(library.dir.path(), u"zzz"_s, cache.get());
+        }
+        // Rewritten behind the cache's back with the same size and time: a cache that reads would see it.
+        const QString sideFile = library.dir.path(u"Window.DWI"_s);
+        const QDateTime modified = QFileInfo(sideFile).lastModified();
+        QByteArray content = library.dir.read(u"Window.DWI"_s);
+        content.replace("Casement", "Sashsash");
+        library.dir.write(u"Window.DWI"_s, content);
+        setModified(sideFile, modified);
+        const auto [withCache, without] = library.searchBothWays(u"casement"_s);
+        QCOMPARE(withCache, QStringList{library.dir.path(u"Window.dwg"_s)});
+        QVERIFY(without.isEmpty());
+    }
+
+    void aSideFileWrittenJustNowIsReadAgain()
+    {
+        Library library;
+        library.describe(u"Window.dwg"_s, u"Casement window, tilting"_s);
+        const QString sideFile = library.dir.path(u"Window.DWI"_s);
+        const QDateTime modified = QDateTime::currentDateTime(); // within the stamp's reach of the reading
+        setModified(sideFile, modified);
+        {
+            const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(library.cacheFile);
+            search(library.dir.path(), u"zzz"_s, cache.get());
+        }
+        QByteArray content = library.dir.read(u"Window.DWI"_s);
+        content.replace("Casement", "Sashsash");
+        library.dir.write(u"Window.DWI"_s, content);
+        setModified(sideFile, modified);
+        const auto [withCache, without] = library.searchBothWays(u"sashsash"_s);
+        QCOMPARE(withCache, without);
+        QCOMPARE(withCache.size(), 1);
+    }
+
+    void aDamagedDatabaseIsSetAsideAndBegunAgain_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not a database") << QByteArray("this is no database, only text\n").repeated(200);
+        QByteArray header("SQLite format 3\0", 16);
+        QTest::newRow("a damaged one") << header + QByteArray(4080, '\xff');
+    }
+    void aDamagedDatabaseIsSetAsideAndBegunAgain()
+    {
+        QFETCH(QByteArray, content);
+        Library library;
+        QFile file(library.cacheFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(library.cacheFile);
+        QVERIFY(cache);
+        QCOMPARE(cache->entryCount(), 0);
+        const auto [withCache, without] = library.searchBothWays(u"door"_s);
+        QCOMPARE(withCache, without);
+        QCOMPARE(library.cacheFolder.read(u"descriptions.sqlite.damaged"_s), content);
+    }
+
+    void anotherProgramsDatabaseIsNotTrusted()
+    {
+        Library library;
+        sqlite3 *database = nullptr;
+        QCOMPARE(sqlite3_open(library.cacheFile.toUtf8().constData(), &database), SQLITE_OK);
+        sqlite3_exec(database,
+                     "CREATE TABLE descriptions (folder, name, size, modified, read_at, description);"
+                     "PRAGMA user_version = 9;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(database);
+        const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(library.cacheFile);
+        QVERIFY(cache);
+        QCOMPARE(cache->entryCount(), 0);
+        QVERIFY(QFile::exists(library.cacheFile + u".damaged"_s));
+    }
+
+    void staysUnderItsLimitKeepingTheNewest()
+    {
+        TestDir folder;
+        const QString file = folder.path(u"descriptions.sqlite"_s);
+        const qint64 limit = 96 * 1024;
+        const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(file, limit);
+        const QString padding(200, u'x');
+        for (int batch = 0; batch < 20; ++batch) {
+            cache->openFolder(u"/library/folder%1"_s.arg(batch));
+            for (int i = 0; i < 50; ++i)
+                cache->remember(u"F%1.DWI"_s.arg(i), {100, 1}, padding);
+            cache->flush();
+        }
+        QVERIFY(cache->entryCount() < 1000);
+        QVERIFY2(QFileInfo(file).size() <= limit, qPrintable(QString::number(QFileInfo(file).size())));
+        cache->openFolder(u"/library/folder19"_s);
+        QVERIFY(cache->lookUp(u"F0.DWI"_s, {100, 1}).has_value()); // the last folder written stays
+    }
+
+    void twoProcessesShareIt()
+    {
+        Library library;
+        for (int i = 0; i < 40; ++i)
+            library.describe(u"Many/D%1.dwg"_s.arg(i), u"Door number %1"_s.arg(i));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CACHE_HOME"_s, library.cacheFolder.path());
+        const QString cli = QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli");
+        const QStringList arguments{u"search"_s, library.dir.path(), u"door"_s, u"--subfolders"_s};
+        QList<QProcess *> processes;
+        for (int i = 0; i < 4; ++i) {
+            auto *process = new QProcess(this);
+            process->setProcessEnvironment(environment);
+            process->start(cli, arguments);
+            processes << process;
+        }
+        QProcess reference;
+        reference.start(cli, arguments + QStringList{u"--no-cache"_s});
+        QVERIFY(reference.waitForFinished(60000));
+        const QByteArray expected = reference.readAllStandardOutput();
+        QCOMPARE(expected.count('\n'), 43); // the forty, Door.dwg and the two in Doors
+        for (QProcess *process : processes) {
+            QVERIFY(process->waitForFinished(60000));
+            QCOMPARE(process->exitCode(), 0);
+            QCOMPARE(process->readAllStandardOutput(), expected);
+            delete process;
+        }
+        QVERIFY(QFile::exists(library.cacheFolder.path(u"tessarin/descriptions.sqlite"_s)));
+    }
+};
+
+QTEST_GUILESS_MAIN(DescriptionCacheTest)
+#include "descriptioncache_test.moc"

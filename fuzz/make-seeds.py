@@ -2,8 +2,10 @@
 """Writes small seed inputs for one fuzz target into a folder, so that a short run starts from
 well-formed files and spends its time on the edges: make-seeds.py TARGET FOLDER."""
 import os
+import sqlite3
 import struct
 import sys
+import tempfile
 import zlib
 
 
@@ -25,15 +27,46 @@ def dib(width, height, bits):
     return header + palette + bytes([0x55]) * (stride * height)
 
 
-def png(width, height):
+def png(width, height, texts=()):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     raw = b"".join(b"\x00" + b"\x20\x40\x60" * width for _ in range(height))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + b"".join(chunk(b"tEXt", key + b"\x00" + value) for key, value in texts)
             + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+def description_cache(rows):
+    """An SQLite file as the description cache writes it."""
+    folder = tempfile.mkdtemp()
+    path = os.path.join(folder, "descriptions.sqlite")
+    database = sqlite3.connect(path)
+    database.executescript(
+        "CREATE TABLE descriptions (folder TEXT NOT NULL, name TEXT NOT NULL, size INTEGER NOT NULL,"
+        " modified INTEGER NOT NULL, read_at INTEGER NOT NULL, description TEXT NOT NULL,"
+        " PRIMARY KEY (folder, name)) WITHOUT ROWID;"
+        "CREATE INDEX descriptions_by_age ON descriptions (read_at); PRAGMA user_version = 1;")
+    database.executemany("INSERT INTO descriptions VALUES (?, ?, ?, ?, ?, ?)", rows)
+    database.commit()
+    database.close()
+    with open(path, "rb") as file:
+        return file.read()
+
+
+THUMB = [(b"Thumb::URI", b"file:///library/Door.dwg"), (b"Thumb::MTime", b"1700000000"),
+         (b"Thumb::Size", b"4096")]
+
 SEEDS = {
+    "thumbnail_fuzzer": {
+        "valid": png(8, 6, THUMB),
+        "stale": png(8, 6, [(b"Thumb::URI", b"file:///library/Door.dwg"), (b"Thumb::MTime", b"1")]),
+        "bare": png(3, 3),
+    },
+    "descriptioncache_fuzzer": {
+        "empty": description_cache([]),
+        "entries": description_cache([("/library", "Door.DWI", 120, 1600000000000000000, 1700000000000000000,
+                                       "Front door")]),
+    },
     "previewsection_fuzzer": {
         "dib1": drawing(2, dib(9, 3, 1)),
         "dib8": drawing(2, dib(6, 4, 8)),

@@ -96,13 +96,15 @@ QImage ThumbnailCache::validThumbnail(const QByteArray &png, const QByteArray &u
     const QSize dimensions = reader.size();
     if (!dimensions.isValid() || dimensions.width() > kLargestSide || dimensions.height() > kLargestSide)
         return {};
+    // The keys hold "::", which the reader's own text lookup splits; the decoded image has them whole.
+    const QImage image = reader.read();
     bool numeric = false;
-    const QString recordedSize = reader.text(QStringLiteral("Thumb::Size"));
-    if (reader.text(QStringLiteral("Thumb::URI")).toLatin1() != uri
-        || reader.text(QStringLiteral("Thumb::MTime")).toLongLong(&numeric) != modifiedSeconds || !numeric
+    const QString recordedSize = image.text(QStringLiteral("Thumb::Size"));
+    if (image.isNull() || image.text(QStringLiteral("Thumb::URI")).toLatin1() != uri
+        || image.text(QStringLiteral("Thumb::MTime")).toLongLong(&numeric) != modifiedSeconds || !numeric
         || (!recordedSize.isEmpty() && recordedSize.toLongLong() != size))
         return {};
-    return reader.read();
+    return image;
 }
 
 ThumbnailCache::Found ThumbnailCache::find(const QString &drawing, qint64 modifiedSeconds, qint64 size,

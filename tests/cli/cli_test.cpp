@@ -2,6 +2,7 @@
 #include "syntheticdrawing.h"
 #include "testdir.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -17,9 +18,11 @@ struct CliRun
     QString err;
 };
 
-CliRun runCli(const QStringList &arguments)
+CliRun runCli(const QStringList &arguments, const QProcessEnvironment &environment = {})
 {
     QProcess process;
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli"), arguments);
     if (!process.waitForFinished(30000)) {
         process.kill();
@@ -177,6 +180,47 @@ private Q_SLOTS:
         QCOMPARE(run.err, u"2 drawings found\n"_s);
         QCOMPARE(runCli({u"search"_s, dir.path(), u"DOOR"_s}).out, dir.path(u"Doorstop.dwg"_s) + u'\n');
         QCOMPARE(runCli({u"search"_s, dir.path(), u"[DOOR"_s}).exitCode, 2);
+    }
+
+    void cacheWarmFillsAndClearEmpties()
+    {
+        TestDir library;
+        TestDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CACHE_HOME"_s, home.path(u"cache"_s));
+        environment.insert(u"XDG_CONFIG_HOME"_s, home.path(u"config"_s));
+        const QByteArray drawing = SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes();
+        QStringList files;
+        files << library.write(u"Door.dwg"_s, drawing) << library.write(u"Sub/Window.dwg"_s, drawing)
+              << library.write(u"Door.DWI"_s, "[Block Settings]\r\nDescription=Front door\r\n")
+              << library.write(u"Sub/Window.DWI"_s, "[Block Settings]\r\nDescription=Casement\r\n");
+        for (const QString &file : files) { // written long ago, as a library's files are
+            QFile old(file);
+            old.open(QIODevice::ReadWrite);
+            old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+        }
+        const QString database = home.path(u"cache/tessarin/descriptions.sqlite"_s);
+
+        CliRun run = runCli({u"cache"_s, u"warm"_s, library.path()}, environment);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, u"2 folders, 2 drawings: 2 descriptions and 2 previews read\n"_s);
+        QVERIFY(QFile::exists(database));
+        QCOMPARE(home.entries(u"cache/thumbnails/large"_s).size(), 2);
+        run = runCli({u"cache"_s, u"warm"_s, library.path()}, environment);
+        QCOMPARE(run.err, u"2 folders, 2 drawings: 0 descriptions and 0 previews read\n"_s);
+
+        // The cache gives what reading gives; turned off, it is not touched.
+        const QStringList search = {u"search"_s, library.path(), u"casement"_s, u"--subfolders"_s};
+        QCOMPARE(runCli(search, environment).out, library.path(u"Sub/Window.dwg"_s) + u'\n');
+        QCOMPARE(runCli({u"cache"_s, u"clear"_s}, environment).exitCode, 0);
+        QVERIFY(!QFile::exists(database));
+        QVERIFY(home.entries(u"cache/thumbnails/large"_s).isEmpty());
+        QCOMPARE(runCli(search + QStringList{u"--no-cache"_s}, environment).out,
+                 library.path(u"Sub/Window.dwg"_s) + u'\n');
+        home.write(u"config/Tessarin/Tessarin.ini"_s, "[Cache]\nEnabled=false\n");
+        QCOMPARE(runCli(search, environment).exitCode, 0);
+        QVERIFY(!QFile::exists(database));
+        QCOMPARE(runCli({u"cache"_s, u"frobnicate"_s}).exitCode, 2);
     }
 
     void catalogWritesTheFolderOrTheNamedDrawings()

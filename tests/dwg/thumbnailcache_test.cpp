@@ -1,0 +1,206 @@
+#include "dwg/thumbnailcache.h"
+
+#include "dwg/previewloader.h"
+#include "platform/folderlisting.h"
+
+#include "syntheticdrawing.h"
+#include "testdir.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Status = ThumbnailCache::Found::Status;
+constexpr auto kLarge = ThumbnailCache::Size::Large;
+
+namespace {
+
+// A library folder and a thumbnail folder beside it, with drawings written an hour ago.
+struct Fixture
+{
+    TestDir library;
+    TestDir cacheFolder;
+    ThumbnailCache cache{cacheFolder.path(u"thumbnails"_s)};
+
+    QString drawing(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = library.write(name, bytes);
+        QFile file(path);
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        return path;
+    }
+    static qint64 seconds(const QString &path) { return fileStamp(path).modifiedNs / 1'000'000'000; }
+    static qint64 size(const QString &path) { return fileStamp(path).size; }
+};
+
+QImage picture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < width; ++x)
+        image.setPixelColor(x, (x * height) / width, Qt::darkBlue);
+    return image;
+}
+
+} // namespace
+
+class ThumbnailCacheTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void namedByTheConvention()
+    {
+        // The example of the freedesktop.org thumbnail specification.
+        QCOMPARE(ThumbnailCache::uriOf(u"/home/jens/photos/me.png"_s), QByteArray("file:///home/jens/photos/me.png"));
+        QCOMPARE(ThumbnailCache::fileNameOf(u"/home/jens/photos/me.png"_s), u"c6ee772d9e49320e97ec29a7eb5b1697.png"_s);
+        QCOMPARE(ThumbnailCache::uriOf(u"/srv/blocks/Porte d'entrée.dwg"_s),
+                 QByteArray("file:///srv/blocks/Porte%20d'entr%C3%A9e.dwg"));
+        const ThumbnailCache cache(u"/cache/thumbnails"_s);
+        QCOMPARE(cache.thumbnailPath(u"/home/jens/photos/me.png"_s, kLarge),
+                 u"/cache/thumbnails/large/c6ee772d9e49320e97ec29a7eb5b1697.png"_s);
+        QVERIFY(cache.failurePath(u"/a.dwg"_s).startsWith(u"/cache/thumbnails/fail/tessarin-"_s));
+    }
+
+    void keepsAPreviewWithItsAttributes()
+    {
+        Fixture fixture;
+        const QString door = fixture.drawing(u"Door.dwg"_s, "drawing");
+        QVERIFY(fixture.cache.store(door, Fixture::seconds(door), Fixture::size(door), picture(600, 300), kLarge));
+        const QString file = fixture.cache.thumbnailPath(door, kLarge);
+        QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+        const QImage written(file);
+        QCOMPARE(written.size(), QSize(256, 128)); // made smaller to the size, never larger
+        QCOMPARE(written.text(u"Thumb::URI"_s), QString::fromLatin1(ThumbnailCache::uriOf(door)));
+        QCOMPARE(written.text(u"Thumb::MTime"_s), QString::number(Fixture::seconds(door)));
+        QCOMPARE(written.text(u"Thumb::Size"_s), u"7"_s);
+
+        const ThumbnailCache::Found found
+            = fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), kLarge);
+        QCOMPARE(found.status, Status::Preview);
+        QCOMPARE(found.image.size(), QSize(256, 128));
+        QCOMPARE(fixture.cache.find(door, Fixture::seconds(door) + 1, Fixture::size(door), kLarge).status,
+                 Status::Missing); // the drawing changed
+        QCOMPARE(fixture.cache.find(door, Fixture::seconds(door), 8, kLarge).status, Status::Missing);
+        QVERIFY(fixture.cache.store(door, 1, 1, picture(40, 20), kLarge));
+        QCOMPARE(QImageReader(file).size(), QSize(40, 20)); // small previews stay as they are
+    }
+
+    void usesThumbnailsOtherProgramsMade()
+    {
+        Fixture fixture;
+        const QString door = fixture.drawing(u"Door.dwg"_s, "drawing");
+        // As a file manager writes it: the two required keys, no size, no software of ours.
+        QImage theirs = picture(256, 200);
+        theirs.setText(u"Thumb::URI"_s, QString::fromLatin1(ThumbnailCache::uriOf(door)));
+        theirs.setText(u"Thumb::MTime"_s, QString::number(Fixture::seconds(door)));
+        QDir().mkpath(QFileInfo(fixture.cache.thumbnailPath(door, kLarge)).path());
+        QVERIFY(theirs.save(fixture.cache.thumbnailPath(door, kLarge)));
+        QCOMPARE(fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), kLarge).status, Status::Preview);
+    }
+
+    void aDamagedOrForeignThumbnailIsNotTrusted_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray png = pngBytes(picture(64, 64));
+        QTest::newRow("not an image") << QByteArray("hello");
+        QTest::newRow("cut short") << png.left(png.size() / 2);
+        QTest::newRow("without attributes") << png;
+    }
+    void aDamagedOrForeignThumbnailIsNotTrusted()
+    {
+        QFETCH(QByteArray, bytes);
+        Fixture fixture;
+        const QString door = fixture.drawing(u"Door.dwg"_s, SyntheticDrawing::withImage(makePng(30, 20), 6).bytes());
+        const QString file = fixture.cache.thumbnailPath(door, kLarge);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(bytes);
+        damaged.close();
+        QCOMPARE(fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), kLarge).status, Status::Missing);
+        // Loading the preview makes it again from the drawing.
+        QCOMPARE(PreviewLoader::load(door, &fixture.cache, kLarge).size(), QSize(30, 20));
+        QCOMPARE(fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), kLarge).status, Status::Preview);
+    }
+
+    void aDrawingWithoutPreviewIsNotReadAgain()
+    {
+        Fixture fixture;
+        const QString old = fixture.drawing(u"Old.dwg"_s, "AC1009 no preview here");
+        QVERIFY(PreviewLoader::load(old, &fixture.cache, kLarge).isNull());
+        QCOMPARE(fixture.cache.find(old, Fixture::seconds(old), Fixture::size(old), kLarge).status, Status::NoPreview);
+        QVERIFY(QFile::exists(fixture.cache.failurePath(old)));
+    }
+
+    void aMatchingThumbnailSparesOpeningTheDrawing()
+    {
+        Fixture fixture;
+        const QString door
+            = fixture.drawing(u"Door.dwg"_s, SyntheticDrawing::withImage(makeDib(30, 20, 24, Qt::blue)).bytes());
+        QCOMPARE(PreviewLoader::load(door, &fixture.cache, kLarge).size(), QSize(30, 20));
+        // The drawing's preview changes behind the cache's back, size and time kept: only a reader that
+        // opened the drawing would see it.
+        const QDateTime modified = QFileInfo(door).lastModified();
+        const QByteArray bytes = SyntheticDrawing::withImage(makeDib(30, 20, 24, Qt::red)).bytes();
+        fixture.library.write(u"Door.dwg"_s, bytes);
+        QFile file(door);
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(modified, QFileDevice::FileModificationTime);
+        file.close();
+        const QImage shown = PreviewLoader::load(door, &fixture.cache, kLarge);
+        QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::blue));
+        QCOMPARE(PreviewLoader::load(door, nullptr, kLarge).pixelColor(5, 5), QColor(Qt::red));
+    }
+
+    void aDrawingChangedJustNowGetsNoThumbnailYet()
+    {
+        Fixture fixture;
+        const QString door
+            = fixture.library.write(u"Door.dwg"_s, SyntheticDrawing::withImage(makePng(8, 8), 6).bytes());
+        QVERIFY(!PreviewLoader::load(door, &fixture.cache, kLarge).isNull());
+        QVERIFY(!QFile::exists(fixture.cache.thumbnailPath(door, kLarge)));
+    }
+
+    void prunesTheOldestFirst()
+    {
+        Fixture fixture;
+        QStringList drawings;
+        for (int i = 0; i < 6; ++i) {
+            drawings << fixture.drawing(u"D%1.dwg"_s.arg(i), "x");
+            fixture.cache.store(drawings.last(), 1, 1, picture(200, 200), kLarge);
+            QFile thumbnail(fixture.cache.thumbnailPath(drawings.last(), kLarge));
+            thumbnail.open(QIODevice::ReadWrite);
+            thumbnail.setFileTime(QDateTime::currentDateTime().addSecs(-600 + i * 60),
+                                  QFileDevice::FileModificationTime);
+        }
+        const qint64 each = QFileInfo(fixture.cache.thumbnailPath(drawings[0], kLarge)).size();
+        QCOMPARE(fixture.cache.prune(each * 6), 0);
+        QCOMPARE(fixture.cache.prune(each * 4), 3); // down to nine tenths of the limit
+        QVERIFY(!QFile::exists(fixture.cache.thumbnailPath(drawings[2], kLarge)));
+        QVERIFY(QFile::exists(fixture.cache.thumbnailPath(drawings[3], kLarge)));
+    }
+
+    void clearRemovesOursAlone()
+    {
+        Fixture fixture;
+        const QString door = fixture.drawing(u"Door.dwg"_s, "x");
+        const QString window = fixture.drawing(u"Window.dwg"_s, "x");
+        fixture.cache.store(door, 1, 1, picture(20, 20), kLarge);
+        fixture.cache.storeFailure(window, 1, 1);
+        QImage theirs = picture(20, 20);
+        theirs.setText(u"Software"_s, u"Some file manager"_s);
+        const QString foreign = fixture.cacheFolder.path(u"thumbnails/large/0123.png"_s);
+        QVERIFY(theirs.save(foreign));
+        fixture.cache.clear();
+        QVERIFY(!QFile::exists(fixture.cache.thumbnailPath(door, kLarge)));
+        QVERIFY(!QFile::exists(fixture.cache.failurePath(window)));
+        QVERIFY(QFile::exists(foreign));
+    }
+};
+
+QTEST_GUILESS_MAIN(ThumbnailCacheTest)
+#include "thumbnailcache_test.moc"

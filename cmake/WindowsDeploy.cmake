@@ -9,7 +9,7 @@ set(TESSARIN_HOST_RELEASE 24 CACHE STRING "The AutoCAD release written to AutoCA
 install(TARGETS tessarin tessarin-cli RUNTIME DESTINATION .)
 
 set(dependencies "${TESSARIN_WIN64_DEPS}")
-foreach(library Qt6Core Qt6Gui Qt6Widgets Qt6Network libsodium-23)
+foreach(library Qt6Core Qt6Gui Qt6Widgets Qt6Network libsodium-23 libsqlite3-0)
     install(FILES "${dependencies}/bin/${library}.dll" DESTINATION .)
 endforeach()
 install(FILES "${dependencies}/plugins/platforms/qwindows.dll" DESTINATION platforms)

@@ -171,6 +171,8 @@ def main():
     parser.add_argument("--portable", type=Path)
     options = parser.parse_args()
 
+    check_libraries(options.deploy)
+
     work = options.work
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
@@ -214,8 +216,10 @@ def main():
 
     # --- insertion by double-click on the first preview
     at_twips(main_window, 60 + 1400, 120 + 900, double=True)
-    wait_for(lambda: any(line.startswith("routine:") for line in host.lines()), 20)
-    calls = [line for line in host.lines() if line.startswith("Document.")]
+    # The hand-over ends with users5 cleared once the routine confirmed.
+    document_calls = lambda: [line for line in host.lines() if line.startswith("Document.")]
+    wait_for(lambda: len(document_calls()) >= 12, 20)
+    calls = document_calls()
     first = windows_path(library / names[0])
     expected = [
         "Document.SetVariable METHOD VT_BSTR:users5 VT_BSTR:Tessarin:start",
@@ -314,6 +318,20 @@ def main():
                       if not name.endswith("/")}
         laid_out = {p.relative_to(options.deploy).as_posix() for p in options.deploy.rglob("*") if p.is_file()}
         check(packed == laid_out, "the portable zip holds the program's folder", str(packed ^ laid_out))
+
+
+def check_libraries(deploy):
+    """Every DLL the programs and plugins load is Windows' own or lies in the folder."""
+    present = {p.name.lower() for p in deploy.rglob("*.dll")}
+    missing = set()
+    for binary in list(deploy.glob("*.exe")) + list(deploy.rglob("*.dll")):
+        dump = run(["x86_64-w64-mingw32-objdump", "-p", str(binary)]).stdout.decode(errors="replace")
+        for name in re.findall(r"DLL Name: (\S+)", dump):
+            lower = name.lower()
+            ours = lower.startswith(("qt6", "lib")) or lower in ("zlib1.dll",)
+            if ours and lower not in present:
+                missing.add(f"{binary.name} needs {name}")
+    check(not missing, "the laid-out folder holds every library its programs load", ", ".join(sorted(missing)))
 
 
 def wine_temp_folder():

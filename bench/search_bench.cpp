@@ -1,9 +1,17 @@
-// Walking a large library: tessarin-cli search and the search window (offscreen) against
-// `find ROOT -iname '*.dwg'` on the same tree, in the same run.
-//   build/default/bin/search_bench [FILES]
-// The tree holds FILES files (100 000 by default) in folders of 200 two levels deep; a fifth of them
-// are drawings, each with its side file.
+// Searching a large library, against grep and find on the same tree, in one run:
+//   build/default/bin/search_bench [FILES] [--cold]
+// The tree holds FILES files (100 000 by default) in folders of 200, two levels deep; a fifth of them are
+// drawings, each with its side file, whose description holds "door". It is made once under
+// $TMPDIR/tessarin-search-bench and kept for later runs. Warm figures are medians of five runs; with
+// --cold (root only: it drops the page cache before every run) also the cold ones, medians of three.
+//
+//   grep -rli --include=*.DWI door ROOT     reads every side file, as a search without the cache does
+//   find ROOT -iname '*door*'               reads the folders only, as a search with the cache should
+//   tessarin-cli search ROOT door --subfolders [--no-cache]
+//
+// The search window is timed too (offscreen), as a user runs it.
 #include "dwg/previewloader.h"
+#include "search/descriptioncache.h"
 #include "search/searchwindow.h"
 
 #include <QApplication>
@@ -11,30 +19,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
-
-double timedRun(const QString &program, const QStringList &arguments, qsizetype *lines)
-{
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    *lines = process.readAllStandardOutput().count('\n');
-    return ms;
-}
 
 double median(std::vector<double> values)
 {
@@ -42,26 +38,68 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+bool canDropCaches()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir root;
-    const QByteArray side = "[Block Settings]\r\nDescription=Internal door with glazing bar\r\nScale=0\r\n";
+    return QFile(QStringLiteral("/proc/sys/vm/drop_caches")).open(QIODevice::WriteOnly);
+}
+
+void dropCaches()
+{
+    QProcess::execute(QStringLiteral("sync"), {});
+    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    if (drop.open(QIODevice::WriteOnly))
+        drop.write("3\n");
+}
+
+struct Timing
+{
+    double ms = 0;
+    qsizetype lines = 0;
+};
+
+Timing timedRun(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    return {ms, process.readAllStandardOutput().count('\n')};
+}
+
+// The median of `runs` runs, each after `before`.
+Timing measure(int runs, const std::function<void()> &before, const std::function<Timing()> &run)
+{
+    std::vector<double> times;
+    Timing last;
+    for (int i = 0; i < runs; ++i) {
+        if (before)
+            before();
+        last = run();
+        times.push_back(last.ms);
+    }
+    return {median(times), last.lines};
+}
+
+QString makeTree(int files)
+{
+    const QString root = QDir::tempPath() + QStringLiteral("/tessarin-search-bench/%1").arg(files);
+    if (QFile::exists(root + QStringLiteral("/complete")))
+        return root;
+    QDir(root).removeRecursively();
+    const QByteArray side = "[Block Settings]\r\nDescription=Internal door with glazing bar\r\nScale=0\r\n"
+                            "Explode=0\r\nLayer=A-DOOR\r\nColor=7 White\r\nCommand=\r\nXrefAttach=0\r\n";
     int made = 0;
     for (int top = 0; made < files; ++top) {
         for (int sub = 0; sub < 10 && made < files; ++sub) {
-            const QString folder = root.filePath(QStringLiteral("L%1/S%2").arg(top).arg(sub));
+            const QString folder = root + QStringLiteral("/L%1/S%2").arg(top).arg(sub);
             QDir().mkpath(folder);
             for (int i = 0; i < 200 && made < files; ++i) {
                 // Of every ten files: two drawings with their side files, six others.
-                const int kind = i % 10;
                 const QString stem = QStringLiteral("%1/F%2").arg(folder).arg(i);
-                if (kind == 0 || kind == 2) {
+                if (i % 10 == 0 || i % 10 == 2) {
                     QFile(stem + QStringLiteral(".dwg")).open(QIODevice::WriteOnly);
                     QFile sideFile(stem + QStringLiteral(".DWI"));
                     sideFile.open(QIODevice::WriteOnly);
@@ -75,44 +113,92 @@ int main(int argc, char *argv[])
             }
         }
     }
+    QFile(root + QStringLiteral("/complete")).open(QIODevice::WriteOnly);
+    return root;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool cold = arguments.contains(QStringLiteral("--cold"));
+    const int files = arguments.size() > 1 && arguments[1] != u"--cold" ? arguments[1].toInt() : 100000;
+    const QString root = makeTree(files);
+
+    // The benchmark's own cache, filled by a first search.
+    const QString cacheHome = QDir::tempPath() + QStringLiteral("/tessarin-search-bench/cache");
+    QDir(cacheHome).removeRecursively();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome);
     const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/tessarin-cli");
-    std::vector<double> finds, searches, described;
-    qsizetype findLines = 0, searchLines = 0, describedLines = 0;
-    for (int run = 0; run < 5; ++run) {
-        finds.push_back(timedRun(QStringLiteral("find"),
-                                 {root.path(), QStringLiteral("-iname"), QStringLiteral("*.dwg")}, &findLines));
-        searches.push_back(timedRun(
-            cli, {QStringLiteral("search"), root.path(), QString(), QStringLiteral("--subfolders")}, &searchLines));
-        described.push_back(timedRun(
-            cli, {QStringLiteral("search"), root.path(), QStringLiteral("glazing"), QStringLiteral("--subfolders")},
-            &describedLines));
-    }
-    // The search window, as a user runs it: every drawing, subfolders included.
+    const QStringList search{QStringLiteral("search"), root, QStringLiteral("door"), QStringLiteral("--subfolders")};
+    timedRun(cli, search, environment);
+
+    const auto grep = [&] {
+        return timedRun(QStringLiteral("grep"),
+                        {QStringLiteral("-rli"), QStringLiteral("--include=*.DWI"), QStringLiteral("door"), root},
+                        environment);
+    };
+    const auto find = [&] {
+        return timedRun(QStringLiteral("find"), {root, QStringLiteral("-iname"), QStringLiteral("*door*")},
+                        environment);
+    };
+    const auto uncached
+        = [&] { return timedRun(cli, search + QStringList{QStringLiteral("--no-cache")}, environment); };
+    const auto cached = [&] { return timedRun(cli, search, environment); };
+
+    std::printf("%d files, %d drawings with side files, in %s\n", files, files / 5, qPrintable(root));
+    std::printf("%-46s %10s %10s\n", "", "warm ms", cold ? "cold ms" : "");
+    const bool dropping = cold && canDropCaches();
+    const auto row = [&](const char *what, const std::function<Timing()> &run, const Timing *against) {
+        const Timing warm = measure(5, {}, run);
+        std::printf("%-46s %10.1f", what, warm.ms);
+        Timing coldTiming;
+        if (dropping) {
+            coldTiming = measure(3, dropCaches, run);
+            std::printf(" %10.1f", coldTiming.ms);
+        }
+        std::printf("  %lld lines", static_cast<long long>(warm.lines));
+        if (against)
+            std::printf("  warm %.2fx", warm.ms / against[0].ms);
+        if (against && dropping)
+            std::printf("  cold %.2fx", coldTiming.ms / against[1].ms);
+        std::printf("\n");
+        return std::array<Timing, 2>{warm, coldTiming};
+    };
+    const auto grepTimes = row("grep -rli --include=*.DWI door", grep, nullptr);
+    const auto findTimes = row("find -iname '*door*'", find, nullptr);
+    row("search door --no-cache            (vs grep)", uncached, grepTimes.data());
+    row("search door, cache filled         (vs find)", cached, findTimes.data());
+    if (cold && !dropping)
+        std::printf("(cold figures need root: /proc/sys/vm/drop_caches cannot be written here)\n");
+
+    // The search window, as a user runs it: every drawing with "door", subfolders included.
     QWidget mainWindow;
     PreviewLoader loader;
+    const std::unique_ptr<DescriptionCache> descriptions
+        = DescriptionCache::open(cacheHome + QStringLiteral("/tessarin/descriptions.sqlite"));
     SearchWindowContext context;
     context.mainWindow = &mainWindow;
     context.previewLoader = &loader;
-    context.currentFolder = [&root] { return root.path(); };
+    context.descriptionCache = descriptions.get();
+    context.currentFolder = [&root] { return root; };
     SearchWindow window(context);
     window.show();
     window.findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(true);
-    std::vector<double> windowRuns;
-    for (int run = 0; run < 3; ++run) {
+    window.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("door"));
+    const Timing inWindow = measure(3, {}, [&window] {
         QElapsedTimer clock;
         clock.start();
         window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-        windowRuns.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    const auto windowFound = window.findChild<QListWidget *>(QStringLiteral("List1"))->count();
-
-    std::printf("%d files, %lld drawings\n", made, static_cast<long long>(findLines));
-    std::printf("find -iname '*.dwg'                 %8.1f ms\n", median(finds));
-    std::printf("tessarin-cli search (every drawing) %8.1f ms  %lld found  ratio %.2f\n", median(searches),
-                static_cast<long long>(searchLines), median(searches) / median(finds));
-    std::printf("tessarin-cli search by description  %8.1f ms  %lld found  ratio %.2f\n", median(described),
-                static_cast<long long>(describedLines), median(described) / median(finds));
-    std::printf("search window (offscreen)           %8.1f ms  %lld found  ratio %.2f\n", median(windowRuns),
-                static_cast<long long>(windowFound), median(windowRuns) / median(finds));
+        return Timing{double(clock.nsecsElapsed()) / 1e6,
+                      window.findChild<QListWidget *>(QStringLiteral("List1"))->count()};
+    });
+    std::printf("%-46s %10.1f  %lld found\n", "search window, cache filled (offscreen)", inWindow.ms,
+                static_cast<long long>(inWindow.lines));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #endif
 
@@ -23,7 +25,8 @@ namespace {
 
 void sortByName(std::vector<FolderEntry> &entries)
 {
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
 }
 
 #ifdef Q_OS_WIN
@@ -42,7 +45,8 @@ std::wstring win32Path(const QString &path)
 {
     QString native = QDir::toNativeSeparators(QDir::cleanPath(path));
     if (native.size() >= MAX_PATH - 12 && !native.startsWith(u"\\\\?\\")) {
-        native = native.startsWith(u"\\\\") ? QStringLiteral("\\\\?\\UNC\\") + native.mid(2) : QStringLiteral("\\\\?\\") + native;
+        native = native.startsWith(u"\\\\") ? QStringLiteral("\\\\?\\UNC\\") + native.mid(2)
+                                            : QStringLiteral("\\\\?\\") + native;
     }
     return native.toStdWString();
 }
@@ -51,15 +55,24 @@ std::wstring win32Path(const QString &path)
 
 } // namespace
 
+FileStamp FolderListing::stampOf(const QString &name) const
+{
+    const auto found
+        = std::lower_bound(files.begin(), files.end(), name,
+                           [](const FolderEntry &entry, const QString &wanted) { return entry.name < wanted; });
+    return found != files.end() && found->name == name ? found->stamp : FileStamp{};
+}
+
 #ifdef Q_OS_WIN
 
-FolderListing listFolder(const QString &folder)
+FolderListing listFolder(const QString &folder, QLatin1StringView)
 {
     FolderListing listing;
     std::wstring pattern = win32Path(folder);
     if (!pattern.empty() && pattern.back() != L'\\')
         pattern += L'\\';
     pattern += L'*';
+    listing.identity = QFileInfo(folder).canonicalFilePath().toLower().toUtf8();
     WIN32_FIND_DATAW data;
     const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                          FIND_FIRST_EX_LARGE_FETCH);
@@ -97,16 +110,45 @@ FileStamp fileStamp(const QString &path)
 
 #else
 
-FolderListing listFolder(const QString &folder)
+namespace {
+
+FileStamp stampOf(const struct stat &info)
+{
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+QByteArray identityOf(const struct stat &folder)
+{
+    return QByteArray::number(quint64(folder.st_dev)) + ':' + QByteArray::number(quint64(folder.st_ino));
+}
+
+bool endsWithIgnoringCase(const char *name, QLatin1StringView ending)
+{
+    const std::size_t length = std::strlen(name);
+    return !ending.isEmpty() && length >= std::size_t(ending.size())
+        && strncasecmp(name + length - std::size_t(ending.size()), ending.data(), std::size_t(ending.size())) == 0;
+}
+
+} // namespace
+
+FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtension)
 {
     FolderListing listing;
-    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    // Qt takes file names on Unix for UTF-8 (QFile::decodeName does too, by a slower road).
+    const QByteArray path = QFile::encodeName(folder);
+    DIR *dir = opendir(path.constData());
     if (!dir) {
         listing.errorText = QString::fromLocal8Bit(std::strerror(errno));
+        struct stat self;
+        if (stat(path.constData(), &self) == 0)
+            listing.identity = identityOf(self);
         return listing;
     }
     listing.readable = true;
     const int folderDescriptor = dirfd(dir);
+    struct stat self;
+    if (fstat(folderDescriptor, &self) == 0)
+        listing.identity = identityOf(self);
     while (const dirent *entry = readdir(dir)) {
         if (entry->d_name[0] == '.') // hidden, "." and ".."
             continue;
@@ -117,10 +159,16 @@ FolderListing listFolder(const QString &folder)
                 continue; // a broken link
             type = S_ISREG(target.st_mode) ? DT_REG : S_ISDIR(target.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
-        if (type == DT_REG)
-            listing.files.push_back({QFile::decodeName(entry->d_name), {}});
-        else if (type == DT_DIR)
-            listing.folders.push_back({QFile::decodeName(entry->d_name), {}});
+        if (type == DT_REG) {
+            FileStamp stamp;
+            struct stat info;
+            // Relative to the open folder: no walk down the path for each file.
+            if (endsWithIgnoringCase(entry->d_name, stampedExtension)
+                && fstatat(folderDescriptor, entry->d_name, &info, 0) == 0)
+                stamp = stampOf(info);
+            listing.files.push_back({QString::fromUtf8(entry->d_name), stamp});
+        } else if (type == DT_DIR)
+            listing.folders.push_back({QString::fromUtf8(entry->d_name), {}});
     }
     closedir(dir);
     sortByName(listing.files);
@@ -133,7 +181,7 @@ FileStamp fileStamp(const QString &path)
     struct stat info;
     if (stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return stampOf(info);
 }
 
 #endif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 
 #include <vector>
@@ -30,11 +32,19 @@ struct FolderListing
 {
     bool readable = false;
     QString errorText; // the system's words when it is not
+    // Tells the folder apart from every other, however it was reached (through a link, another
+    // spelling): the same folder always gives the same identity.
+    QByteArray identity;
     std::vector<FolderEntry> files;
     std::vector<FolderEntry> folders;
+
+    // The stamp the listing gave the file `name`; invalid when it gave none.
+    FileStamp stampOf(const QString &name) const;
 };
 
-FolderListing listFolder(const QString &folder);
+// The files whose names end in `stampedExtension` (".dwi", letter case aside) get their stamps even
+// where the listing does not carry them, asked of the folder already open.
+FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtension = {});
 
 // The stamp of the file at `path` (symbolic links followed); invalid when there is no such file.
 FileStamp fileStamp(const QString &path);

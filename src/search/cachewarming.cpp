@@ -17,7 +17,7 @@ struct Warmer
     DescriptionCache *descriptions;
     const ThumbnailCache *thumbnails;
     const std::function<void(const QString &)> &progress;
-    QSet<QString> walked;
+    QSet<QByteArray> walked;
     CacheWarming counts;
 
     void warmPreview(const QString &drawing)
@@ -30,25 +30,23 @@ struct Warmer
         ++counts.previewsRead;
     }
 
-    void warmDescription(const QString &sideFile)
+    void warmDescription(const QString &sideFile, FileStamp stamp)
     {
         const QString name = files::fileNameOf(sideFile);
-        const FileStamp stamp = fileStamp(sideFile);
         if (descriptions->lookUp(name, stamp))
             return;
         if (const std::optional<QString> description = readListedDescriptionFile(sideFile)) {
-            descriptions->remember(name, stamp, *description);
+            descriptions->remember(name, stamp, description->toUpper());
             ++counts.descriptionsRead;
         }
     }
 
     void walk(const QString &folder)
     {
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
-        if (canonical.isEmpty() || walked.contains(canonical))
-            return;
-        walked.insert(canonical);
-        const FolderListing listing = listFolder(folder);
+        const FolderListing listing = listFolder(folder, QLatin1StringView(".dwi"));
+        if (listing.identity.isEmpty() || walked.contains(listing.identity))
+            return; // gone, or reached again through a link
+        walked.insert(listing.identity);
         if (!listing.readable) {
             ++counts.skippedFolders;
             return;
@@ -71,7 +69,7 @@ struct Warmer
                 warmPreview(drawing);
             const QString sideFile = sideFiles.sideFileOf(drawing);
             if (descriptions && descriptions->isWorking() && !sideFile.isEmpty())
-                warmDescription(sideFile);
+                warmDescription(sideFile, listing.stampOf(files::fileNameOf(sideFile)));
         }
         for (const FolderEntry &subfolder : listing.folders)
             walk(files::joinPath(folder, subfolder.name));

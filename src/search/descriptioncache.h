@@ -11,7 +11,8 @@
 
 struct sqlite3;
 
-// The descriptions of side files already read, kept for one user in an SQLite database on the user's
+// The descriptions of side files already read, in the form the search compares them (upper case), kept
+// for one user in an SQLite database on the user's
 // own disk (never in a library: SQLite is unsafe on network file systems, and drafters often cannot
 // write to the library). An entry stands for its side file while the file's size and modification time
 // are the ones the listing showed when it was read; any other side file is read again and its entry
@@ -46,7 +47,8 @@ public:
     void openFolder(const QString &folder);
     // The description kept for the side file `name` of the open folder, when it is still current.
     std::optional<QString> lookUp(const QString &name, FileStamp stamp) const;
-    // Keeps a description just read from the side file `name` with the stamp it was read at.
+    // Keeps a description just read (and put in upper case) from the side file `name` with the stamp it
+    // was read at.
     void remember(const QString &name, FileStamp stamp, const QString &description);
     // Writes what was remembered, and keeps the file under its limit.
     void flush();

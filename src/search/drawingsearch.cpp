@@ -9,21 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-
-namespace {
-
-// The stamp the listing gave a file, where the platform's listing carries stamps.
-FileStamp listedStamp(const FolderListing &listing, const QString &name)
-{
-    const auto found
-        = std::lower_bound(listing.files.begin(), listing.files.end(), name,
-                           [](const FolderEntry &entry, const QString &wanted) { return entry.name < wanted; });
-    return found != listing.files.end() && found->name == name ? found->stamp : FileStamp{};
-}
-
-} // namespace
-
 DrawingSearch::DrawingSearch(Callbacks callbacks, const bool &running, DescriptionCache *cache)
     : m_callbacks(std::move(callbacks))
     , m_running(running)
@@ -49,31 +34,34 @@ QString DrawingSearch::statusText() const
     return QStringLiteral("Searching ") + files::nativePath(files::joinPath(m_currentFolder, m_currentName));
 }
 
-std::optional<QString> DrawingSearch::descriptionOf(const QString &sideFile, const FolderListing &listing)
+std::optional<QString> DrawingSearch::upperDescriptionOf(const QString &sideFile, const FolderListing &listing)
 {
-    if (!m_cache || !m_cache->isWorking())
-        return readListedDescriptionFile(sideFile);
+    if (!m_cache || !m_cache->isWorking()) {
+        const std::optional<QString> read = readListedDescriptionFile(sideFile);
+        return read ? std::optional<QString>(read->toUpper()) : std::nullopt;
+    }
     const QString name = files::fileNameOf(sideFile);
     // The stamp before the reading: a change in between makes the entry stale, never wrong.
-    FileStamp stamp = listedStamp(listing, name);
+    FileStamp stamp = listing.stampOf(name);
     if (!stamp.isValid())
         stamp = fileStamp(sideFile);
     if (std::optional<QString> cached = m_cache->lookUp(name, stamp))
         return cached;
-    std::optional<QString> read = readListedDescriptionFile(sideFile);
-    if (read)
-        m_cache->remember(name, stamp, *read);
-    return read;
+    const std::optional<QString> read = readListedDescriptionFile(sideFile);
+    if (!read)
+        return std::nullopt;
+    const QString upper = read->toUpper();
+    m_cache->remember(name, stamp, upper);
+    return upper;
 }
 
 void DrawingSearch::ListFilesPriv(const QString &folder, bool includeSubfolders)
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || m_walked.contains(canonical))
-        return;
-    m_walked.insert(canonical);
-
-    const FolderListing listing = listFolder(folder);
+    // With a cache the side files' stamps come with the listing.
+    const FolderListing listing = listFolder(folder, m_cache ? QLatin1StringView(".dwi") : QLatin1StringView());
+    if (listing.identity.isEmpty() || m_walked.contains(listing.identity))
+        return; // gone, or reached again through a link
+    m_walked.insert(listing.identity);
     if (!listing.readable) {
         m_callbacks.setStatus(QStringLiteral("Cannot read the folder %1").arg(files::nativePath(folder)));
         if (m_callbacks.folderSkipped)
@@ -90,18 +78,20 @@ void DrawingSearch::ListFilesPriv(const QString &folder, bool includeSubfolders)
         m_cache->openFolder(folder);
 
     m_currentFolder = folder;
+    // A path in upper case is its folder's and its name's, each in upper case.
+    const QString upperFolder = files::nativePath(files::joinPath(folder, QString())).toUpper();
     for (const FolderEntry &file : listing.files) {
         if (!m_running)
             return;
         m_currentName = file.name;
         if (file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
             const QString path = files::joinPath(folder, file.name);
-            bool found = pattern.matches(files::nativePath(path).toUpper());
+            bool found = pattern.matches(QString(upperFolder + file.name.toUpper()));
             if (!found) {
                 const QString sideFile = sideFiles.sideFileOf(path);
                 if (!sideFile.isEmpty()) {
-                    const std::optional<QString> description = descriptionOf(sideFile, listing);
-                    found = description && pattern.matches(description->toUpper());
+                    const std::optional<QString> description = upperDescriptionOf(sideFile, listing);
+                    found = description && pattern.matches(*description);
                 }
             }
             if (found)

@@ -46,12 +46,13 @@ public:
 
 private:
     void ListFilesPriv(const QString &folder, bool includeSubfolders);
-    std::optional<QString> descriptionOf(const QString &sideFile, const FolderListing &listing);
+    // The side file's description in upper case, as the pattern compares it.
+    std::optional<QString> upperDescriptionOf(const QString &sideFile, const FolderListing &listing);
 
     Callbacks m_callbacks;
     const bool &m_running;
     DescriptionCache *m_cache;
-    QSet<QString> m_walked; // canonical paths of the folders walked
+    QSet<QByteArray> m_walked; // the identities of the folders walked
     QString m_currentFolder;
     QString m_currentName;
 };

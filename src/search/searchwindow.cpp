@@ -117,11 +117,16 @@ void SearchWindow::addResult(const QString &drawing)
 
 void SearchWindow::flushPending()
 {
-    for (const QString &drawing : std::as_const(m_pendingResults)) {
-        auto *item = new QListWidgetItem(files::nativePath(drawing), m_resultList);
-        item->setData(Qt::UserRole, drawing);
+    if (!m_pendingResults.isEmpty()) {
+        // One insertion for the lot: the list lays itself out once, not once a result.
+        QStringList shown;
+        shown.reserve(m_pendingResults.size());
+        for (const QString &drawing : std::as_const(m_pendingResults))
+            shown << files::nativePath(drawing);
+        m_resultList->addItems(shown);
+        m_resultPaths += m_pendingResults;
+        m_pendingResults.clear();
     }
-    m_pendingResults.clear();
     if (!m_pendingStatus.isEmpty()) {
         m_statusLine->setText(m_pendingStatus);
         m_pendingStatus.clear();
@@ -147,6 +152,7 @@ void SearchWindow::startOrStopSearch()
     m_searchButton->setText(QStringLiteral("Stop"));
     m_searching = true;
     m_resultList->clear();
+    m_resultPaths.clear();
     m_description->clear();
     m_searchButton->setFocus();
     m_searchText->setEnabled(false);
@@ -182,8 +188,7 @@ void SearchWindow::startOrStopSearch()
 
 QString SearchWindow::resultDrawing(int row) const
 {
-    const QListWidgetItem *item = m_resultList->item(row);
-    return item ? item->data(Qt::UserRole).toString() : QString();
+    return m_resultPaths.value(row);
 }
 
 void SearchWindow::showResult(int row)

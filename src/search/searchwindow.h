@@ -75,4 +75,5 @@ private:
     QElapsedTimer m_sinceEvents;
     QString m_pendingStatus;      // the latest status, shown at the next refresh
     QStringList m_pendingResults; // found since the last refresh, added then in one go
+    QStringList m_resultPaths;    // what each entry of the result list stands for
 };

@@ -1,9 +1,12 @@
 // Opening a folder of 10 000 drawings and flipping its pages, on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/default/bin/mainwindow_bench [DRAWINGS]
 // "First page painted" runs from setting the folder until all five previews are decoded and the
-// window has repainted; "page flip" from the next-page click to the same point.
+// window has repainted; "page flip" from the next-page click to the same point. Then the first page of
+// a fresh window, with the page cache dropped first (root only), without the thumbnail cache and with
+// it filled: the previews read out of the drawings, or taken from their thumbnails.
 #include "browser/mainwindow.h"
 #include "dwg/previewloader.h"
+#include "dwg/thumbnailcache.h"
 #include "host/hostapplication.h"
 #include "insert/hostactions.h"
 #include "platform/desktopservices.h"
@@ -17,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -68,6 +72,14 @@ double waitUntilShown(MainWindow &window, const QElapsedTimer &clock)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     window.repaint();
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Drops the page cache, so that what follows reads from the disk; false where that takes root.
+bool dropCaches()
+{
+    QProcess::execute(QStringLiteral("sync"), {});
+    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return drop.open(QIODevice::WriteOnly) && drop.write("3\n") == 2;
 }
 
 double median(std::vector<double> values)
@@ -127,5 +139,30 @@ int main(int argc, char *argv[])
                 "page flip %.2f ms (median of %zu, worst %.2f ms)\n",
                 drawings, median(opens), opens.size(), median(flips), flips.size(),
                 *std::max_element(flips.begin(), flips.end()));
+
+    // A fresh window each time, as a new run of the program meets the folder.
+    QTemporaryDir thumbnailFolder;
+    const auto thumbnails = std::make_shared<const ThumbnailCache>(thumbnailFolder.filePath(QStringLiteral("t")));
+    const bool cold = dropCaches();
+    const auto firstPage = [&](const std::shared_ptr<const ThumbnailCache> &cache) {
+        std::vector<double> times;
+        for (int run = 0; run < 3; ++run) {
+            PreviewLoader freshLoader(cache);
+            context.previewLoader = &freshLoader;
+            MainWindow fresh(context);
+            fresh.show();
+            dropCaches();
+            QElapsedTimer clock;
+            clock.start();
+            fresh.setFolder(library.path());
+            times.push_back(waitUntilShown(fresh, clock));
+        }
+        return median(times);
+    };
+    const double without = firstPage(nullptr);
+    firstPage(thumbnails); // fills the thumbnails
+    const double with = firstPage(thumbnails);
+    std::printf("first page of a fresh window%s: %.1f ms without the thumbnail cache, %.1f ms with it filled\n",
+                cold ? ", page cache dropped" : " (page cache warm: dropping it needs root)", without, with);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/programarguments.h"
 #include "app/startfolder.h"
 #include "app/startup.h"
+#include "browser/folderhistory.h"
 #include "browser/mainwindow.h"
 #include "browser/positionfile.h"
 #include "dwg/previewloader.h"
@@ -12,10 +13,11 @@
 #include "platform/desktopservices.h"
 #include "platform/programidentity.h"
 #include "platform/usersettings.h"
-#include "search/descriptioncache.h"
 #include "platform/windowsystem.h"
+#include "search/descriptioncache.h"
 #include "settings/blocksettings.h"
 #include "ui/messageboxes.h"
+#include "ui/thumbnail.h"
 #ifdef Q_OS_WIN
 #include "host/com/comhostconnector.h"
 #include "host/com/pendingcalls.h"
@@ -114,7 +116,8 @@ int main(int argc, char *argv[])
         = cacheEnabled ? DescriptionCache::open(DescriptionCache::defaultFile()) : nullptr;
     if (thumbnails)
         QThreadPool::globalInstance()->start([thumbnails] { thumbnails->prune(); });
-    PreviewLoader previewLoader(thumbnails);
+    PreviewLoader previewLoader(thumbnails, Thumbnail::cacheSizeForScreens());
+    FolderHistory folderHistory;
     CurrentBlockSettings blockSettings;
     SystemDesktopServices desktop;
     HostActions hostActions(connector, windowSystem.get(), blockSettings, hostIdentifier(*hostVersion));
@@ -123,6 +126,7 @@ int main(int argc, char *argv[])
     context.blockSettings = &blockSettings;
     context.hostActions = &hostActions;
     context.descriptionCache = descriptions.get();
+    context.folderHistory = &folderHistory;
     context.windowSystem = windowSystem.get();
     context.desktop = &desktop;
     context.programFolder = steps.programFolder;

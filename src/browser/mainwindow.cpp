@@ -2,7 +2,9 @@
 
 #include "browser/drawingmove.h"
 #include "browser/drivelist.h"
+#include "browser/folderhistory.h"
 #include "browser/folderlist.h"
+#include "browser/pagelist.h"
 #include "browser/positionfile.h"
 #include "catalog/webcatalogdialog.h"
 #include "insert/hostactions.h"
@@ -23,13 +25,18 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QDrag>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
 
@@ -37,6 +44,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("Tessarin 2.0");
 const QString kInsertTip = QStringLiteral("Double-click to Insert");
+// The preview a drag shows under the pointer, at most this many pixels a side.
+constexpr int kDragPicturePixels = 96;
 
 } // namespace
 
@@ -83,9 +92,8 @@ void MainWindow::buildControls()
     m_folderList->setToolTip(QStringLiteral("Right-click for More Options"));
     m_folderList->setContextMenuPolicy(Qt::CustomContextMenu);
     setBackColour(m_folderList, kOlePaleYellow);
-    m_pageList = place(new QListWidget(this), "List1", twipsRect(2940, 3120, 2775, 1035));
+    m_pageList = place(new PageList(this), "List1", twipsRect(2940, 3120, 2775, 1035));
     m_pageList->setToolTip(kInsertTip);
-    m_pageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBackColour(m_pageList, kOlePaleYellow);
 
     m_previousPageButton = placePictureButton(this, "Command1", twipsRect(2925, 4215, 250, 400),
@@ -139,8 +147,29 @@ void MainWindow::buildControls()
         ->setObjectName(QStringLiteral("CreateWebCatalog"));
     m_folderMenu->addAction(QStringLiteral("Open Folder..."), this, &MainWindow::openFolderInFileBrowser)
         ->setObjectName(QStringLiteral("OpenFolder"));
+    m_folderMenu->addSeparator();
+    m_folderMenu
+        ->addAction(QStringLiteral("Add to Favourites"), this,
+                    [this] {
+                        if (m_context.folderHistory)
+                            m_context.folderHistory->addFavourite(folder());
+                    })
+        ->setObjectName(QStringLiteral("AddToFavourites"));
+    m_favouritesMenu = m_folderMenu->addMenu(QStringLiteral("Favourites"));
+    m_favouritesMenu->setObjectName(QStringLiteral("Favourites"));
+    m_recentMenu = m_folderMenu->addMenu(QStringLiteral("Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("Recent"));
+    connect(m_folderMenu, &QMenu::aboutToShow, this, &MainWindow::fillFolderMenus);
+    fillFolderMenus();
 
     setTabOrder(m_settingsPanel, m_lockButton);
+    m_pageList->installEventFilter(this);
+    const auto shortcut = [this](const QKeySequence &keys, void (MainWindow::*action)()) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    shortcut(QKeySequence(Qt::Key_F5), &MainWindow::refreshFolder);
+    shortcut(QKeySequence::Find, &MainWindow::openSearchWindow);
+    shortcut(QKeySequence(Qt::Key_Escape), &MainWindow::RollupForm);
     // Double-clicks on the background pieces roll the window up.
     for (QWidget *piece : std::initializer_list<QWidget *>{m_toolbarFrame, m_logo, m_pageCount, m_makerLink})
         piece->installEventFilter(this);
@@ -170,7 +199,9 @@ void MainWindow::connectControls()
     for (Thumbnail *preview : m_previews) {
         connect(preview, &Thumbnail::Click, this, &MainWindow::selectPreview);
         connect(preview, &Thumbnail::DblClick, this, &MainWindow::insertOrOpenFromPreview);
+        connect(preview, &Thumbnail::dragStarted, this, &MainWindow::dragDrawing);
     }
+    connect(m_pageList, &PageList::dragStarted, this, &MainWindow::dragDrawing);
     connect(m_previousPageButton, &QToolButton::clicked, &m_pages, &DrawingPageModel::previousPage);
     connect(m_nextPageButton, &QToolButton::clicked, &m_pages, &DrawingPageModel::nextPage);
     connect(m_openPageButton, &QPushButton::clicked, this, &MainWindow::openPageDrawings);
@@ -178,7 +209,7 @@ void MainWindow::connectControls()
     connect(m_settingsPanel, &SettingsPanel::editFinished, this, &MainWindow::SaveBlockSettings);
     connect(m_settingsPanel, &SettingsPanel::backgroundDoubleClicked, this, &MainWindow::RollupForm);
     connect(m_lockButton, &QToolButton::toggled, this, &MainWindow::lockButtonToggled);
-    connect(m_refreshButton, &QToolButton::clicked, &m_pages, &DrawingPageModel::refresh);
+    connect(m_refreshButton, &QToolButton::clicked, this, &MainWindow::refreshFolder);
     connect(m_searchButton, &QToolButton::clicked, this, &MainWindow::openSearchWindow);
     connect(m_helpButton, &QToolButton::clicked, this, &MainWindow::openHelp);
     connect(m_infoButton, &QToolButton::clicked, this, [this] { m_context.hostActions->showInformation(); });
@@ -225,6 +256,8 @@ bool MainWindow::setFolder(const QString &folder)
     m_driveList->showDriveOf(path);
     m_pages.setFolder(path);
     setWindowTitle(kCaption + QStringLiteral(" - ") + files::nativePath(path));
+    if (m_context.folderHistory)
+        m_context.folderHistory->noteShown(path);
     if (m_searchWindow && WindowOpen(QStringLiteral("SearchWindow")))
         m_searchWindow->followFolder(path);
     return true;
@@ -271,6 +304,39 @@ void MainWindow::openWebCatalog()
                                       window->RollupForm();
                               }},
                              this);
+}
+
+void MainWindow::addFolderEntry(QMenu *menu, const QString &folder)
+{
+    QString text = files::nativePath(folder);
+    QAction *entry
+        = menu->addAction(text.replace(u'&', QStringLiteral("&&")), this, [this, folder] { setFolder(folder); });
+    // A folder that is gone stays on the list, shown as such, until the user removes it.
+    entry->setEnabled(QFileInfo(folder).isDir());
+}
+
+void MainWindow::fillFolderMenus()
+{
+    m_favouritesMenu->clear();
+    m_recentMenu->clear();
+    const QStringList favourites = m_context.folderHistory ? m_context.folderHistory->favourites() : QStringList();
+    const QStringList recent = m_context.folderHistory ? m_context.folderHistory->recent() : QStringList();
+    for (const QString &favourite : favourites)
+        addFolderEntry(m_favouritesMenu, favourite);
+    if (!favourites.isEmpty()) {
+        m_favouritesMenu->addSeparator();
+        QMenu *remove = m_favouritesMenu->addMenu(QStringLiteral("Remove"));
+        remove->setObjectName(QStringLiteral("RemoveFavourite"));
+        for (const QString &favourite : favourites) {
+            QString text = files::nativePath(favourite);
+            remove->addAction(text.replace(u'&', QStringLiteral("&&")), this,
+                              [this, favourite] { m_context.folderHistory->removeFavourite(favourite); });
+        }
+    }
+    for (const QString &folder : recent)
+        addFolderEntry(m_recentMenu, folder);
+    m_favouritesMenu->setEnabled(!favourites.isEmpty());
+    m_recentMenu->setEnabled(!recent.isEmpty());
 }
 
 void MainWindow::ClearBlockSettings()
@@ -396,6 +462,8 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_pageList && event->type() == QEvent::KeyPress)
+        return pageListKeyPressed(static_cast<QKeyEvent *>(event));
     if (watched == m_makerLink) {
         switch (event->type()) {
         case QEvent::Enter:
@@ -416,6 +484,56 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::pageListKeyPressed(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        m_pages.nextPage();
+        return true;
+    case Qt::Key_PageUp:
+        m_pages.previousPage();
+        return true;
+    case Qt::Key_Down:
+        moveSelection(1);
+        return true;
+    case Qt::Key_Up:
+        moveSelection(-1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // As a double-click inserts, while the settings are locked; unlocked, Enter renames nothing.
+        if (isLocked())
+            insertDrawing(m_pages.selectedDrawing());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::moveSelection(int step)
+{
+    const int slot = m_pages.selectedSlot();
+    if (slot < 0) {
+        m_pages.select(0);
+        return;
+    }
+    if (m_pages.select(slot + step))
+        return;
+    // Past the page's end: the next page's first drawing, or the previous page's last.
+    if (step > 0 && m_pages.page().nextEnabled) {
+        m_pages.nextPage();
+        m_pages.select(0);
+    } else if (step < 0 && m_pages.page().previousEnabled) {
+        m_pages.previousPage();
+        m_pages.select(DrawingPageModel::kSlots - 1);
+    }
+}
+
+void MainWindow::refreshFolder()
+{
+    m_pages.refresh();
 }
 
 void MainWindow::openHelp()
@@ -460,6 +578,26 @@ void MainWindow::openSearchWindow()
         m_searchWindow = new SearchWindow(std::move(context));
     }
     m_searchWindow->Search();
+}
+
+void MainWindow::dragDrawing(int slot)
+{
+    const QString drawing = m_pages.drawingAt(slot);
+    if (drawing.isEmpty())
+        return;
+    // A file drag: a list of one URL, which Qt hands to Windows as the shell's file drop. Whoever takes
+    // it (AutoCAD inserts a dropped drawing as a block where it lands; a file manager copies it) does
+    // so on its own; nothing goes through the host's automation, and the settings stay as they are.
+    auto *mimeData = new QMimeData;
+    mimeData->setUrls({QUrl::fromLocalFile(drawing)});
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mimeData);
+    const QPixmap picture = m_previews[slot]->dragPicture(kDragPicturePixels);
+    if (!picture.isNull()) {
+        drag->setPixmap(picture);
+        drag->setHotSpot(QPoint(picture.width(), picture.height()) / (2 * picture.devicePixelRatio()));
+    }
+    drag->exec(Qt::CopyAction);
 }
 
 void MainWindow::insertDrawing(const QString &drawing)

@@ -12,10 +12,13 @@ class CurrentBlockSettings;
 class DescriptionCache;
 class DesktopServices;
 class DriveList;
+class FolderHistory;
 class FolderList;
 class HostActions;
+class PageList;
 class PreviewLoader;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -33,6 +36,7 @@ struct MainWindowContext
     CurrentBlockSettings *blockSettings = nullptr;
     HostActions *hostActions = nullptr;
     DescriptionCache *descriptionCache = nullptr; // may be null: searches read every side file
+    FolderHistory *folderHistory = nullptr;       // may be null: no favourite or recent folders
     WindowSystem *windowSystem = nullptr;         // may be null: the roll-up then brings nothing forward
     DesktopServices *desktop = nullptr;
     QString programFolder; // where AutoCAD.Version, the password and the help live
@@ -97,11 +101,21 @@ private:
     void chooseNetworkFolder();
     void openFolderInFileBrowser();
     void openWebCatalog();
+    // The favourite and recent folders, as stored now, into their menus.
+    void fillFolderMenus();
+    void addFolderEntry(QMenu *menu, const QString &folder);
+    // The keyboard on the page list: pages, the selection through the drawings, insertion.
+    bool pageListKeyPressed(QKeyEvent *event);
+    void moveSelection(int step);
+    // The refresh button, or F5.
+    void refreshFolder();
     void showSelection(int slot);
     void selectPreview(int slot);
     void insertOrOpenFromList(int slot);
     void insertOrOpenFromPreview(int slot);
     void insertDrawing(const QString &drawing);
+    // Starts a file drag of the drawing in `slot`.
+    void dragDrawing(int slot);
     void setPreviewColours(int highlightedSlot);
     // Moves the input focus off the settings panel, so that an edit in progress is saved to the
     // drawing the panel shows before anything changes the selection.
@@ -131,7 +145,7 @@ private:
     DriveList *m_driveList = nullptr;
     QPushButton *m_networkButton = nullptr;
     FolderList *m_folderList = nullptr;
-    QListWidget *m_pageList = nullptr;
+    PageList *m_pageList = nullptr;
     QToolButton *m_previousPageButton = nullptr;
     QPushButton *m_openPageButton = nullptr; // "Open : 1 - 5 of 12", while unlocked
     QToolButton *m_nextPageButton = nullptr;
@@ -148,5 +162,7 @@ private:
     QPushButton *m_rollUpBar = nullptr;
     QPushButton *m_restoreBar = nullptr;
     QMenu *m_folderMenu = nullptr;
+    QMenu *m_favouritesMenu = nullptr;
+    QMenu *m_recentMenu = nullptr;
     QPointer<SearchWindow> m_searchWindow;
 };

@@ -42,6 +42,12 @@ HostServer::HostServer(SimulatedHost *host, QString hostIdentifier, int commandD
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &HostServer::acceptConnections);
+    // A drop reaches the host through its window, not its socket; the journal keeps it all the same.
+    connect(m_host, &SimulatedHost::dropped, this, [this](const QString &drawing) {
+        writeJournal(QJsonDocument(
+                         QJsonObject{{QStringLiteral("op"), QStringLiteral("drop")}, {QStringLiteral("path"), drawing}})
+                         .toJson(QJsonDocument::Compact));
+    });
 }
 
 QString HostServer::socketPath() const
@@ -88,6 +94,14 @@ void HostServer::acceptConnections()
     }
 }
 
+void HostServer::writeJournal(const QByteArray &line)
+{
+    if (!m_journal.isOpen())
+        return;
+    m_journal.write(line + '\n');
+    m_journal.flush();
+}
+
 void HostServer::readRequests(QLocalSocket *socket)
 {
     while (socket->canReadLine()) {
@@ -97,10 +111,7 @@ void HostServer::readRequests(QLocalSocket *socket)
             return;
         }
         line.chop(1);
-        if (m_journal.isOpen()) {
-            m_journal.write(line + '\n');
-            m_journal.flush();
-        }
+        writeJournal(line);
         answer(socket, line);
     }
     if (socket->bytesAvailable() > hostprotocol::kMaxLineBytes)

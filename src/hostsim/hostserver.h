@@ -28,6 +28,7 @@ public:
 private:
     void acceptConnections();
     void readRequests(QLocalSocket *socket);
+    void writeJournal(const QByteArray &line);
     void answer(QLocalSocket *socket, const QByteArray &line);
     void send(QLocalSocket *socket, const QJsonObject &reply);
 

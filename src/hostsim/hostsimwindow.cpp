@@ -2,11 +2,15 @@
 
 #include "hostsim/simulatedhost.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QTableWidget>
+#include <QUrl>
 
 namespace {
 
@@ -51,8 +55,37 @@ HostSimWindow::HostSimWindow(SimulatedHost *host, const QString &hostIdentifier,
     layout->addWidget(new QLabel(tr("Command line"), this), 5, 0, 1, 2);
     layout->addWidget(m_commands, 6, 0, 1, 2);
     resize(760, 560);
+    setAcceptDrops(true);
     connect(m_host, &SimulatedHost::changed, this, &HostSimWindow::refresh);
     refresh();
+}
+
+namespace {
+
+// The drawings among the files of a drag.
+QStringList droppedDrawings(const QMimeData *data)
+{
+    QStringList drawings;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+            drawings << url.toLocalFile();
+    }
+    return drawings;
+}
+
+} // namespace
+
+void HostSimWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedDrawings(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void HostSimWindow::dropEvent(QDropEvent *event)
+{
+    for (const QString &drawing : droppedDrawings(event->mimeData()))
+        m_host->insertByDrop(drawing);
+    event->acceptProposedAction();
 }
 
 void HostSimWindow::refresh()

@@ -8,7 +8,8 @@ class QTableWidget;
 class SimulatedHost;
 
 // The stand-in host's window, for demos: titled with the host's caption, it shows the open
-// documents, the user variables and every insertion the routine carried out.
+// documents, the user variables and every insertion the routine carried out. Drawings dropped on it
+// are inserted by drop, as the CAD program does.
 class HostSimWindow : public QWidget
 {
     Q_OBJECT
@@ -16,6 +17,10 @@ class HostSimWindow : public QWidget
 public:
     HostSimWindow(SimulatedHost *host, const QString &hostIdentifier, const QString &socketPath,
                   QWidget *parent = nullptr);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void refresh();

@@ -14,10 +14,6 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tessarin-hostsim"));
-    QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A stand-in CAD host: serves the Tessarin host protocol for one host identifier, keeps documents and "
@@ -39,6 +35,21 @@ int main(int argc, char *argv[])
     const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Answer the first N requests Busy."),
                                   QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({version, journal, noDocument, noRoutine, commandDelay, busy});
+
+    // Help is printed before a window, or a display, is needed.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.contains(QStringLiteral("-h")) || arguments.contains(QStringLiteral("--help"))
+        || arguments.contains(QStringLiteral("-?"))) {
+        QTextStream(stdout) << parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                         QStringLiteral("tessarin-hostsim"));
+        return 0;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tessarin-hostsim"));
+    QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
     parser.process(application);
 
     QTextStream err(stderr);

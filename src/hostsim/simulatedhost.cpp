@@ -147,3 +147,14 @@ void SimulatedHost::runInsertRoutine()
     m_insertions << insertion;
     m_variables.insert(kConfirmation.toString(), kDoneMarker.toString());
 }
+
+void SimulatedHost::insertByDrop(const QString &drawingPath)
+{
+    Insertion insertion;
+    insertion.drawingPath = drawingPath;
+    insertion.action = QStringLiteral("insert by drop");
+    m_insertions << insertion;
+    m_commandLog << QStringLiteral("Dropped %1").arg(drawingPath);
+    Q_EMIT dropped(drawingPath);
+    Q_EMIT changed();
+}

@@ -27,7 +27,7 @@ public:
     struct Insertion
     {
         QString drawingPath;
-        QString action; // "insert", "insert exploded", "attach as xref", or "run command"
+        QString action; // "insert", "insert exploded", "attach as xref", "run command" or "insert by drop"
         QString command;
         QString layer;  // made current for the insertion; empty: the current layer
         QString colour; // the layer's colour number, empty when the entry names none
@@ -40,6 +40,10 @@ public:
     QJsonObject handle(const QJsonObject &request);
 
     QString caption() const;
+
+    // A drawing dropped on the host's window: inserted where it landed, as the CAD program does with a
+    // file dropped on it; no variable or command takes part.
+    void insertByDrop(const QString &drawingPath);
     const QStringList &documents() const { return m_documents; }
     const QMap<QString, HostValue> &variables() const { return m_variables; }
     const QList<Insertion> &insertions() const { return m_insertions; }
@@ -47,6 +51,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void dropped(const QString &drawingPath);
 
 private:
     QJsonObject sendCommand(const QString &text);

@@ -3,8 +3,10 @@
 #include "dwg/previewloader.h"
 #include "platform/olecolor.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -27,6 +29,15 @@ Thumbnail::Thumbnail(PreviewLoader *loader, int index, QWidget *parent)
 QSize Thumbnail::sizeHint() const
 {
     return kDesignSize;
+}
+
+ThumbnailCache::Size Thumbnail::cacheSizeForScreens()
+{
+    qreal ratio = 1;
+    for (const QScreen *screen : QGuiApplication::screens())
+        ratio = std::max(ratio, screen->devicePixelRatio());
+    return kDesignSize.width() * ratio > ThumbnailCache::kLargePixels ? ThumbnailCache::Size::XLarge
+                                                                      : ThumbnailCache::Size::Large;
 }
 
 void Thumbnail::setDwgFileName(const QString &path)
@@ -92,8 +103,32 @@ void Thumbnail::paintEvent(QPaintEvent *)
 
 void Thumbnail::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT Click(m_index);
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressedAt = event->position().toPoint();
+    m_dragging = false;
+    Q_EMIT Click(m_index);
+}
+
+void Thumbnail::mouseMoveEvent(QMouseEvent *event)
+{
+    // A press that moves on becomes a drag, once it has moved as far as the desktop says a drag must.
+    if (!(event->buttons() & Qt::LeftButton) || m_dragging
+        || (event->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_dragging = true;
+    Q_EMIT dragStarted(m_index);
+}
+
+QPixmap Thumbnail::dragPicture(int side) const
+{
+    if (m_image.isNull())
+        return {};
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture
+        = QPixmap::fromImage(m_image.scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture.setDevicePixelRatio(ratio);
+    return picture;
 }
 
 void Thumbnail::mouseDoubleClickEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dwg/thumbnailcache.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -44,13 +46,24 @@ public:
 
     QSize sizeHint() const override;
 
+    // The thumbnail size whose pictures are sharp on the program's screens: a page's preview is 189
+    // pixels wide, so from a scale of about 135 % on the large ones would be enlarged.
+    static ThumbnailCache::Size cacheSizeForScreens();
+
+    // The preview made to fit `side` pixels a side, for what a drag shows under the pointer; empty
+    // while there is none.
+    QPixmap dragPicture(int side) const;
+
 Q_SIGNALS:
     void Click(int index);
     void DblClick(int index);
+    // A press moved on far enough to start a drag.
+    void dragStarted(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
@@ -65,4 +78,6 @@ private:
     QImage m_image;
     QPixmap m_scaled; // m_image fitted into m_scaledFor
     QSize m_scaledFor;
+    QPoint m_pressedAt;
+    bool m_dragging = false;
 };

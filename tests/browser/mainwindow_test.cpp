@@ -9,6 +9,7 @@
 #include "host/localsockethost.h"
 #include "platform/desktopservices.h"
 #include "platform/olecolor.h"
+#include "search/searchwindow.h"
 #include "settings/blocksettings.h"
 #include "ui/thumbnail.h"
 
@@ -53,6 +54,9 @@ private Q_SLOTS:
     void closingSavesThePosition();
     void doubleClicksInsertWhileLocked();
     void hostNotRunningIsReportedOnce();
+    void theKeyboardWalksThePagesAndInserts();
+    void theKeyboardsOtherKeys();
+    void favouriteAndRecentFoldersSurviveARestart();
 };
 
 void MainWindowTest::firstPage_data()
@@ -297,6 +301,106 @@ void MainWindowTest::hostNotRunningIsReportedOnce()
     const QString message = acceptNextMessage([&] { QTest::mouseDClick(fixture.thumbnail(0), Qt::LeftButton); });
     QCOMPARE(message, u"Start AutoCAD and try again."_s);
     QVERIFY(!fixture.window->isRolledUp());
+}
+
+void MainWindowTest::theKeyboardWalksThePagesAndInserts()
+{
+    HostSimProcess hostsim;
+    QVERIFY(hostsim.start());
+    LocalSocketConnector connector;
+    Fixture fixture(12, {}, &connector);
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+    QListWidget *pageList = fixture.pageList();
+    QCOMPARE(QApplication::focusWidget(), pageList); // start-up selected the first drawing
+    QCOMPARE(fixture.selectedPosition(), 0);
+    for (int step = 1; step <= 11; ++step) {
+        QTest::keyClick(pageList, Qt::Key_Down);
+        QCOMPARE(fixture.selectedPosition(), step);
+        // The selection shows: the entry in the list and its preview in light orange.
+        QCOMPARE(pageList->currentRow(), step % 5);
+        QCOMPARE(fixture.highlighted(), QList<int>{step % 5});
+    }
+    QCOMPARE(fixture.showCount(), u"11 - 12 of 12"_s);
+    QTest::keyClick(pageList, Qt::Key_Down); // the last drawing: nowhere further
+    QCOMPARE(fixture.selectedPosition(), 11);
+    QTest::keyClick(pageList, Qt::Key_Return);
+    QStringList inserted;
+    for (const QJsonObject &request : hostsim.requests()) {
+        if (request.value(u"name"_s).toString() == u"users4"_s)
+            inserted << request.value(u"value"_s).toObject().value(u"v"_s).toString();
+    }
+    QCOMPARE(inserted, QStringList{fixture.library.path(u"D12.dwg"_s)});
+    QVERIFY(fixture.window->isRolledUp()); // as a double-click does
+}
+
+void MainWindowTest::theKeyboardsOtherKeys()
+{
+    Fixture fixture(12);
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+    QListWidget *pageList = fixture.pageList();
+    QTest::keyClick(pageList, Qt::Key_PageDown);
+    QCOMPARE(fixture.showCount(), u"6 - 10 of 12"_s);
+    QTest::keyClick(pageList, Qt::Key_Up); // nothing selected after a page flip: the first
+    QCOMPARE(fixture.selectedPosition(), 5);
+    QTest::keyClick(pageList, Qt::Key_Up); // before the page: the previous page's last
+    QCOMPARE(fixture.selectedPosition(), 4);
+    QTest::keyClick(pageList, Qt::Key_PageUp); // on the first page already
+    QCOMPARE(fixture.showCount(), u"1 - 5 of 12"_s);
+    fixture.library.write(u"A00.dwg"_s);
+    QTest::keyClick(pageList, Qt::Key_F5);
+    QCOMPARE(fixture.showCount(), u"1 - 5 of 13"_s);
+    QCOMPARE(fixture.pages().selectedSlot(), 4); // selected again, as the refresh button does
+    QTest::keyClick(pageList, Qt::Key_Escape);
+    QVERIFY(fixture.window->isRolledUp());
+    QTest::keyClick(fixture.window.get(), Qt::Key_Escape);
+    QVERIFY(!fixture.window->isRolledUp());
+    QTest::keyClick(pageList, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(fixture.window->searchWindow() && fixture.window->searchWindow()->isVisible());
+    delete fixture.window->searchWindow();
+
+    // Unlocked, Enter renames nothing and inserts nothing: a double-click's work is the mouse's.
+    fixture.desktop.drawingPathToChoose = fixture.library.path(u"Renamed.dwg"_s);
+    fixture.window->UnlockedLook();
+    QTest::keyClick(pageList, Qt::Key_Return);
+    QVERIFY(fixture.desktop.saveDialogTitle.isEmpty());
+}
+
+void MainWindowTest::favouriteAndRecentFoldersSurviveARestart()
+{
+    Fixture fixture(3);
+    fixture.library.make({u"Doors/"_s, u"Windows/"_s, u"Gone/"_s});
+    const QString doors = fixture.library.path(u"Doors"_s);
+    const QString gone = fixture.library.path(u"Gone"_s);
+    fixture.window->setFolder(doors);
+    fixture.addFavouriteAction()->trigger();
+    fixture.window->setFolder(gone);
+    fixture.addFavouriteAction()->trigger();
+    fixture.window->setFolder(fixture.library.path(u"Windows"_s));
+    QVERIFY(QDir(gone).removeRecursively());
+
+    fixture.restart();
+    fixture.openFolderMenu();
+    const QList<QAction *> favourites = fixture.favouritesMenu()->actions();
+    QCOMPARE(favourites[0]->text(), QDir::toNativeSeparators(doors));
+    QVERIFY(favourites[0]->isEnabled());
+    QCOMPARE(favourites[1]->text(), QDir::toNativeSeparators(gone));
+    QVERIFY(!favourites[1]->isEnabled()); // gone, and shown as such, not dropped
+    QStringList recent;
+    for (const QAction *entry : fixture.recentMenu()->actions())
+        recent << entry->text();
+    QCOMPARE(recent.mid(0, 4),
+             (QStringList{QDir::toNativeSeparators(fixture.library.path()),
+                          QDir::toNativeSeparators(fixture.library.path(u"Windows"_s)), QDir::toNativeSeparators(gone),
+                          QDir::toNativeSeparators(doors)}));
+
+    favourites[0]->trigger(); // chooses the folder as the folder list would
+    QCOMPARE(fixture.window->folder(), doors);
+    QCOMPARE(fixture.window->windowTitle(), u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(doors));
+    fixture.removeFavouriteMenu()->actions().at(1)->trigger();
+    fixture.openFolderMenu();
+    QCOMPARE(fixture.history.favourites(), QStringList{doors});
 }
 
 QTEST_MAIN(MainWindowTest)

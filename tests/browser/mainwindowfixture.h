@@ -5,6 +5,7 @@
 #include "browser/mainwindow.h"
 
 #include "browser/drivelist.h"
+#include "browser/folderhistory.h"
 #include "dwg/previewloader.h"
 #include "host/hostapplication.h"
 #include "insert/hostactions.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,6 +71,7 @@ struct Fixture
     CurrentBlockSettings settings;
     RecordingDesktop desktop;
     NoHost connector;
+    FolderHistory history{temp.path(u"config/Tessarin.ini"_s)};
     std::unique_ptr<HostActions> hostActions;
     std::unique_ptr<MainWindow> window;
 
@@ -85,9 +88,26 @@ struct Fixture
         context.previewLoader = &loader;
         context.blockSettings = &settings;
         context.hostActions = hostActions.get();
+        context.folderHistory = &history;
         context.desktop = &desktop;
         context.programFolder = temp.path();
         context.positionFile = temp.path(u"TessarinPosition.ini"_s);
+        window = std::make_unique<MainWindow>(context);
+        window->startUp(library.path());
+    }
+
+    // The program started again: a new window over the same settings.
+    void restart()
+    {
+        MainWindowContext context;
+        context.previewLoader = &loader;
+        context.blockSettings = &settings;
+        context.hostActions = hostActions.get();
+        context.folderHistory = &history;
+        context.desktop = &desktop;
+        context.programFolder = temp.path();
+        context.positionFile = temp.path(u"TessarinPosition.ini"_s);
+        window.reset();
         window = std::make_unique<MainWindow>(context);
         window->startUp(library.path());
     }
@@ -133,6 +153,13 @@ struct Fixture
     QPushButton *restoreBar() const { return control<QPushButton>("Command5"); }
     QAction *webCatalogAction() const { return control<QAction>("CreateWebCatalog"); }
     QAction *openFolderAction() const { return control<QAction>("OpenFolder"); }
+    QAction *addFavouriteAction() const { return control<QAction>("AddToFavourites"); }
+    QMenu *folderMenu() const { return control<QMenu>("ContactSheet"); }
+    QMenu *favouritesMenu() const { return control<QMenu>("Favourites"); }
+    QMenu *recentMenu() const { return control<QMenu>("Recent"); }
+    QMenu *removeFavouriteMenu() const { return control<QMenu>("RemoveFavourite"); }
+    // The folder menu as it opens: its lists read afresh.
+    void openFolderMenu() const { QMetaObject::invokeMethod(folderMenu(), "aboutToShow"); }
 
     QString showCount() const { return pageCount()->text(); }
     QString command6() const { return openPageButton()->text(); }

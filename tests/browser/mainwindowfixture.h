@@ -84,20 +84,17 @@ struct Fixture
             temp.write(u"TessarinPosition.ini"_s, positionFile);
         hostActions
             = std::make_unique<HostActions>(host ? *host : connector, nullptr, settings, u"AutoCAD.Application.24"_s);
-        MainWindowContext context;
-        context.previewLoader = &loader;
-        context.blockSettings = &settings;
-        context.hostActions = hostActions.get();
-        context.folderHistory = &history;
-        context.desktop = &desktop;
-        context.programFolder = temp.path();
-        context.positionFile = temp.path(u"TessarinPosition.ini"_s);
-        window = std::make_unique<MainWindow>(context);
-        window->startUp(library.path());
+        start();
     }
 
     // The program started again: a new window over the same settings.
     void restart()
+    {
+        window.reset();
+        start();
+    }
+
+    void start()
     {
         MainWindowContext context;
         context.previewLoader = &loader;
@@ -107,7 +104,6 @@ struct Fixture
         context.desktop = &desktop;
         context.programFolder = temp.path();
         context.positionFile = temp.path(u"TessarinPosition.ini"_s);
-        window.reset();
         window = std::make_unique<MainWindow>(context);
         window->startUp(library.path());
     }

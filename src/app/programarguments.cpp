@@ -27,17 +27,16 @@ ProgramArguments parseProgramArguments(const QStringList &arguments)
 
 QString programUsage()
 {
-    return QStringLiteral(
-        "Usage: tessarin [OPTIONS] [--] [FOLDER]\n"
-        "\n"
-        "The drawing-library window beside AutoCAD: pages through the drawings of FOLDER (else the\n"
-        "program's folder) with their previews and hands a double-clicked one to AutoCAD.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help      Show this text.\n"
-        "  -v, --version   Show the version.\n"
-        "  --no-cache      Leave the library cache unused: read every preview and description.\n"
-        "  --              The rest is the folder, even when it begins with \"-\".\n"
-        "\n"
-        "AutoCAD.Version beside the program names the AutoCAD release to talk to.\n");
+    return QStringLiteral("Usage: tessarin [OPTIONS] [--] [FOLDER]\n"
+                          "\n"
+                          "The drawing-library window beside AutoCAD: pages through the drawings of FOLDER (else the\n"
+                          "program's folder) with their previews and hands a double-clicked one to AutoCAD.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help      Show this text.\n"
+                          "  -v, --version   Show the version.\n"
+                          "  --no-cache      Leave the library cache unused: read every preview and description.\n"
+                          "  --              The rest is the folder, even when it begins with \"-\".\n"
+                          "\n"
+                          "AutoCAD.Version beside the program names the AutoCAD release to talk to.\n");
 }

@@ -20,7 +20,8 @@ int warm(CliContext &context)
     if (!descriptions)
         return reportCliError(context, QStringLiteral("the library cache cannot be opened"), kExitFailure);
     const ThumbnailCache thumbnails;
-    const CacheWarming done = warmLibraryCache(arguments[0], descriptions.get(), descriptionsOnly ? nullptr : &thumbnails);
+    const CacheWarming done
+        = warmLibraryCache(arguments[0], descriptions.get(), descriptionsOnly ? nullptr : &thumbnails);
     context.err << done.folders << " folders, " << done.drawings << " drawings: " << done.descriptionsRead
                 << " descriptions and " << done.previewsRead << " previews read";
     if (done.skippedFolders > 0)

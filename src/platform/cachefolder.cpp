@@ -8,11 +8,11 @@ QString userCacheFolder()
 {
 #ifdef Q_OS_WIN
     // On Windows the generic data location is %LOCALAPPDATA%, the machine-local side of the profile.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Tessarin");
+    const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tessarin");
 #else
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/tessarin");
+    const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tessarin");
 #endif
     if (!QDir().mkpath(folder))
         return {};

@@ -372,6 +372,16 @@ def compare_command_line_tools(program, linux_cli, library, names, work):
     check(w.returncode == l.returncode
           and as_linux(w.stdout, windows_library, linux_library) == as_linux(l.stdout, linux_library, linux_library),
           "tessarin-cli.exe preview reports as the Linux build does")
+    # The library cache on Windows: stamps from the listing itself; a search through it finds what one
+    # without it finds.
+    warm = wine(exe, "cache", "warm", windows_path(windows_library))
+    check(warm.returncode == 0, "tessarin-cli.exe cache warm fills the cache", warm.stderr.decode(errors="replace"))
+    searches = [wine(exe, "search", windows_path(windows_library), text, "--subfolders", *extra).stdout
+                for text in ("dessin", "example") for extra in ((), ("--no-cache",))]
+    check(searches[0] == searches[1] and searches[2] == searches[3] and searches[2].count(b"\n") >= 1,
+          "a search through the cache finds what one without it finds", repr(searches))
+    check(wine(exe, "cache", "clear").returncode == 0, "tessarin-cli.exe cache clear empties it")
+
     w, l = both(["catalog", windows_path(windows_library), "--title", "Doors", "--idrop"],
                 ["catalog", str(linux_library), "--title", "Doors", "--idrop"])
     check(w.returncode == l.returncode == 0, "tessarin-cli.exe catalog writes the catalog",

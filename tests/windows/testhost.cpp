@@ -72,8 +72,8 @@ void showMainWindow()
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
     windowClass.lpszClassName = L"TessarinTestHost";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, caption().c_str(), WS_OVERLAPPEDWINDOW, 420, 40,
-                                  640, 480, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, caption().c_str(), WS_OVERLAPPEDWINDOW, 420, 40, 640,
+                                  480, nullptr, nullptr, windowClass.hInstance, nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
 }
 

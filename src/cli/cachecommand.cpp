@@ -37,8 +37,8 @@ int clear(CliContext &context)
         return reportCliError(context, QStringLiteral("usage: cache clear"), kExitUsage);
     ThumbnailCache().clear();
     const QString file = DescriptionCache::defaultFile();
-    if (!DescriptionCache::removeFile(file))
-        return reportCliError(context, QStringLiteral("cannot remove %1").arg(files::nativePath(file)), kExitFailure);
+    if (!DescriptionCache::clear(file))
+        return reportCliError(context, QStringLiteral("cannot empty %1").arg(files::nativePath(file)), kExitFailure);
     return kExitSuccess;
 }
 

@@ -154,6 +154,17 @@ bool DescriptionCache::removeFile(const QString &file)
     return !QFile::exists(file);
 }
 
+bool DescriptionCache::clear(const QString &file)
+{
+    if (!QFile::exists(file))
+        return true;
+    if (const std::unique_ptr<DescriptionCache> cache = open(file)) {
+        if (cache->execute("DELETE FROM descriptions") && cache->execute("PRAGMA incremental_vacuum"))
+            return true;
+    }
+    return removeFile(file);
+}
+
 DescriptionCache::DescriptionCache(sqlite3 *database, QString file, qint64 limitBytes)
     : m_database(database)
     , m_file(std::move(file))

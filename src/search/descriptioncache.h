@@ -36,8 +36,11 @@ public:
     static std::unique_ptr<DescriptionCache> open(const QString &file, qint64 limitBytes = kDefaultLimitBytes);
     // The user's: descriptions.sqlite in the user cache folder.
     static QString defaultFile();
-    // Removes the user's cache file; false when one stays.
+    // Removes a cache file; false when one stays.
     static bool removeFile(const QString &file);
+    // Empties the cache in `file`, also while other instances have it open (where the file itself
+    // cannot go, as on Windows); false when entries may stay.
+    static bool clear(const QString &file);
 
     ~DescriptionCache();
     DescriptionCache(const DescriptionCache &) = delete;

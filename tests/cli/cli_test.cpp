@@ -213,7 +213,10 @@ private Q_SLOTS:
         const QStringList search = {u"search"_s, library.path(), u"casement"_s, u"--subfolders"_s};
         QCOMPARE(runCli(search, environment).out, library.path(u"Sub/Window.dwg"_s) + u'\n');
         QCOMPARE(runCli({u"cache"_s, u"clear"_s}, environment).exitCode, 0);
-        QVERIFY(!QFile::exists(database));
+        run = runCli({u"cache"_s, u"warm"_s, library.path()}, environment);
+        QCOMPARE(run.err, u"2 folders, 2 drawings: 2 descriptions and 2 previews read\n"_s); // all of them again
+        QCOMPARE(runCli({u"cache"_s, u"clear"_s}, environment).exitCode, 0);
+        QVERIFY(QFile::remove(database)); // emptied in place: an instance may have it open
         QVERIFY(home.entries(u"cache/thumbnails/large"_s).isEmpty());
         QCOMPARE(runCli(search + QStringList{u"--no-cache"_s}, environment).out,
                  library.path(u"Sub/Window.dwg"_s) + u'\n');

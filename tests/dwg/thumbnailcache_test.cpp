@@ -54,7 +54,7 @@ class ThumbnailCacheTest : public QObject
 private Q_SLOTS:
     void namedByTheConvention()
     {
-        // The example of the freedesktop.org thumbnail specification.
+        // The example the freedesktop.org thumbnail standard gives.
         QCOMPARE(ThumbnailCache::uriOf(u"/home/jens/photos/me.png"_s), QByteArray("file:///home/jens/photos/me.png"));
         QCOMPARE(ThumbnailCache::fileNameOf(u"/home/jens/photos/me.png"_s), u"c6ee772d9e49320e97ec29a7eb5b1697.png"_s);
         QCOMPARE(ThumbnailCache::uriOf(u"/srv/blocks/Porte d'entrée.dwg"_s),

@@ -47,6 +47,12 @@ const QString kInsertTip = QStringLiteral("Double-click to Insert");
 // The preview a drag shows under the pointer, at most this many pixels a side.
 constexpr int kDragPicturePixels = 96;
 
+// A folder as a menu entry names it: in the platform's form, an "&" shown rather than taken for a mnemonic.
+QString menuText(const QString &folder)
+{
+    return files::nativePath(folder).replace(u'&', QStringLiteral("&&"));
+}
+
 } // namespace
 
 MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
@@ -159,8 +165,8 @@ void MainWindow::buildControls()
     m_favouritesMenu->setObjectName(QStringLiteral("Favourites"));
     m_recentMenu = m_folderMenu->addMenu(QStringLiteral("Recent"));
     m_recentMenu->setObjectName(QStringLiteral("Recent"));
+    // The lists are read as the menu opens: another instance may have changed them.
     connect(m_folderMenu, &QMenu::aboutToShow, this, &MainWindow::fillFolderMenus);
-    fillFolderMenus();
 
     setTabOrder(m_settingsPanel, m_lockButton);
     m_pageList->installEventFilter(this);
@@ -249,7 +255,6 @@ QString MainWindow::folder() const
 
 bool MainWindow::setFolder(const QString &folder)
 {
-    finishPanelEdit();
     if (!m_folderList->showFolder(folder))
         return false;
     const QString path = m_folderList->path();
@@ -308,9 +313,7 @@ void MainWindow::openWebCatalog()
 
 void MainWindow::addFolderEntry(QMenu *menu, const QString &folder)
 {
-    QString text = files::nativePath(folder);
-    QAction *entry
-        = menu->addAction(text.replace(u'&', QStringLiteral("&&")), this, [this, folder] { setFolder(folder); });
+    QAction *entry = menu->addAction(menuText(folder), this, [this, folder] { setFolder(folder); });
     // A folder that is gone stays on the list, shown as such, until the user removes it.
     entry->setEnabled(QFileInfo(folder).isDir());
 }
@@ -328,8 +331,7 @@ void MainWindow::fillFolderMenus()
         QMenu *remove = m_favouritesMenu->addMenu(QStringLiteral("Remove"));
         remove->setObjectName(QStringLiteral("RemoveFavourite"));
         for (const QString &favourite : favourites) {
-            QString text = files::nativePath(favourite);
-            remove->addAction(text.replace(u'&', QStringLiteral("&&")), this,
+            remove->addAction(menuText(favourite), this,
                               [this, favourite] { m_context.folderHistory->removeFavourite(favourite); });
         }
     }

@@ -2,7 +2,6 @@
 
 #include "dwg/previewimage.h"
 #include "dwg/previewsection.h"
-#include "platform/folderlisting.h"
 #include "platform/logging.h"
 
 #include <QCache>
@@ -41,9 +40,9 @@ PreviewLoader::~PreviewLoader()
     m_pool.waitForDone();
 }
 
-QImage PreviewLoader::load(const QString &path, const ThumbnailCache *thumbnails, ThumbnailCache::Size thumbnailSize)
+QImage PreviewLoader::load(const QString &path, FileStamp stamp, const ThumbnailCache *thumbnails,
+                           ThumbnailCache::Size thumbnailSize, bool *readDrawing)
 {
-    const FileStamp stamp = fileStamp(path);
     const qint64 seconds = stamp.modifiedNs / 1'000'000'000;
     const bool cacheable = thumbnails && stamp.isValid();
     if (cacheable) {
@@ -53,6 +52,8 @@ QImage PreviewLoader::load(const QString &path, const ThumbnailCache *thumbnails
         if (found.status == ThumbnailCache::Found::Status::NoPreview)
             return {};
     }
+    if (readDrawing)
+        *readDrawing = true;
     const PreviewRead read = readDrawingPreview(path);
     const QImage image = read.ok() ? decodePreviewImage(read.section) : QImage();
     if (image.isNull())
@@ -79,7 +80,7 @@ void PreviewLoader::request(const QString &path)
             }
         }
         if (!cached) {
-            image = load(path, thumbnails.get(), thumbnailSize);
+            image = load(path, stamp, thumbnails.get(), thumbnailSize);
             const QMutexLocker lock(&cache->mutex);
             cache->images.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
         }

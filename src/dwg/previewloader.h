@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dwg/thumbnailcache.h"
+#include "platform/folderlisting.h"
 
 #include <QImage>
 #include <QObject>
@@ -30,9 +31,11 @@ public:
 
     void request(const QString &path);
 
-    // The preview of one drawing as a worker gets it: from the thumbnail cache when it matches, else
-    // read out of the drawing (and kept in the cache). A null image for a drawing without one.
-    static QImage load(const QString &path, const ThumbnailCache *thumbnails, ThumbnailCache::Size thumbnailSize);
+    // The preview of one drawing whose stamp is `stamp`, as a worker gets it: from the thumbnail cache
+    // when it matches, else read out of the drawing (and kept in the cache; `readDrawing` then tells
+    // so). A null image for a drawing without one.
+    static QImage load(const QString &path, FileStamp stamp, const ThumbnailCache *thumbnails,
+                       ThumbnailCache::Size thumbnailSize, bool *readDrawing = nullptr);
 
 Q_SIGNALS:
     // A null image when the drawing has no preview that can be shown.

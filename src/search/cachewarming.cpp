@@ -22,12 +22,9 @@ struct Warmer
 
     void warmPreview(const QString &drawing)
     {
-        const FileStamp stamp = fileStamp(drawing);
-        if (thumbnails->find(drawing, stamp.modifiedNs / 1'000'000'000, stamp.size, ThumbnailCache::Size::Large).status
-            != ThumbnailCache::Found::Status::Missing)
-            return;
-        PreviewLoader::load(drawing, thumbnails, ThumbnailCache::Size::Large);
-        ++counts.previewsRead;
+        bool readDrawing = false;
+        PreviewLoader::load(drawing, fileStamp(drawing), thumbnails, ThumbnailCache::Size::Large, &readDrawing);
+        counts.previewsRead += readDrawing ? 1 : 0;
     }
 
     void warmDescription(const QString &sideFile, FileStamp stamp)

@@ -123,7 +123,7 @@ private Q_SLOTS:
         damaged.close();
         QCOMPARE(fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), kLarge).status, Status::Missing);
         // Loading the preview makes it again from the drawing.
-        QCOMPARE(PreviewLoader::load(door, &fixture.cache, kLarge).size(), QSize(30, 20));
+        QCOMPARE(PreviewLoader::load(door, fileStamp(door), &fixture.cache, kLarge).size(), QSize(30, 20));
         QCOMPARE(fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), kLarge).status, Status::Preview);
     }
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
     {
         Fixture fixture;
         const QString old = fixture.drawing(u"Old.dwg"_s, "AC1009 no preview here");
-        QVERIFY(PreviewLoader::load(old, &fixture.cache, kLarge).isNull());
+        QVERIFY(PreviewLoader::load(old, fileStamp(old), &fixture.cache, kLarge).isNull());
         QCOMPARE(fixture.cache.find(old, Fixture::seconds(old), Fixture::size(old), kLarge).status, Status::NoPreview);
         QVERIFY(QFile::exists(fixture.cache.failurePath(old)));
     }
@@ -141,7 +141,7 @@ private Q_SLOTS:
         Fixture fixture;
         const QString door
             = fixture.drawing(u"Door.dwg"_s, SyntheticDrawing::withImage(makeDib(30, 20, 24, Qt::blue)).bytes());
-        QCOMPARE(PreviewLoader::load(door, &fixture.cache, kLarge).size(), QSize(30, 20));
+        QCOMPARE(PreviewLoader::load(door, fileStamp(door), &fixture.cache, kLarge).size(), QSize(30, 20));
         // The drawing's preview changes behind the cache's back, size and time kept: only a reader that
         // opened the drawing would see it.
         const QDateTime modified = QFileInfo(door).lastModified();
@@ -151,9 +151,9 @@ private Q_SLOTS:
         file.open(QIODevice::ReadWrite);
         file.setFileTime(modified, QFileDevice::FileModificationTime);
         file.close();
-        const QImage shown = PreviewLoader::load(door, &fixture.cache, kLarge);
+        const QImage shown = PreviewLoader::load(door, fileStamp(door), &fixture.cache, kLarge);
         QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::blue));
-        QCOMPARE(PreviewLoader::load(door, nullptr, kLarge).pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(PreviewLoader::load(door, fileStamp(door), nullptr, kLarge).pixelColor(5, 5), QColor(Qt::red));
     }
 
     void aDrawingChangedJustNowGetsNoThumbnailYet()
@@ -161,7 +161,7 @@ private Q_SLOTS:
         Fixture fixture;
         const QString door
             = fixture.library.write(u"Door.dwg"_s, SyntheticDrawing::withImage(makePng(8, 8), 6).bytes());
-        QVERIFY(!PreviewLoader::load(door, &fixture.cache, kLarge).isNull());
+        QVERIFY(!PreviewLoader::load(door, fileStamp(door), &fixture.cache, kLarge).isNull());
         QVERIFY(!QFile::exists(fixture.cache.thumbnailPath(door, kLarge)));
     }
 

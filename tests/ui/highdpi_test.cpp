@@ -96,7 +96,7 @@ private Q_SLOTS:
         file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
         file.close();
         const ThumbnailCache cache(cacheFolder.path());
-        PreviewLoader::load(drawing, &cache, size);
+        PreviewLoader::load(drawing, fileStamp(drawing), &cache, size);
         const QImage kept(cache.thumbnailPath(drawing, size));
         QVERIFY(kept.width() >= 189 * scale());
     }

@@ -2,6 +2,11 @@
 
 #include "host/hostversion.h"
 #include "host/localsockethost.h"
+#ifdef Q_OS_WIN
+#include "host/com/comhostconnector.h"
+
+#include <objbase.h>
+#endif
 #include "insert/hostactions.h"
 #include "platform/files.h"
 #include "settings/blocksettings.h"
@@ -40,10 +45,27 @@ std::optional<double> takeHostVersion(CliContext &context, int *status)
     return read.version;
 }
 
+#ifdef Q_OS_WIN
+// AutoCAD is reached over COM, as the window reaches it; a console program has no window to set up
+// COM's apartment for it.
+struct PlatformConnector : ComHostConnector
+{
+    PlatformConnector() { m_initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
+    ~PlatformConnector() override
+    {
+        if (m_initialised)
+            CoUninitialize();
+    }
+    bool m_initialised = false;
+};
+#else
+using PlatformConnector = LocalSocketConnector;
+#endif
+
 // The program's one path to the host, without a window: no host window is brought forward.
 struct CliHost
 {
-    LocalSocketConnector connector;
+    PlatformConnector connector;
     CurrentBlockSettings settings;
     HostActions actions;
 
@@ -53,6 +75,8 @@ struct CliHost
         QObject::connect(&actions, &HostActions::hostNotRunning, [&context, this] {
             reportCliError(context, QStringLiteral("%1 is not running").arg(actions.hostIdentifier()), kExitFailure);
         });
+        QObject::connect(&actions, &HostActions::insertionProblem,
+                         [&context](const QString &text) { reportCliError(context, text, kExitFailure); });
     }
 };
 
@@ -71,18 +95,18 @@ int runInsertCommand(CliContext &context)
         return reportCliError(context, QStringLiteral("no such drawing: %1").arg(context.arguments.first()),
                               kExitFailure);
     CliHost host(context, *version);
-    const std::optional<InsertOutcome> outcome = host.actions.insertDrawing(drawing);
-    if (!outcome)
+    const std::optional<InsertResult> result = host.actions.insertDrawing(drawing);
+    if (!result)
         return kExitFailure;
-    switch (*outcome) {
+    switch (result->outcome) {
     case InsertOutcome::Confirmed:
+    case InsertOutcome::AwaitingPoint: // the drafter picks the point in AutoCAD
         return kExitSuccess;
-    case InsertOutcome::EndedEarly:
-        return reportCliError(context, QStringLiteral("the host has no drawing open; nothing was sent"), kExitFailure);
     case InsertOutcome::NotConfirmed:
         return reportCliError(context, QStringLiteral("the host's insertion routine did not confirm"), kExitFailure);
+    default:
+        return kExitFailure; // the problem has been reported
     }
-    return kExitFailure;
 }
 
 int runInfoCommand(CliContext &context)

@@ -4,5 +4,7 @@ QString hostValueText(const HostValue &value)
 {
     if (const auto *text = std::get_if<QString>(&value))
         return *text;
-    return QString::number(std::get<qint16>(value));
+    if (const auto *number = std::get_if<qint16>(&value))
+        return QString::number(*number);
+    return QString::number(std::get<double>(value));
 }

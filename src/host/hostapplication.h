@@ -13,8 +13,8 @@
 // Every call can fail without ending the caller: a failure is a value. Calls block the calling
 // thread until the host answers.
 
-// A variable's value: text, or a 16-bit whole number; each keeps its type end to end.
-using HostValue = std::variant<QString, qint16>;
+// A variable's value: text, a 16-bit whole number or a real; each keeps its type end to end.
+using HostValue = std::variant<QString, qint16, double>;
 
 // The failure codes a host answers with, plus the ones the client itself meets on the way.
 enum class HostErrorCode {

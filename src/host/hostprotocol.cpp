@@ -64,7 +64,9 @@ QJsonObject valueToJson(const HostValue &value)
 {
     if (const auto *text = std::get_if<QString>(&value))
         return {{QStringLiteral("type"), QStringLiteral("string")}, {QStringLiteral("v"), *text}};
-    return {{QStringLiteral("type"), QStringLiteral("int16")}, {QStringLiteral("v"), int(std::get<qint16>(value))}};
+    if (const auto *number = std::get_if<qint16>(&value))
+        return {{QStringLiteral("type"), QStringLiteral("int16")}, {QStringLiteral("v"), int(*number)}};
+    return {{QStringLiteral("type"), QStringLiteral("real")}, {QStringLiteral("v"), std::get<double>(value)}};
 }
 
 std::optional<HostValue> valueFromJson(const QJsonValue &json)
@@ -81,6 +83,8 @@ std::optional<HostValue> valueFromJson(const QJsonValue &json)
             && number == std::trunc(number))
             return HostValue(qint16(number));
     }
+    if (type == u"real" && v.isDouble() && std::isfinite(v.toDouble()))
+        return HostValue(v.toDouble());
     return std::nullopt;
 }
 

@@ -32,7 +32,8 @@ enum class ListenResult { Listening, AlreadyServed, Failed };
 ListenResult listenTakingOverStaleSocket(QLocalServer &server, const QString &path);
 
 QJsonObject valueToJson(const HostValue &value);
-// Nothing for anything but {"type":"string","v":text} or {"type":"int16","v":-32768..32767}.
+// Nothing for anything but {"type":"string","v":text}, {"type":"int16","v":-32768..32767} or
+// {"type":"real","v":a finite number}.
 std::optional<HostValue> valueFromJson(const QJsonValue &json);
 
 QString errorCodeName(HostErrorCode code);

@@ -48,6 +48,21 @@ HostServer::HostServer(SimulatedHost *host, QString hostIdentifier, int commandD
                          QJsonObject{{QStringLiteral("op"), QStringLiteral("drop")}, {QStringLiteral("path"), drawing}})
                          .toJson(QJsonDocument::Compact));
     });
+    // What the command line did, as AutoCAD echoes it, and each insertion made: a script reads both.
+    connect(m_host, &SimulatedHost::commandLineWritten, this, [this](const QString &line) {
+        writeJournal(QJsonDocument(QJsonObject{{QStringLiteral("commandLine"), line}}).toJson(QJsonDocument::Compact));
+    });
+    connect(m_host, &SimulatedHost::insertionMade, this, [this](const SimulatedHost::Insertion &insertion) {
+        if (insertion.action == u"insert by drop")
+            return; // journalled as the drop
+        const QJsonObject made{{QStringLiteral("block"), insertion.block},
+                               {QStringLiteral("file"), insertion.drawingPath},
+                               {QStringLiteral("action"), insertion.action},
+                               {QStringLiteral("layer"), insertion.layer},
+                               {QStringLiteral("colour"), insertion.colour.toInt()},
+                               {QStringLiteral("scale"), insertion.scale.toDouble()}};
+        writeJournal(QJsonDocument(QJsonObject{{QStringLiteral("insertion"), made}}).toJson(QJsonDocument::Compact));
+    });
 }
 
 QString HostServer::socketPath() const

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -40,9 +41,10 @@ HostSimWindow::HostSimWindow(SimulatedHost *host, const QString &hostIdentifier,
     , m_host(host)
     , m_documents(new QListWidget(this))
     , m_variables(makeTable({tr("Variable"), tr("Type"), tr("Value")}, this))
-    , m_insertions(
-          makeTable({tr("Drawing"), tr("Action"), tr("Command"), tr("Layer"), tr("Colour"), tr("Scale")}, this))
+    , m_insertions(makeTable({tr("Drawing"), tr("Block"), tr("Action"), tr("Layer"), tr("Colour"), tr("Scale")}, this))
     , m_commands(new QListWidget(this))
+    , m_prompt(new QLabel(this))
+    , m_pickButton(new QPushButton(tr("Pick point"), this))
 {
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(tr("Serving %1 on %2").arg(hostIdentifier, socketPath), this), 0, 0, 1, 2);
@@ -54,7 +56,10 @@ HostSimWindow::HostSimWindow(SimulatedHost *host, const QString &hostIdentifier,
     layout->addWidget(m_insertions, 4, 0, 1, 2);
     layout->addWidget(new QLabel(tr("Command line"), this), 5, 0, 1, 2);
     layout->addWidget(m_commands, 6, 0, 1, 2);
-    resize(760, 560);
+    layout->addWidget(m_prompt, 7, 0);
+    layout->addWidget(m_pickButton, 7, 1, Qt::AlignRight);
+    resize(760, 600);
+    connect(m_pickButton, &QPushButton::clicked, m_host, &SimulatedHost::pickPoint);
     setAcceptDrops(true);
     connect(m_host, &SimulatedHost::changed, this, &HostSimWindow::refresh);
     refresh();
@@ -95,12 +100,14 @@ void HostSimWindow::refresh()
     m_documents->clear();
     m_documents->addItems(m_host->documents());
 
-    const auto &variables = m_host->variables();
+    const auto variables = m_host->userVariables();
     m_variables->setRowCount(int(variables.size()));
-    int row = 0;
-    for (auto it = variables.begin(); it != variables.end(); ++it, ++row) {
-        const bool text = std::holds_alternative<QString>(it.value());
-        setRow(m_variables, row, {it.key(), text ? tr("text") : tr("int16"), hostValueText(it.value())});
+    for (int row = 0; row < variables.size(); ++row) {
+        const HostValue &value = variables[row].second;
+        const QString type = std::holds_alternative<QString>(value) ? tr("text")
+            : std::holds_alternative<double>(value)                 ? tr("real")
+                                                                    : tr("int16");
+        setRow(m_variables, row, {variables[row].first, type, hostValueText(value)});
     }
 
     const auto &insertions = m_host->insertions();
@@ -108,7 +115,7 @@ void HostSimWindow::refresh()
     for (int i = 0; i < insertions.size(); ++i) {
         const SimulatedHost::Insertion &insertion = insertions[i];
         setRow(m_insertions, i,
-               {insertion.drawingPath, insertion.action, insertion.command, insertion.layer, insertion.colour,
+               {insertion.drawingPath, insertion.block, insertion.action, insertion.layer, insertion.colour,
                 insertion.scale});
     }
     m_insertions->resizeColumnsToContents();
@@ -116,4 +123,6 @@ void HostSimWindow::refresh()
     m_commands->clear();
     m_commands->addItems(m_host->commandLog());
     m_commands->scrollToBottom();
+    m_prompt->setText(m_host->prompt());
+    m_pickButton->setEnabled(m_host->waitingForPoint());
 }

@@ -4,12 +4,14 @@
 
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QTableWidget;
 class SimulatedHost;
 
 // The stand-in host's window, for demos: titled with the host's caption, it shows the open
-// documents, the user variables and every insertion the routine carried out. Drawings dropped on it
-// are inserted by drop, as the CAD program does.
+// documents, the user variables, every insertion made and the command line's history; "Pick point"
+// answers a prompt that waits for the drafter. Drawings dropped on it are inserted by drop, as the CAD
+// program does.
 class HostSimWindow : public QWidget
 {
     Q_OBJECT
@@ -30,4 +32,6 @@ private:
     QTableWidget *m_variables;
     QTableWidget *m_insertions;
     QListWidget *m_commands;
+    QLabel *m_prompt;          // the command line's current prompt
+    QPushButton *m_pickButton; // the drafter's pick, when a prompt waits for a point
 };

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
@@ -29,12 +31,20 @@ int main(int argc, char *argv[])
     const QCommandLineOption noDocument(QStringLiteral("no-document"), QStringLiteral("Start with no drawing open."));
     const QCommandLineOption noRoutine(
         QStringLiteral("no-routine"), QStringLiteral("The insertion routine is not loaded: its commands are unknown."));
+    const QCommandLineOption routine(QStringLiteral("routine"),
+                                     QStringLiteral("Load this AutoLISP routine instead of tessarin.lsp (beside the "
+                                                    "program, else in the source tree)."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption pickByUser(
+        QStringLiteral("pick-by-user"),
+        QStringLiteral("A command waiting for a point waits for \"Pick point\" in the "
+                       "window, as for a drafter, instead of the host picking at once."));
     const QCommandLineOption commandDelay(QStringLiteral("command-delay-ms"),
                                           QStringLiteral("Answer each command after N ms."), QStringLiteral("N"),
                                           QStringLiteral("0"));
     const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Answer the first N requests Busy."),
                                   QStringLiteral("N"), QStringLiteral("0"));
-    parser.addOptions({version, journal, noDocument, noRoutine, commandDelay, busy});
+    parser.addOptions({version, journal, noDocument, noRoutine, routine, pickByUser, commandDelay, busy});
 
     // Help is printed before a window, or a display, is needed.
     QStringList arguments;
@@ -64,7 +74,15 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    SimulatedHost host({parser.isSet(noDocument), parser.isSet(noRoutine), busyRequests});
+    QString routinePath;
+    if (!parser.isSet(noRoutine)) {
+        const QString besideProgram
+            = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessarin.lsp"));
+        routinePath = parser.isSet(routine)    ? parser.value(routine)
+            : QFileInfo::exists(besideProgram) ? besideProgram
+                                               : QStringLiteral(TESSARIN_ROUTINE_SOURCE);
+    }
+    SimulatedHost host({parser.isSet(noDocument), routinePath, busyRequests, parser.isSet(pickByUser)});
     const QString identifier = hostIdentifier(hostVersion);
     HostServer server(&host, identifier, delayMs);
     QString error;

@@ -1,11 +1,16 @@
 #include "simulatedhost.h"
 
 #include "host/hostprotocol.h"
-#include "insert/insertionprotocol.h"
+#include "hostsim/autocad/cadsession.h"
 #include "platform/files.h"
 
+#include <QFile>
 #include <QJsonValue>
-#include <QRegularExpression>
+
+#include <limits>
+
+using autocadmodel::CadSession;
+using autocadmodel::VariableValue;
 
 namespace {
 
@@ -22,28 +27,56 @@ QJsonObject failure(HostErrorCode code, const QString &message)
                          {QStringLiteral("message"), message}}}};
 }
 
-bool isTextVariable(const QString &name)
+VariableValue toModel(const HostValue &value)
 {
-    return name.size() == 6 && name.startsWith(u"users") && name[5] >= u'1' && name[5] <= u'5';
+    if (const auto *text = std::get_if<QString>(&value))
+        return text->toStdString();
+    if (const auto *number = std::get_if<qint16>(&value))
+        return std::int32_t(*number);
+    return std::get<double>(value);
 }
 
-bool isNumberVariable(const QString &name)
+HostValue fromModel(const VariableValue &value)
 {
-    return name.size() == 6 && name.startsWith(u"userr") && name[5] >= u'1' && name[5] <= u'5';
+    if (const auto *text = std::get_if<std::string>(&value))
+        return QString::fromStdString(*text);
+    if (const auto *number = std::get_if<std::int32_t>(&value))
+        return qint16(
+            std::clamp<std::int32_t>(*number, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+    return std::get<double>(value);
 }
 
 } // namespace
 
 SimulatedHost::SimulatedHost(Options options, QObject *parent)
     : QObject(parent)
-    , m_options(options)
+    , m_options(std::move(options))
+    , m_session(std::make_unique<CadSession>(m_options.picksByUser ? CadSession::Picking::ByUser
+                                                                   : CadSession::Picking::Immediate))
 {
-    if (!options.noDocument)
+    if (!m_options.noDocument)
         m_documents << QStringLiteral("Drawing1.dwg");
-    for (int i = 1; i <= 5; ++i) {
-        m_variables.insert(QStringLiteral("users%1").arg(i), QString());
-        m_variables.insert(QStringLiteral("userr%1").arg(i), qint16(0));
+    m_session->lineWritten = [this](const std::string &line) {
+        m_commandLog << QString::fromStdString(line);
+        Q_EMIT commandLineWritten(m_commandLog.last());
+    };
+    m_session->insertionFinished = [this](const autocadmodel::Insertion &made) { recordInsertion(made); };
+    if (m_options.routinePath.isEmpty())
+        return;
+    QFile routine(m_options.routinePath);
+    if (!routine.open(QIODevice::ReadOnly)) {
+        m_commandLog << QStringLiteral("; error: LOAD failed: \"%1\"").arg(m_options.routinePath);
+        return;
     }
+    m_session->loadRoutine(routine.readAll().toStdString());
+}
+
+SimulatedHost::~SimulatedHost()
+{
+    // A routine still waiting is cancelled as the session goes; what it writes then has nowhere to go.
+    m_session->lineWritten = nullptr;
+    m_session->insertionFinished = nullptr;
+    m_session.reset();
 }
 
 QString SimulatedHost::caption() const
@@ -78,83 +111,94 @@ QJsonObject SimulatedHost::handle(const QJsonObject &request)
     if (m_documents.isEmpty())
         return failure(HostErrorCode::NoDocument, QStringLiteral("no drawing is open"));
 
-    if (op == u"sendCommand")
-        return sendCommand(request.value(QStringLiteral("text")).toString());
+    if (op == u"sendCommand") {
+        m_session->type(request.value(QStringLiteral("text")).toString().toStdString());
+        Q_EMIT changed();
+        return success();
+    }
 
-    const QString name = request.value(QStringLiteral("name")).toString().toLower();
-    if (!isTextVariable(name) && !isNumberVariable(name))
-        return failure(HostErrorCode::UnknownVariable, QStringLiteral("no variable \"%1\"").arg(name));
-    if (op == u"getVariable")
-        return success(hostprotocol::valueToJson(m_variables.value(name)));
-
+    const QString name = request.value(QStringLiteral("name")).toString();
+    if (op == u"getVariable") {
+        const std::optional<VariableValue> value = m_session->variable(name.toStdString());
+        if (!value)
+            return failure(HostErrorCode::UnknownVariable, QStringLiteral("no variable \"%1\"").arg(name));
+        return success(hostprotocol::valueToJson(fromModel(*value)));
+    }
     const std::optional<HostValue> value = hostprotocol::valueFromJson(request.value(QStringLiteral("value")));
     if (!value)
         return failure(HostErrorCode::BadRequest, QStringLiteral("malformed value"));
-    if (isTextVariable(name) != std::holds_alternative<QString>(*value))
-        return failure(HostErrorCode::TypeMismatch, QStringLiteral("wrong type for \"%1\"").arg(name));
-    m_variables.insert(name, *value);
-    Q_EMIT changed();
-    return success();
+    switch (m_session->setVariable(name.toStdString(), toModel(*value))) {
+    case CadSession::Access::Done:
+        Q_EMIT changed();
+        return success();
+    case CadSession::Access::Unknown:
+        return failure(HostErrorCode::UnknownVariable, QStringLiteral("no variable \"%1\"").arg(name));
+    case CadSession::Access::WrongType:
+    case CadSession::Access::ReadOnly:
+        break;
+    }
+    // As AutoCAD refuses a value of another type (a 16-bit number for a real USERR variable).
+    return failure(HostErrorCode::TypeMismatch, QStringLiteral("Invalid argument value for \"%1\"").arg(name));
 }
 
-QJsonObject SimulatedHost::sendCommand(const QString &text)
+void SimulatedHost::recordInsertion(const autocadmodel::Insertion &made)
 {
-    // Like the command line: a carriage return ends each command.
-    for (const QString &command : text.split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
-        const QString word = command.trimmed().toLower();
-        if (word == u"._redraw" || word == u"redraw") {
-            m_commandLog << command;
-        } else if (!m_options.noRoutine && word == insertionprotocol::kInsertCommand.chopped(1).toString().toLower()) {
-            m_commandLog << command;
-            runInsertRoutine();
-        } else if (!m_options.noRoutine && word == insertionprotocol::kInfoCommand.chopped(1)) {
-            m_commandLog << command + QStringLiteral(": Tessarin routine loaded");
-        } else {
-            m_commandLog << QStringLiteral("Unknown command \"%1\"").arg(command);
-        }
-    }
-    Q_EMIT changed();
-    return success();
-}
-
-void SimulatedHost::runInsertRoutine()
-{
-    using namespace insertionprotocol;
-    const auto text = [this](QStringView name) { return hostValueText(m_variables.value(name.toString())); };
-    const auto switchOn = [&text](QStringView name) { return text(name).toInt() != 0; };
-    if (text(kConfirmation) != kStartMarker) {
-        m_commandLog << QStringLiteral("TessarinIn carries out insertions handed over by Tessarin: double-click a "
-                                       "drawing there.");
-        return;
-    }
     Insertion insertion;
-    insertion.drawingPath = text(kDrawingPath);
-    insertion.command = text(kCommand);
-    if (!insertion.command.isEmpty()) {
-        insertion.action = QStringLiteral("run command"); // instead of inserting
-    } else {
-        insertion.layer = text(kLayer);
-        // The colour number at the start of the entry, as atoi reads it: "7 White" is 7.
-        static const QRegularExpression leadingNumber(QStringLiteral("^\\s*([0-9]+)"));
-        const int colour = leadingNumber.match(text(kColor)).captured(1).toInt();
-        if (!insertion.layer.isEmpty() && colour >= 1 && colour <= 255)
-            insertion.colour = QString::number(colour);
-        insertion.scale = switchOn(kScale) ? QStringLiteral("DIMSCALE") : QStringLiteral("1");
-        insertion.action = switchOn(kXrefAttach) ? QStringLiteral("attach as xref")
-            : switchOn(kExplode)                 ? QStringLiteral("insert exploded")
-                                                 : QStringLiteral("insert");
-    }
+    insertion.drawingPath = QString::fromStdString(made.file);
+    insertion.block = QString::fromStdString(made.block);
+    insertion.action = made.attached ? QStringLiteral("attach as xref")
+        : made.exploded              ? QStringLiteral("insert exploded")
+                                     : QStringLiteral("insert");
+    insertion.layer = QString::fromStdString(made.layer);
+    insertion.colour = QString::number(made.colour);
+    insertion.scale = QString::number(made.scale);
     m_insertions << insertion;
-    m_variables.insert(kConfirmation.toString(), kDoneMarker.toString());
+    Q_EMIT insertionMade(insertion);
 }
 
 void SimulatedHost::insertByDrop(const QString &drawingPath)
 {
     Insertion insertion;
     insertion.drawingPath = drawingPath;
+    insertion.block = files::fileNameOf(drawingPath);
     insertion.action = QStringLiteral("insert by drop");
     m_insertions << insertion;
     m_commandLog << QStringLiteral("Dropped %1").arg(drawingPath);
     Q_EMIT dropped(drawingPath);
+    Q_EMIT insertionMade(insertion);
     Q_EMIT changed();
+}
+
+void SimulatedHost::pickPoint()
+{
+    m_session->pickPoint();
+    Q_EMIT changed();
+}
+
+bool SimulatedHost::waitingForPoint() const
+{
+    return m_session->waitingForUser();
+}
+
+QString SimulatedHost::prompt() const
+{
+    return QString::fromStdString(m_session->prompt());
+}
+
+QList<QPair<QString, HostValue>> SimulatedHost::userVariables() const
+{
+    QList<QPair<QString, HostValue>> variables;
+    for (const char *kind : {"users", "userr"}) {
+        for (int i = 1; i <= 5; ++i) {
+            const QString name = QLatin1String(kind) + QString::number(i);
+            variables.append({name, variable(name)});
+        }
+    }
+    return variables;
+}
+
+HostValue SimulatedHost::variable(const QString &name) const
+{
+    const std::optional<VariableValue> value = m_session->variable(name.toStdString());
+    return value ? fromModel(*value) : HostValue(QString());
 }

@@ -3,14 +3,22 @@
 #include "host/hostapplication.h"
 
 #include <QJsonObject>
-#include <QMap>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 
-// The stand-in host's drawing-program side: open documents, user variables in memory, and the
-// routine that carries out the insertion protocol ("TessarinIn", "tessarininfo"), deciding as the
-// routine shipped for AutoCAD (src/host/autocad/tessarin.lsp) does and recording what it would draw.
-// It answers one request at a time and knows nothing of sockets. User-interface thread.
+#include <memory>
+
+namespace autocadmodel {
+class CadSession;
+struct Insertion;
+} // namespace autocadmodel
+
+// The stand-in host's drawing-program side: open documents, and a model of AutoCAD's drawing and
+// command line (hostsim/autocad) with the AutoLISP routine loaded into it, the one shipped for AutoCAD
+// unless another is named. "TessarinIn" runs that routine; what it inserted is read off the command
+// line's work. It answers one request at a time and knows nothing of sockets. User-interface thread.
 class SimulatedHost : public QObject
 {
     Q_OBJECT
@@ -18,23 +26,25 @@ class SimulatedHost : public QObject
 public:
     struct Options
     {
-        bool noDocument = false; // start with no drawing open
-        bool noRoutine = false;  // the insertion routine is not loaded: its commands are unknown
-        int busyRequests = 0;    // answer this many requests Busy first
+        bool noDocument = false;  // start with no drawing open
+        QString routinePath;      // the AutoLISP file loaded into the drawing; empty: no routine loaded
+        int busyRequests = 0;     // answer this many requests Busy first
+        bool picksByUser = false; // a `pause` waits for pickPoint(), as for a drafter, not answered at once
     };
 
-    // What the routine did with one drawing handed over.
+    // What the command line placed: a block, exploded or not, or an external reference.
     struct Insertion
     {
         QString drawingPath;
-        QString action; // "insert", "insert exploded", "attach as xref", "run command" or "insert by drop"
-        QString command;
-        QString layer;  // made current for the insertion; empty: the current layer
-        QString colour; // the layer's colour number, empty when the entry names none
-        QString scale;  // "DIMSCALE" with Use Dimscale, else "1"
+        QString block;
+        QString action; // "insert", "insert exploded", "attach as xref" or "insert by drop"
+        QString layer;
+        QString colour; // the layer's colour number
+        QString scale;
     };
 
     explicit SimulatedHost(Options options, QObject *parent = nullptr);
+    ~SimulatedHost() override;
 
     // The reply object for one request (its "id" is copied by the caller).
     QJsonObject handle(const QJsonObject &request);
@@ -44,22 +54,30 @@ public:
     // A drawing dropped on the host's window: inserted where it landed, as the CAD program does with a
     // file dropped on it; no variable or command takes part.
     void insertByDrop(const QString &drawingPath);
+    // The drafter picks the point a command waits for.
+    void pickPoint();
+    bool waitingForPoint() const;
+    QString prompt() const;
+
     const QStringList &documents() const { return m_documents; }
-    const QMap<QString, HostValue> &variables() const { return m_variables; }
+    QList<QPair<QString, HostValue>> userVariables() const;
+    HostValue variable(const QString &name) const;
     const QList<Insertion> &insertions() const { return m_insertions; }
     const QStringList &commandLog() const { return m_commandLog; }
 
 Q_SIGNALS:
     void changed();
     void dropped(const QString &drawingPath);
+    // Each line of the command line's history, and each insertion made, for the journal.
+    void commandLineWritten(const QString &line);
+    void insertionMade(const SimulatedHost::Insertion &insertion);
 
 private:
-    QJsonObject sendCommand(const QString &text);
-    void runInsertRoutine();
+    void recordInsertion(const autocadmodel::Insertion &made);
 
     Options m_options;
-    QStringList m_documents;              // full paths or names; the last is the active one
-    QMap<QString, HostValue> m_variables; // lower-case name -> value
+    QStringList m_documents; // full paths or names; the last is the active one
+    std::unique_ptr<autocadmodel::CadSession> m_session;
     QList<Insertion> m_insertions;
     QStringList m_commandLog;
 };

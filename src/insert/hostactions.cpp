@@ -30,13 +30,16 @@ void HostActions::activateHostWindow(HostApplication &host)
         m_windows->activateWindowByTitle(*caption.value);
 }
 
-std::optional<InsertOutcome> HostActions::insertDrawing(const QString &drawingPath)
+std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPath)
 {
     const std::unique_ptr<HostApplication> host = connectToHost();
     if (!host)
         return std::nullopt;
     activateHostWindow(*host);
-    return Insert(drawingPath, *host, m_settings, [this] { Q_EMIT rollupRequested(); });
+    const InsertResult result = ::insertDrawing(drawingPath, *host, m_settings, [this] { Q_EMIT rollupRequested(); });
+    if (const QString problem = ::insertionProblem(result, drawingPath); !problem.isEmpty())
+        Q_EMIT insertionProblem(problem);
+    return result;
 }
 
 bool HostActions::openDrawings(const QStringList &drawingPaths)

@@ -32,9 +32,10 @@ public:
 
     const QString &hostIdentifier() const { return m_hostIdentifier; }
 
-    // A double-click's insertion: connect, bring the host forward, `Insert` (which asks for the roll-up
-    // once the hand-over has begun). Nothing when the host does not run.
-    std::optional<InsertOutcome> insertDrawing(const QString &drawingPath);
+    // A double-click's insertion: connect, bring the host forward, hand the drawing over (which asks for
+    // the roll-up once the hand-over has begun); insertionProblem when the drafter must hear of the
+    // outcome. Nothing when the host does not run.
+    std::optional<InsertResult> insertDrawing(const QString &drawingPath);
 
     // Opens drawings in the host: connect, roll up, bring the host forward, then each drawing in order,
     // a failure skipped. False when the host does not run.
@@ -47,6 +48,8 @@ public:
 Q_SIGNALS:
     // "Start AutoCAD and try again." is the window's to show.
     void hostNotRunning();
+    // The insertion did not happen, or not as it should: the text tells the drafter why and what to do.
+    void insertionProblem(const QString &text);
     void rollupRequested();
     void minimizeRequested();
     void restoreRequested();

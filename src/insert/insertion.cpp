@@ -20,18 +20,37 @@ void skipIfFailed(const HostCall &call, QStringView step)
 
 } // namespace
 
-InsertOutcome Insert(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
-                     const std::function<void()> &RollupForm)
+namespace {
+
+// The outcome when the host failed a call we could not go on without.
+InsertOutcome outcomeOfFailure(const HostError &error)
+{
+    switch (error.code) {
+    case HostErrorCode::NoDocument:
+        return InsertOutcome::NoDocument;
+    case HostErrorCode::Busy:
+        return InsertOutcome::HostBusy;
+    case HostErrorCode::ConnectionLost:
+        return InsertOutcome::HostGone;
+    default:
+        return InsertOutcome::NotConfirmed;
+    }
+}
+
+} // namespace
+
+InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
+                           const std::function<void()> &rollUp)
 {
     settings.ReadBlockSettings(drawingPath);
     const BlockSettings values = settings.value();
 
     if (const HostCall started = host.SetVariable(kConfirmation.toString(), kStartMarker.toString()); !started.ok()) {
         qCInfo(lcHost).noquote() << "nothing inserted:" << started.error.message;
-        return InsertOutcome::EndedEarly;
+        return {outcomeOfFailure(started.error), started.error.message};
     }
-    if (RollupForm)
-        RollupForm();
+    if (rollUp)
+        rollUp();
 
     // From here a failed call is skipped and the next step follows.
     skipIfFailed(host.SendCommand(kRedraw.toString()), kRedraw);
@@ -39,18 +58,59 @@ InsertOutcome Insert(const QString &drawingPath, HostApplication &host, CurrentB
     skipIfFailed(host.SetVariable(kLayer.toString(), values.Layer), kLayer);
     skipIfFailed(host.SetVariable(kColor.toString(), values.Color), kColor);
     skipIfFailed(host.SetVariable(kDrawingPath.toString(), files::nativePath(drawingPath)), kDrawingPath);
-    skipIfFailed(host.SetVariable(kScale.toString(), values.Scale), kScale);
-    skipIfFailed(host.SetVariable(kExplode.toString(), values.Explode), kExplode);
-    skipIfFailed(host.SetVariable(kXrefAttach.toString(), values.XrefAttach), kXrefAttach);
+    skipIfFailed(host.SetVariable(kScale.toString(), double(values.Scale)), kScale);
+    skipIfFailed(host.SetVariable(kExplode.toString(), double(values.Explode)), kExplode);
+    skipIfFailed(host.SetVariable(kXrefAttach.toString(), double(values.XrefAttach)), kXrefAttach);
     skipIfFailed(host.SendCommand(kInsertCommand.toString()), kInsertCommand);
 
     const HostResult<HostValue> confirmation = host.GetVariable(kConfirmation.toString());
-    if (!confirmation.ok() || hostValueText(*confirmation.value) != kDoneMarker) {
-        qCInfo(lcHost) << "the insertion routine did not confirm";
-        return InsertOutcome::NotConfirmed;
+    if (!confirmation.ok())
+        return {outcomeOfFailure(confirmation.error), confirmation.error.message};
+    const QString answer = hostValueText(*confirmation.value);
+    if (answer == kDoneMarker) {
+        skipIfFailed(host.SetVariable(kConfirmation.toString(), QString()), kConfirmation);
+        return {InsertOutcome::Confirmed, {}};
     }
-    skipIfFailed(host.SetVariable(kConfirmation.toString(), QString()), kConfirmation);
-    return InsertOutcome::Confirmed;
+    if (answer == kRunningMarker)
+        return {InsertOutcome::AwaitingPoint, {}};
+    if (answer == kStartMarker) {
+        qCInfo(lcHost) << "the insertion routine never started";
+        return {InsertOutcome::RoutineNotLoaded, {}};
+    }
+    if (answer.startsWith(kFailedMarker)) {
+        const QString message = answer.mid(kFailedMarker.size()).remove(0, 2); // after ": "
+        qCInfo(lcHost).noquote() << "the insertion routine failed:" << message;
+        return {InsertOutcome::RoutineFailed, message};
+    }
+    qCInfo(lcHost) << "the insertion routine did not confirm";
+    return {InsertOutcome::NotConfirmed, {}};
+}
+
+QString insertionProblem(const InsertResult &result, const QString &drawingPath)
+{
+    switch (result.outcome) {
+    case InsertOutcome::Confirmed:
+    case InsertOutcome::AwaitingPoint:
+    case InsertOutcome::NotConfirmed:
+        return {};
+    case InsertOutcome::RoutineNotLoaded:
+        return QStringLiteral(
+            "AutoCAD does not know the command TessarinIn: Tessarin's insertion routine is not loaded in this "
+            "drawing.\n\nLoad tessarin.lsp from Tessarin's program folder with APPLOAD (its Startup Suite loads it "
+            "in every drawing), or ask your CAD manager to load it for the office.");
+    case InsertOutcome::RoutineFailed:
+        return QStringLiteral("AutoCAD could not insert %1:\n%2").arg(files::fileNameOf(drawingPath), result.detail);
+    case InsertOutcome::NoDocument:
+        return QStringLiteral("AutoCAD has no drawing open. Open or start a drawing in AutoCAD (the Start tab is "
+                              "none) and try again.");
+    case InsertOutcome::HostBusy:
+        return QStringLiteral("AutoCAD is busy: close the dialog box open in AutoCAD, or finish its command, and "
+                              "try again.");
+    case InsertOutcome::HostGone:
+        return QStringLiteral("AutoCAD stopped answering while the drawing was handed over. Start AutoCAD and try "
+                              "again.");
+    }
+    return {};
 }
 
 bool sendInfoCommand(HostApplication &host, const std::function<void()> &minimize, const std::function<void()> &restore)

@@ -12,16 +12,31 @@ class HostApplication;
 // the command-line tool runs the same sequence without a window. User-interface thread.
 
 enum class InsertOutcome {
-    Confirmed,    // the routine set the done marker; users5 was cleared
-    NotConfirmed, // everything was sent; users5 holds what the routine left
-    EndedEarly,   // the start marker could not be set (no drawing open): nothing else was sent
+    Confirmed,        // the routine set the done marker; users5 was cleared
+    AwaitingPoint,    // the routine runs and waits for the drafter to pick the insertion point
+    RoutineNotLoaded, // users5 still holds the start marker: the drawing does not know TessarinIn
+    RoutineFailed,    // the routine met an error: `detail` holds AutoCAD's message
+    NotConfirmed,     // users5 holds something else: another tool changed it
+    NoDocument,       // the start marker could not be set: no drawing is open (or only the Start tab)
+    HostBusy,         // AutoCAD turned the calls away past our patience: a dialog box is open
+    HostGone,         // AutoCAD stopped answering in the middle
+};
+
+struct InsertResult
+{
+    InsertOutcome outcome = InsertOutcome::NotConfirmed;
+    QString detail;
 };
 
 // Reads the drawing's settings (creating its side file when missing), marks the hand-over, toggles
 // the roll-up, then sends the redraw, the seven variables (the path in the platform's own form) and the
 // insert command, each failure skipped.
-InsertOutcome Insert(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
-                     const std::function<void()> &RollupForm = {});
+// The three switches go over as reals (0.0 or 1.0), the type AutoCAD keeps USERR1-USERR3 in.
+InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
+                           const std::function<void()> &rollUp = {});
+
+// What the drafter is told about an insertion's outcome, in plain words; empty when all went well.
+QString insertionProblem(const InsertResult &result, const QString &drawingPath);
 
 // Sends the information command between the two callbacks; false when the command failed.
 bool sendInfoCommand(HostApplication &host, const std::function<void()> &minimize = {},

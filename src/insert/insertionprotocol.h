@@ -8,7 +8,11 @@
 namespace insertionprotocol {
 
 inline constexpr QStringView kStartMarker = u"Tessarin:start";
+// Set by the routine when it starts; it stays while the routine waits for the insertion point.
+inline constexpr QStringView kRunningMarker = u"Tessarin:running";
 inline constexpr QStringView kDoneMarker = u"Tessarin:done";
+// Set by the routine after an error, followed by ": " and AutoCAD's message.
+inline constexpr QStringView kFailedMarker = u"Tessarin:failed";
 
 inline constexpr QStringView kConfirmation = u"users5";
 inline constexpr QStringView kCommand = u"users1";
@@ -19,8 +23,10 @@ inline constexpr QStringView kScale = u"userr1";
 inline constexpr QStringView kExplode = u"userr2";
 inline constexpr QStringView kXrefAttach = u"userr3";
 
-// Each ends in a carriage return alone.
-inline constexpr QStringView kRedraw = u"._Redraw\r";
+// Each ends in a carriage return alone. The hand-over's first command begins with two escapes, as
+// AutoCAD's own menu macros do, so that a command still in progress (the last insertion waiting for
+// its point) is cancelled instead of reading what follows as its answers.
+inline constexpr QStringView kRedraw = u"\x1b\x1b._Redraw\r";
 inline constexpr QStringView kInsertCommand = u"TessarinIn\r";
 inline constexpr QStringView kInfoCommand = u"tessarininfo\r";
 

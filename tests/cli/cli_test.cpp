@@ -140,7 +140,7 @@ private Q_SLOTS:
         QTest::newRow("confirmed") << QStringList{} << u"24"_s << 0 << QString();
         QTest::newRow("not running") << QStringList{} << u"25"_s << 1 << u"AutoCAD.Application.25 is not running"_s;
         QTest::newRow("no document") << QStringList{u"--no-document"_s} << u"24"_s << 1 << u"no drawing open"_s;
-        QTest::newRow("no routine") << QStringList{u"--no-routine"_s} << u"24"_s << 1 << u"did not confirm"_s;
+        QTest::newRow("no routine") << QStringList{u"--no-routine"_s} << u"24"_s << 1 << u"routine is not loaded"_s;
     }
     void insertAndInfoReportTheOutcome()
     {

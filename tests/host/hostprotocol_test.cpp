@@ -54,7 +54,8 @@ private Q_SLOTS:
             << QByteArray("{\"type\":\"int16\",\"v\":-3.2e45}") << false << QString();
         QTest::newRow("int16 with a fraction") << QByteArray("{\"type\":\"int16\",\"v\":1.5}") << false << QString();
         QTest::newRow("int16 given as text") << QByteArray("{\"type\":\"int16\",\"v\":\"1\"}") << false << QString();
-        QTest::newRow("real is reserved") << QByteArray("{\"type\":\"real\",\"v\":1.0}") << false << QString();
+        QTest::newRow("real") << QByteArray("{\"type\":\"real\",\"v\":1.5}") << true << u"1.5"_s;
+        QTest::newRow("real given as text") << QByteArray("{\"type\":\"real\",\"v\":\"1\"}") << false << QString();
     }
     void valuesKeepTheirType()
     {

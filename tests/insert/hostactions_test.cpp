@@ -83,7 +83,7 @@ private Q_SLOTS:
         Fixture fixture;
         TestDir dir;
         const QString drawing = dir.write(u"Door.dwg"_s);
-        QCOMPARE(fixture.actions.insertDrawing(drawing), std::nullopt);
+        QVERIFY(!fixture.actions.insertDrawing(drawing));
         QVERIFY(!fixture.actions.openDrawings({drawing}));
         QCOMPARE(fixture.actions.showInformation(), std::nullopt);
         QCOMPARE(fixture.recorder.steps, (QStringList{u"not running"_s, u"not running"_s, u"not running"_s}));
@@ -97,13 +97,13 @@ private Q_SLOTS:
         TestDir dir;
         const QString drawing = dir.write(u"Door.dwg"_s);
         Fixture fixture;
-        QCOMPARE(fixture.actions.insertDrawing(drawing), InsertOutcome::Confirmed);
+        QCOMPARE(fixture.actions.insertDrawing(drawing)->outcome, InsertOutcome::Confirmed);
         Fixture withoutWindowManager(false); // as the command-line tool
-        QCOMPARE(withoutWindowManager.actions.insertDrawing(drawing), InsertOutcome::Confirmed);
+        QCOMPARE(withoutWindowManager.actions.insertDrawing(drawing)->outcome, InsertOutcome::Confirmed);
         QCOMPARE(withoutWindowManager.recorder.steps, QStringList{u"roll up"_s});
         QCOMPARE(fixture.recorder.steps, (QStringList{u"activate Host Simulator - [Drawing1.dwg]"_s, u"roll up"_s}));
         QCOMPARE(requestSummary(hostsim).mid(0, 4), // the window manager asked for the caption first
-                 (QStringList{u"getCaption"_s, u"setVariable"_s, u"sendCommand ._Redraw"_s, u"setVariable"_s}));
+                 (QStringList{u"getCaption"_s, u"setVariable"_s, u"sendCommand \x1b\x1b._Redraw"_s, u"setVariable"_s}));
         QCOMPARE(fixture.settings.value(),
                  BlockSettings::defaultsFor(drawing)); // the drawing's settings became current
     }

@@ -8,6 +8,7 @@
 #include "hostsimprocess.h"
 #include "testdir.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTest>
@@ -25,11 +26,12 @@ QJsonObject setText(const QString &name, const QString &value)
             {u"value"_s, QJsonObject{{u"type"_s, u"string"_s}, {u"v"_s, value}}}};
 }
 
-QJsonObject setNumber(const QString &name, int value)
+// The switches go over as reals: AutoCAD keeps USERR1-USERR3 as reals and refuses a 16-bit number.
+QJsonObject setReal(const QString &name, double value)
 {
     return {{u"op"_s, u"setVariable"_s},
             {u"name"_s, name},
-            {u"value"_s, QJsonObject{{u"type"_s, u"int16"_s}, {u"v"_s, value}}}};
+            {u"value"_s, QJsonObject{{u"type"_s, u"real"_s}, {u"v"_s, value}}}};
 }
 
 QJsonObject command(const QString &text)
@@ -47,14 +49,14 @@ QList<QJsonObject> insertionRequests(const QString &drawing, const BlockSettings
 {
     QList<QJsonObject> requests = {
         setText(u"users5"_s, u"Tessarin:start"_s),
-        command(u"._Redraw\r"_s),
+        command(u"\x1b\x1b._Redraw\r"_s),
         setText(u"users1"_s, settings.Command),
         setText(u"users2"_s, settings.Layer),
         setText(u"users3"_s, settings.Color),
         setText(u"users4"_s, drawing),
-        setNumber(u"userr1"_s, settings.Scale),
-        setNumber(u"userr2"_s, settings.Explode),
-        setNumber(u"userr3"_s, settings.XrefAttach),
+        setReal(u"userr1"_s, settings.Scale),
+        setReal(u"userr2"_s, settings.Explode),
+        setReal(u"userr3"_s, settings.XrefAttach),
         command(u"TessarinIn\r"_s),
         getVariable(u"users5"_s),
     };
@@ -74,6 +76,8 @@ private Q_SLOTS:
     void drawingWithoutSideFileSendsTheDefaults();
     void noDocumentEndsBeforeAnythingElse();
     void missingRoutineLeavesTheStartMarker();
+    void routineErrorReachesTheDrafter();
+    void commandInProgressIsCancelledFirst();
     void hostNotRunningIsNoConnection();
     void restartedHostIsReachedAgain();
     void busyHostIsAskedAgain();
@@ -91,7 +95,7 @@ void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
     settings.Scale = 1;
     settings.Layer = u"A-DOOR"_s;
     settings.Color = u"1 Red"_s;
-    settings.Command = u"(door \"x\")"_s;
+    settings.Command = u"(princ \"door\")"_s;
     settings.XrefAttach = 1;
     QVERIFY(WriteBlockSettings(drawing, settings));
 
@@ -100,7 +104,7 @@ void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
     QVERIFY(host);
     CurrentBlockSettings current;
     int rollups = 0;
-    QCOMPARE(Insert(drawing, *host, current, [&] { ++rollups; }), InsertOutcome::Confirmed);
+    QCOMPARE(insertDrawing(drawing, *host, current, [&] { ++rollups; }).outcome, InsertOutcome::Confirmed);
     QCOMPARE(rollups, 1);
     QCOMPARE(hostsim.requests(), insertionRequests(drawing, settings, true));
 
@@ -123,9 +127,9 @@ void InsertionTest::drawingWithoutSideFileSendsTheDefaults()
 
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    QCOMPARE(Insert(door, *connector.connect(kIdentifier), current), InsertOutcome::Confirmed);
+    QCOMPARE(insertDrawing(door, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
     const qsizetype before = hostsim.requests().size();
-    QCOMPARE(Insert(chair, *connector.connect(kIdentifier), current), InsertOutcome::Confirmed);
+    QCOMPARE(insertDrawing(chair, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
     QCOMPARE(hostsim.requests().mid(before), insertionRequests(chair, BlockSettings::defaultsFor(chair), true));
     QVERIFY(QFileInfo::exists(dir.path(u"Chair.DWI"_s)));
 }
@@ -142,7 +146,7 @@ void InsertionTest::noDocumentEndsBeforeAnythingElse()
     QCOMPARE(host->Caption().value.value_or(QString()), u"Host Simulator"_s);
     CurrentBlockSettings current;
     bool rolledUp = false;
-    QCOMPARE(Insert(drawing, *host, current, [&] { rolledUp = true; }), InsertOutcome::EndedEarly);
+    QCOMPARE(insertDrawing(drawing, *host, current, [&] { rolledUp = true; }).outcome, InsertOutcome::NoDocument);
     QVERIFY(!rolledUp);
     QCOMPARE(hostsim.requests().size(), 2);              // the caption, and the start marker that failed
     QVERIFY(QFileInfo::exists(dir.path(u"Door.DWI"_s))); // the settings were read all the same
@@ -156,10 +160,58 @@ void InsertionTest::missingRoutineLeavesTheStartMarker()
     const QString drawing = dir.write(u"Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    QCOMPARE(Insert(drawing, *connector.connect(kIdentifier), current), InsertOutcome::NotConfirmed);
+    const InsertResult result = insertDrawing(drawing, *connector.connect(kIdentifier), current);
+    QCOMPARE(result.outcome, InsertOutcome::RoutineNotLoaded);
+    QVERIFY(insertionProblem(result, drawing).contains(u"APPLOAD"_s));
     QCOMPARE(hostsim.requests(), insertionRequests(drawing, current.value(), false));
+    QVERIFY(hostsim.commandLine().contains(u"Unknown command \"TESSARININ\".  Press F1 for help."_s));
     const HostResult<HostValue> users5 = connector.connect(kIdentifier)->GetVariable(u"users5"_s);
     QCOMPARE(hostValueText(*users5.value), u"Tessarin:start"_s);
+}
+
+// A local named after a built-in hides it in AutoLISP: the routine as it once shipped failed so.
+void InsertionTest::routineErrorReachesTheDrafter()
+{
+    TestDir dir;
+    QFile shipped(QStringLiteral(TESSARIN_SOURCE_DIR "/src/host/autocad/tessarin.lsp"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QByteArray routine = shipped.readAll();
+    routine.replace("lisp-command", "command");
+    const QString routinePath = dir.write(u"shadowed.lsp"_s, routine);
+    HostSimProcess hostsim;
+    QVERIFY(hostsim.start({u"--routine"_s, routinePath}));
+    const QString drawing = dir.write(u"Door.dwg"_s);
+    LocalSocketConnector connector;
+    CurrentBlockSettings current;
+    const InsertResult result = insertDrawing(drawing, *connector.connect(kIdentifier), current);
+    QCOMPARE(result.outcome, InsertOutcome::RoutineFailed);
+    QCOMPARE(result.detail, u"bad function: \"\""_s);
+    QCOMPARE(insertionProblem(result, drawing), u"AutoCAD could not insert Door.dwg:\nbad function: \"\""_s);
+    QVERIFY(hostsim.commandLine().contains(u"TessarinIn: bad function: \"\""_s));
+}
+
+// A double-click while the last insertion still waits for its point: the escapes end that command, and
+// the new hand-over reaches the Command prompt whole instead of answering the old prompt.
+void InsertionTest::commandInProgressIsCancelledFirst()
+{
+    HostSimProcess hostsim;
+    QVERIFY(hostsim.start({u"--pick-by-user"_s}));
+    TestDir dir;
+    const QString door = dir.write(u"Door.dwg"_s);
+    const QString chair = dir.write(u"Chair.dwg"_s);
+    LocalSocketConnector connector;
+    CurrentBlockSettings current;
+    QCOMPARE(insertDrawing(door, *connector.connect(kIdentifier), current).outcome, InsertOutcome::AwaitingPoint);
+    QCOMPARE(insertDrawing(chair, *connector.connect(kIdentifier), current).outcome, InsertOutcome::AwaitingPoint);
+    const QStringList lines = hostsim.commandLine();
+    const QString chairName = u"Enter block name or [?] <last>: Chair="_s + chair;
+    QVERIFY2(lines.contains(chairName), qPrintable(lines.join(u'\n')));
+    const qsizetype doorNamed = lines.indexOf(u"Enter block name or [?] <last>: Door="_s + door);
+    QVERIFY(doorNamed >= 0);
+    const qsizetype cancelled = lines.indexOf(u"*Cancel*"_s, doorNamed);
+    QVERIFY(cancelled > doorNamed);
+    QVERIFY(cancelled < lines.indexOf(chairName));
+    QVERIFY(!lines.contains(u"Point or option keyword required."_s));
 }
 
 void InsertionTest::hostNotRunningIsNoConnection()
@@ -183,12 +235,12 @@ void InsertionTest::restartedHostIsReachedAgain()
     const QString drawing = dir.write(u"Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    QCOMPARE(Insert(drawing, *connector.connect(kIdentifier), current), InsertOutcome::Confirmed);
+    QCOMPARE(insertDrawing(drawing, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
     hostsim.stop();
     QVERIFY(hostsim.start());
     std::unique_ptr<HostApplication> host = connector.connect(kIdentifier);
     QVERIFY(host);
-    QCOMPARE(Insert(drawing, *host, current), InsertOutcome::Confirmed);
+    QCOMPARE(insertDrawing(drawing, *host, current).outcome, InsertOutcome::Confirmed);
 }
 
 void InsertionTest::busyHostIsAskedAgain()
@@ -202,7 +254,7 @@ void InsertionTest::busyHostIsAskedAgain()
     options.busyPatienceMs = 5000;
     LocalSocketConnector connector(options);
     CurrentBlockSettings current;
-    QCOMPARE(Insert(drawing, *connector.connect(kIdentifier), current), InsertOutcome::Confirmed);
+    QCOMPARE(insertDrawing(drawing, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
     const QList<QJsonObject> requests = hostsim.requests();
     QCOMPARE(requests.size(), 3 + insertionRequests(drawing, current.value(), true).size());
     QCOMPARE(requests.mid(3), insertionRequests(drawing, current.value(), true));

@@ -43,6 +43,21 @@ void HostSimProcess::stop()
     m_process.waitForFinished(10000);
 }
 
+QStringList HostSimProcess::commandLine() const
+{
+    QStringList lines;
+    QFile journal(journalPath());
+    if (!journal.open(QIODevice::ReadOnly))
+        return lines;
+    while (!journal.atEnd()) {
+        const QJsonValue line
+            = QJsonDocument::fromJson(journal.readLine()).object().value(QStringLiteral("commandLine"));
+        if (line.isString())
+            lines << line.toString();
+    }
+    return lines;
+}
+
 QList<QJsonObject> HostSimProcess::requests() const
 {
     QList<QJsonObject> requests;
@@ -51,8 +66,9 @@ QList<QJsonObject> HostSimProcess::requests() const
         return requests;
     while (!journal.atEnd()) {
         QJsonObject request = QJsonDocument::fromJson(journal.readLine()).object();
-        if (request.value(QStringLiteral("op")).toString() == QLatin1String("hello"))
-            continue;
+        const QString op = request.value(QStringLiteral("op")).toString();
+        if (op.isEmpty() || op == QLatin1String("hello"))
+            continue; // the command line's lines and the insertions are not requests
         request.remove(QStringLiteral("id"));
         requests.append(request);
     }

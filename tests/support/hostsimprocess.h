@@ -22,6 +22,8 @@ public:
 
     // Every request the host received, in order, without "id"; the hello lines left out.
     QList<QJsonObject> requests() const;
+    // The host's command line, line by line, as the journal recorded it.
+    QStringList commandLine() const;
     QString journalPath() const { return m_folder.filePath(QStringLiteral("journal.jsonl")); }
     QString runtimeFolder() const { return m_folder.filePath(QStringLiteral("run")); }
 

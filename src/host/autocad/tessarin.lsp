@@ -3,7 +3,11 @@
 ;;; Tessarin hands a drawing over through AutoCAD's user variables and one command (see
 ;;; docs/host-protocol.md in Tessarin's sources): it sets USERS5 to the start marker, USERS1 to USERS4
 ;;; and USERR1 to USERR3 to the drawing and its block settings, and sends TessarinIn. This file
-;;; defines that command and tessarininfo.
+;;; defines that command and tessarininfo. TessarinIn answers in USERS5: running while it waits for
+;;; the insertion point, done when it has finished, failed (with AutoCAD's message) after an error.
+;;;
+;;; AutoLISP keeps functions and variables under one name: never give a local or an argument the
+;;; name of a function (a local named `command` hides AutoCAD's command function).
 ;;;
 ;;; Load it in every drawing: APPLOAD and its Startup Suite, or a line (load "tessarin.lsp") in
 ;;; acaddoc.lsp, with Tessarin's program folder on AutoCAD's support file search path.
@@ -12,7 +16,9 @@
 
 ;; What Tessarin and this routine agree on; Tessarin's side is src/insert/insertionprotocol.h.
 (setq tessarin:start-marker "Tessarin:start"
+      tessarin:running-marker "Tessarin:running"
       tessarin:done-marker "Tessarin:done"
+      tessarin:failed-marker "Tessarin:failed"
       tessarin:confirmation "USERS5"
       tessarin:command "USERS1"
       tessarin:layer "USERS2"
@@ -39,7 +45,7 @@
   )
 )
 
-;; A switch of the block settings: USERR1 to USERR3 hold 0 or 1 (as reals in AutoCAD).
+;; A switch of the block settings: USERR1 to USERR3 hold 0.0 or 1.0 (AutoCAD keeps them as reals).
 (defun tessarin:switch-on (name / value)
   (setq value (getvar name))
   (and value (/= (fix value) 0))
@@ -90,7 +96,7 @@
   )
 )
 
-(defun c:TessarinIn (/ saved *error* command layer colour drawing scale)
+(defun c:TessarinIn (/ saved *error* lisp-command layer colour drawing scale)
   (setq saved (tessarin:save-variables
                 (cons "CLAYER" (mapcar 'car tessarin:working-values))
               )
@@ -98,24 +104,31 @@
   (defun *error* (message)
     (tessarin:restore-variables saved)
     (if (not (wcmatch (strcase message) "*CANCEL*,*QUIT*"))
-      (princ (strcat "\nTessarinIn: " message))
+      (progn
+        ;; Tessarin tells the drafter, when this run was its own.
+        (if (= (getvar tessarin:confirmation) tessarin:running-marker)
+          (setvar tessarin:confirmation (strcat tessarin:failed-marker ": " message))
+        )
+        (princ (strcat "\nTessarinIn: " message))
+      )
     )
     (princ)
   )
   (if (/= (getvar tessarin:confirmation) tessarin:start-marker)
     (princ "\nTessarinIn carries out insertions handed over by Tessarin: double-click a drawing there.")
     (progn
+      (setvar tessarin:confirmation tessarin:running-marker)
       (foreach pair tessarin:working-values
         (setvar (car pair) (cdr pair))
       )
-      (setq command (getvar tessarin:command)
+      (setq lisp-command (getvar tessarin:command)
             layer (getvar tessarin:layer)
             colour (getvar tessarin:colour)
             drawing (getvar tessarin:drawing)
       )
-      (if (/= command "")
+      (if (/= lisp-command "")
         ;; A drawing with a command runs it instead of being inserted.
-        (eval (read command))
+        (eval (read lisp-command))
         (progn
           (setq scale 1.0)
           (if (and (tessarin:switch-on tessarin:dimscale) (> (getvar "DIMSCALE") 0.0))

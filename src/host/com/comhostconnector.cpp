@@ -82,8 +82,10 @@ public:
         comhost::ComValue converted;
         if (const auto *text = std::get_if<QString>(&value))
             converted = wide(*text);
+        else if (const auto *number = std::get_if<qint16>(&value))
+            converted = std::int16_t(*number);
         else
-            converted = std::int16_t(std::get<qint16>(value));
+            converted = std::get<double>(value);
         return adapt<Done>(m_application->setVariable(wide(name), converted), [](comhost::ComDone) { return Done{}; });
     }
 
@@ -95,8 +97,7 @@ public:
                                         return QString::fromStdWString(*text);
                                     if (const auto *number = std::get_if<std::int16_t>(&value))
                                         return qint16(*number);
-                                    // A real, as the host keeps USERR variables: compared as text, like every value.
-                                    return QString::number(std::get<double>(value));
+                                    return std::get<double>(value);
                                 });
     }
 

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "commandline.h"
+#include "drawing.h"
+#include "lispmachine.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+// One open drawing of the stand-in host's AutoCAD model, as automation reaches it: text typed into the
+// command line (SendCommand), system variables read and set, and an AutoLISP routine loaded into it.
+// A command the routine defines (`c:TessarinIn`) runs on a thread of its own, taking turns with the
+// caller and never running beside it, so that a `pause` can wait for the drafter as in AutoCAD: `type`
+// returns as soon as the command line waits for the user, and what is typed next goes to that prompt.
+// Escape cancels the routine's command ("Function cancelled", *error*). Plain C++ without Qt; the
+// caller's thread alone calls the public functions.
+namespace autocadmodel {
+
+class CadSession : private autolisp::AutoCad
+{
+public:
+    // Whether a `pause` is answered at once with a point the host picks, or waits for pickPoint().
+    enum class Picking { Immediate, ByUser };
+
+    explicit CadSession(Picking picking = Picking::Immediate, std::string drawingName = "Drawing1.dwg");
+    ~CadSession() override;
+    CadSession(const CadSession &) = delete;
+    CadSession &operator=(const CadSession &) = delete;
+
+    Drawing &drawing() { return m_drawing; }
+    autolisp::Machine &lisp() { return m_machine; }
+
+    // Loads an AutoLISP file's text, as `load` does; false with AutoLISP's message when it failed.
+    bool loadRoutine(std::string_view source, std::string *error = nullptr);
+
+    // Text typed into the command line, as SendCommand types it: a carriage return, a line feed or a
+    // blank ends an input, an escape character cancels. Returns when the command line is idle again
+    // or waits for the drafter.
+    void type(std::string_view text);
+    // The drafter picks a point at a prompt that waits for one.
+    void pickPoint();
+    bool waitingForUser() const { return m_routineWaiting || (m_commandLine.active() && !m_routineRunning); }
+    std::string prompt() const { return m_commandLine.prompt(); }
+
+    // Automation's SetVariable and GetVariable: the value must have the variable's own type.
+    enum class Access { Done, Unknown, WrongType, ReadOnly };
+    Access setVariable(const std::string &name, const VariableValue &value);
+    std::optional<VariableValue> variable(const std::string &name) const;
+
+    // Each finished line of the command line's history, and each insertion once its command line
+    // work is over (so an exploded one arrives exploded).
+    std::function<void(const std::string &)> lineWritten;
+    std::function<void(const Insertion &)> insertionFinished;
+
+private:
+    // autolisp::AutoCad
+    autolisp::Value getVariable(const std::string &name) override;
+    std::optional<std::string> setVariable(const std::string &name, const autolisp::Value &value) override;
+    std::optional<std::string> commandInput(const autolisp::Value &argument) override;
+    void cancelCommand() override;
+    autolisp::Value tableSearch(const std::string &table, const std::string &name) override;
+    autolisp::Value lastEntity() override;
+    void print(const std::string &text) override;
+
+    void submit(const std::string &typed);
+    void cancelEverything();
+    void say(const std::string &line);
+    void flushPartialLine();
+    void reportInsertions();
+    Point nextPick();
+
+    // Turn-taking with the routine's thread.
+    void runRoutine(std::function<bool()> work); // `work` says whether it ended without an error
+    void waitForOurTurn();
+    void resumeRoutine(std::optional<Input> input); // nothing: the drafter cancelled
+    std::optional<Input> waitForUser();             // on the routine's thread
+
+    Picking m_picking;
+    Drawing m_drawing;
+    CommandLine m_commandLine;
+    autolisp::Machine m_machine;
+    std::string m_typing;      // typed text not yet ended by Enter
+    std::string m_lastCommand; // Enter at the Command prompt repeats it
+    std::string m_partialLine;
+    size_t m_reportedInsertions = 0;
+    int m_picks = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_turnChanged;
+    bool m_routineHasTurn = false;
+    bool m_routineRunning = false;
+    bool m_routineWaiting = false;
+    std::optional<Input> m_userInput;
+    std::thread m_routineThread;
+};
+
+} // namespace autocadmodel

@@ -1,0 +1,721 @@
+// The built-in functions of the stand-in host's AutoLISP, each as AutoCAD's AutoLISP reference
+// describes it, for what routines like ours call: arithmetic and comparison, lists, strings and
+// wildcards, printing, eval and read, and AutoCAD's own (getvar, setvar, command, tblsearch, entlast).
+#include "lispmachine.h"
+#include "lispreader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace autolisp {
+namespace {
+
+using Args = const Arguments &;
+
+void arity(Machine &m, Args a, size_t least, size_t most)
+{
+    if (a.size() < least)
+        m.fail("too few arguments");
+    if (a.size() > most)
+        m.fail("too many arguments");
+}
+
+const std::string &text(Machine &m, const Value &value)
+{
+    if (!isA(value, Type::String))
+        m.badArgument("stringp", value);
+    return value->text;
+}
+
+double number(Machine &m, const Value &value)
+{
+    if (!isNumber(value))
+        m.badArgument("numberp:", value);
+    return numberOf(value);
+}
+
+std::int32_t integer(Machine &m, const Value &value)
+{
+    if (!isA(value, Type::Integer))
+        m.badArgument("fixnump:", value);
+    return value->integer;
+}
+
+Value list(Machine &m, const Value &value)
+{
+    if (!isList(value))
+        m.badArgument("listp", value);
+    return value;
+}
+
+Value truth(Machine &m, bool value)
+{
+    return value ? m.symbol("T") : nullptr;
+}
+
+std::string upperCase(std::string value)
+{
+    for (char &c : value) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return value;
+}
+
+std::string lowerCase(std::string value)
+{
+    for (char &c : value) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return value;
+}
+
+// AutoLISP's integers are 32 bits and wrap around.
+std::int32_t wrapped(std::int64_t value)
+{
+    return std::int32_t(std::uint32_t(std::uint64_t(value)));
+}
+
+// AutoLISP's arithmetic: integers while every operand is one, reals from the first real on.
+template <typename IntegerStep, typename RealStep>
+Value arithmetic(Machine &m, Args a, Value start, IntegerStep integerStep, RealStep realStep)
+{
+    if (a.empty())
+        return start;
+    Value result = a[0];
+    number(m, result);
+    if (a.size() == 1)
+        return result; // the one-operand cases are handled by the callers
+    for (size_t i = 1; i < a.size(); ++i) {
+        number(m, a[i]);
+        if (isA(result, Type::Integer) && isA(a[i], Type::Integer))
+            result = makeInteger(integerStep(m, result->integer, a[i]->integer));
+        else
+            result = makeReal(realStep(m, numberOf(result), numberOf(a[i])));
+    }
+    return result;
+}
+
+// Two values as = and < compare them: numbers by value, strings by their bytes.
+int compare(Machine &m, const Value &left, const Value &right, bool orderOnly)
+{
+    if (isNumber(left) && isNumber(right)) {
+        const double x = numberOf(left), y = numberOf(right);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isA(left, Type::String) && isA(right, Type::String))
+        return left->text.compare(right->text) < 0 ? -1 : (left->text == right->text ? 0 : 1);
+    if (orderOnly)
+        m.badArgument("numberp:", isNumber(left) || isA(left, Type::String) ? right : left);
+    return equalValues(left, right) && !isA(left, Type::List) ? 0 : 2;
+}
+
+template <typename Test>
+Value comparison(Machine &m, Args a, bool orderOnly, Test test)
+{
+    arity(m, a, 1, std::numeric_limits<size_t>::max());
+    for (size_t i = 1; i < a.size(); ++i) {
+        if (!test(compare(m, a[i - 1], a[i], orderOnly)))
+            return nullptr;
+    }
+    return truth(m, true);
+}
+
+// AutoCAD's wildcards (wcmatch): # a digit, @ a letter, . neither, * any run, ? any character,
+// ~ at the start negates, [...] and [~...] character classes, ` escapes, and a comma separates
+// alternatives. Written here because no library knows these rules; bytes, case-sensitive, as AutoCAD.
+bool matchOne(std::string_view text, std::string_view pattern)
+{
+    if (!pattern.empty() && pattern[0] == '~' && pattern.size() > 1)
+        return !matchOne(text, pattern.substr(1));
+    size_t t = 0, p = 0, starT = std::string_view::npos, starP = 0;
+    const auto isAlpha = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    while (t < text.size()) {
+        bool matched = false;
+        size_t advance = 1;
+        if (p < pattern.size()) {
+            const unsigned char c = text[t];
+            switch (pattern[p]) {
+            case '*':
+                starT = t;
+                starP = ++p;
+                continue;
+            case '?':
+                matched = true;
+                break;
+            case '#':
+                matched = isDigit(c);
+                break;
+            case '@':
+                matched = isAlpha(c);
+                break;
+            case '.':
+                matched = !isAlpha(c) && !isDigit(c);
+                break;
+            case '`':
+                matched = p + 1 < pattern.size() && pattern[p + 1] == char(c);
+                advance = 2;
+                break;
+            case '[': {
+                size_t q = p + 1;
+                const bool negate = q < pattern.size() && pattern[q] == '~';
+                if (negate)
+                    ++q;
+                bool inClass = false;
+                const size_t start = q;
+                while (q < pattern.size() && (pattern[q] != ']' || q == start)) {
+                    if (q + 2 < pattern.size() && pattern[q + 1] == '-' && pattern[q + 2] != ']') {
+                        inClass = inClass
+                            || (c >= static_cast<unsigned char>(pattern[q])
+                                && c <= static_cast<unsigned char>(pattern[q + 2]));
+                        q += 3;
+                    } else {
+                        inClass = inClass || static_cast<unsigned char>(pattern[q]) == c;
+                        ++q;
+                    }
+                }
+                matched = q < pattern.size() && inClass != negate;
+                advance = q + 1 - p;
+                break;
+            }
+            default:
+                matched = pattern[p] == char(c);
+            }
+        }
+        if (matched) {
+            ++t;
+            p += advance;
+        } else if (starT != std::string_view::npos) {
+            t = ++starT;
+            p = starP;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool wildcardMatch(std::string_view text, std::string_view patterns)
+{
+    size_t start = 0;
+    for (size_t i = 0; i <= patterns.size(); ++i) {
+        if (i < patterns.size() && patterns[i] == '`') {
+            ++i;
+            continue;
+        }
+        if (i == patterns.size() || patterns[i] == ',') {
+            if (matchOne(text, patterns.substr(start, i - start)))
+                return true;
+            start = i + 1;
+        }
+    }
+    return false;
+}
+
+// The file name of a path without its folder ('\' or '/') and its last extension.
+std::string fileNameOf(const std::string &path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+Value nthCell(Value cell, size_t index)
+{
+    for (; index > 0 && isA(cell, Type::List); --index)
+        cell = cell->cdr;
+    return cell;
+}
+
+Value carOf(Machine &m, const Value &value)
+{
+    if (!isList(value))
+        m.badArgument("consp", value);
+    return value ? value->car : nullptr;
+}
+
+Value cdrOf(Machine &m, const Value &value)
+{
+    if (!isList(value))
+        m.badArgument("consp", value);
+    return value ? value->cdr : nullptr;
+}
+
+Value checkedString(Machine &m, std::string value)
+{
+    if (value.size() > Machine::kMaxStringBytes)
+        m.fail("insufficient string space");
+    return makeString(std::move(value));
+}
+
+void installArithmetic(Machine &machine)
+{
+    machine.define("+", [](Machine &m, Args a) {
+        return arithmetic(
+            m, a, makeInteger(0),
+            [](Machine &, std::int32_t x, std::int32_t y) { return wrapped(std::int64_t(x) + y); },
+            [](Machine &, double x, double y) { return x + y; });
+    });
+    machine.define("-", [](Machine &m, Args a) {
+        if (a.size() == 1)
+            return isA(a[0], Type::Integer) ? makeInteger(wrapped(-std::int64_t(a[0]->integer)))
+                                            : makeReal(-number(m, a[0]));
+        return arithmetic(
+            m, a, makeInteger(0),
+            [](Machine &, std::int32_t x, std::int32_t y) { return wrapped(std::int64_t(x) - y); },
+            [](Machine &, double x, double y) { return x - y; });
+    });
+    machine.define("*", [](Machine &m, Args a) {
+        return arithmetic(
+            m, a, makeInteger(0),
+            [](Machine &, std::int32_t x, std::int32_t y) { return wrapped(std::int64_t(x) * y); },
+            [](Machine &, double x, double y) { return x * y; });
+    });
+    machine.define("/", [](Machine &m, Args a) {
+        return arithmetic(
+            m, a, makeInteger(0),
+            [](Machine &mm, std::int32_t x, std::int32_t y) {
+                if (y == 0)
+                    mm.fail("divide by zero");
+                return wrapped(std::int64_t(x) / y);
+            },
+            [](Machine &mm, double x, double y) {
+                if (y == 0)
+                    mm.fail("divide by zero");
+                return x / y;
+            });
+    });
+    machine.define("REM", [](Machine &m, Args a) {
+        arity(m, a, 1, std::numeric_limits<size_t>::max());
+        return arithmetic(
+            m, a, makeInteger(0),
+            [](Machine &mm, std::int32_t x, std::int32_t y) {
+                if (y == 0)
+                    mm.fail("divide by zero");
+                return wrapped(std::int64_t(x) % y);
+            },
+            [](Machine &mm, double x, double y) {
+                if (y == 0)
+                    mm.fail("divide by zero");
+                return std::fmod(x, y);
+            });
+    });
+    machine.define("1+", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return isA(a[0], Type::Integer) ? makeInteger(wrapped(std::int64_t(a[0]->integer) + 1))
+                                        : makeReal(number(m, a[0]) + 1);
+    });
+    machine.define("1-", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return isA(a[0], Type::Integer) ? makeInteger(wrapped(std::int64_t(a[0]->integer) - 1))
+                                        : makeReal(number(m, a[0]) - 1);
+    });
+    machine.define("ABS", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return isA(a[0], Type::Integer) ? makeInteger(wrapped(std::llabs(std::int64_t(a[0]->integer))))
+                                        : makeReal(std::fabs(number(m, a[0])));
+    });
+    const auto extreme = [](bool wantMax) {
+        return [wantMax](Machine &m, Args a) {
+            arity(m, a, 1, std::numeric_limits<size_t>::max());
+            Value best = a[0];
+            bool real = false;
+            for (const Value &value : a) {
+                real = real || isA(value, Type::Real);
+                if (wantMax ? number(m, value) > numberOf(best) : number(m, value) < numberOf(best))
+                    best = value;
+            }
+            return real ? makeReal(numberOf(best)) : best;
+        };
+    };
+    machine.define("MAX", extreme(true));
+    machine.define("MIN", extreme(false));
+    machine.define("FIX", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        const double value = std::trunc(number(m, a[0]));
+        // Beyond the integers' range AutoLISP answers with the truncated real.
+        if (!(value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()))
+            return makeReal(value);
+        return makeInteger(std::int32_t(value));
+    });
+    machine.define("FLOAT", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return makeReal(number(m, a[0]));
+    });
+    machine.define("ATOI", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        // As C's atoi: leading blanks, a sign and digits; "7 White" is 7, text without a number 0.
+        errno = 0;
+        const long long value = std::strtoll(text(m, a[0]).c_str(), nullptr, 10);
+        return makeInteger(std::int32_t(std::clamp<long long>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max())));
+    });
+    machine.define("ATOF", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return makeReal(std::strtod(text(m, a[0]).c_str(), nullptr));
+    });
+    machine.define("ITOA", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return makeString(std::to_string(integer(m, a[0])));
+    });
+    machine.define("RTOS", [](Machine &m, Args a) {
+        arity(m, a, 1, 3);
+        const int precision = a.size() > 2 ? std::clamp(integer(m, a[2]), 0, 16) : 4;
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%.*f", precision, number(m, a[0]));
+        return makeString(buffer);
+    });
+
+    machine.define("=", [](Machine &m, Args a) { return comparison(m, a, false, [](int c) { return c == 0; }); });
+    machine.define("/=", [](Machine &m, Args a) { return comparison(m, a, false, [](int c) { return c != 0; }); });
+    machine.define("<", [](Machine &m, Args a) { return comparison(m, a, true, [](int c) { return c < 0; }); });
+    machine.define(">", [](Machine &m, Args a) { return comparison(m, a, true, [](int c) { return c > 0; }); });
+    machine.define("<=", [](Machine &m, Args a) { return comparison(m, a, true, [](int c) { return c <= 0; }); });
+    machine.define(">=", [](Machine &m, Args a) { return comparison(m, a, true, [](int c) { return c >= 0; }); });
+}
+
+void installPredicatesAndLists(Machine &machine)
+{
+    machine.define("NOT", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return truth(m, !a[0]);
+    });
+    machine.define("NULL", machine.valueOf("NOT")->builtin);
+    machine.define("ATOM", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return truth(m, !isA(a[0], Type::List));
+    });
+    machine.define("LISTP", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return truth(m, isList(a[0]));
+    });
+    machine.define("NUMBERP", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return truth(m, isNumber(a[0]));
+    });
+    machine.define("BOUNDP", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return truth(m, isA(a[0], Type::Symbol) && m.valueOf(a[0]->text));
+    });
+    machine.define("EQ", [](Machine &m, Args a) {
+        arity(m, a, 2, 2);
+        const bool same = a[0] == a[1]
+            || (a[0] && a[1] && a[0]->type == a[1]->type && !isA(a[0], Type::List) && equalValues(a[0], a[1]));
+        return truth(m, same);
+    });
+    machine.define("EQUAL", [](Machine &m, Args a) {
+        arity(m, a, 2, 3);
+        if (a.size() == 3 && isNumber(a[0]) && isNumber(a[1]))
+            return truth(m, std::fabs(numberOf(a[0]) - numberOf(a[1])) <= number(m, a[2]));
+        return truth(m, equalValues(a[0], a[1]));
+    });
+    machine.define("TYPE", [](Machine &m, Args a) -> Value {
+        arity(m, a, 1, 1);
+        if (!a[0])
+            return nullptr;
+        switch (a[0]->type) {
+        case Type::Integer:
+            return m.symbol("INT");
+        case Type::Real:
+            return m.symbol("REAL");
+        case Type::String:
+            return m.symbol("STR");
+        case Type::Symbol:
+            return m.symbol("SYM");
+        case Type::List:
+            return m.symbol("LIST");
+        case Type::Subr:
+            return m.symbol("SUBR");
+        case Type::UserFunction:
+            return m.symbol("USUBR");
+        case Type::EntityName:
+            return m.symbol("ENAME");
+        }
+        return nullptr;
+    });
+
+    machine.define("CAR", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return carOf(m, a[0]);
+    });
+    machine.define("CDR", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return cdrOf(m, a[0]);
+    });
+    machine.define("CADR", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return carOf(m, cdrOf(m, a[0]));
+    });
+    machine.define("CDDR", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return cdrOf(m, cdrOf(m, a[0]));
+    });
+    machine.define("CAAR", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return carOf(m, carOf(m, a[0]));
+    });
+    machine.define("CDAR", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return cdrOf(m, carOf(m, a[0]));
+    });
+    machine.define("CADDR", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return carOf(m, cdrOf(m, cdrOf(m, a[0])));
+    });
+    machine.define("CONS", [](Machine &m, Args a) {
+        arity(m, a, 2, 2);
+        return cons(a[0], a[1]);
+    });
+    machine.define("LIST", [](Machine &, Args a) { return makeList(a); });
+    machine.define("APPEND", [](Machine &m, Args a) {
+        std::vector<Value> items;
+        for (const Value &part : a) {
+            const std::vector<Value> more = listItems(list(m, part));
+            items.insert(items.end(), more.begin(), more.end());
+        }
+        return makeList(items);
+    });
+    machine.define("LENGTH", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return makeInteger(std::int32_t(listItems(list(m, a[0])).size()));
+    });
+    machine.define("NTH", [](Machine &m, Args a) {
+        arity(m, a, 2, 2);
+        const std::int32_t index = integer(m, a[0]);
+        const Value cell = index < 0 ? nullptr : nthCell(list(m, a[1]), size_t(index));
+        return isA(cell, Type::List) ? cell->car : nullptr;
+    });
+    machine.define("LAST", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        const std::vector<Value> items = listItems(list(m, a[0]));
+        return items.empty() ? nullptr : items.back();
+    });
+    machine.define("REVERSE", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        std::vector<Value> items = listItems(list(m, a[0]));
+        std::reverse(items.begin(), items.end());
+        return makeList(items);
+    });
+    machine.define("MEMBER", [](Machine &m, Args a) {
+        arity(m, a, 2, 2);
+        for (Value cell = list(m, a[1]); isA(cell, Type::List); cell = cell->cdr) {
+            if (equalValues(cell->car, a[0]))
+                return cell;
+        }
+        return Value();
+    });
+    machine.define("ASSOC", [](Machine &m, Args a) {
+        arity(m, a, 2, 2);
+        for (const Value &item : listItems(list(m, a[1]))) {
+            if (isA(item, Type::List) && equalValues(item->car, a[0]))
+                return item;
+        }
+        return Value();
+    });
+    machine.define("MAPCAR", [](Machine &m, Args a) {
+        arity(m, a, 2, std::numeric_limits<size_t>::max());
+        std::vector<std::vector<Value>> lists;
+        size_t shortest = std::numeric_limits<size_t>::max();
+        for (size_t i = 1; i < a.size(); ++i) {
+            lists.push_back(listItems(list(m, a[i])));
+            shortest = std::min(shortest, lists.back().size());
+        }
+        std::vector<Value> results;
+        for (size_t i = 0; i < shortest; ++i) {
+            Arguments arguments;
+            for (const auto &items : lists)
+                arguments.push_back(items[i]);
+            results.push_back(m.apply(a[0], arguments));
+        }
+        return makeList(results);
+    });
+    machine.define("APPLY", [](Machine &m, Args a) {
+        arity(m, a, 2, 2);
+        return m.apply(a[0], listItems(list(m, a[1])));
+    });
+    machine.define("EVAL", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return m.eval(a[0]);
+    });
+    machine.define("SET", [](Machine &m, Args a) {
+        arity(m, a, 2, 2);
+        if (!isA(a[0], Type::Symbol) || a[0] == m.symbol("T"))
+            m.badArgument("symbolp", a[0]);
+        m.setValue(a[0]->text, a[1]);
+        return a[1];
+    });
+    machine.define("READ", [](Machine &m, Args a) {
+        arity(m, a, 0, 1);
+        if (a.empty())
+            return Value();
+        Reader reader(m, text(m, a[0]));
+        Value form;
+        try {
+            if (!reader.next(form))
+                return Value();
+        } catch (const ReadError &error) {
+            m.fail(error.what());
+        }
+        return form;
+    });
+    machine.define("EXIT", [](Machine &m, Args) -> Value { m.fail("quit / exit abort"); });
+    machine.define("QUIT", machine.valueOf("EXIT")->builtin);
+}
+
+void installStrings(Machine &machine)
+{
+    machine.define("STRCAT", [](Machine &m, Args a) {
+        std::string result;
+        for (const Value &part : a) {
+            result += text(m, part);
+            if (result.size() > Machine::kMaxStringBytes)
+                m.fail("insufficient string space");
+        }
+        return makeString(std::move(result));
+    });
+    machine.define("STRLEN", [](Machine &m, Args a) {
+        size_t length = 0;
+        for (const Value &part : a)
+            length += text(m, part).size();
+        return makeInteger(std::int32_t(length));
+    });
+    machine.define("SUBSTR", [](Machine &m, Args a) {
+        arity(m, a, 2, 3);
+        const std::string &value = text(m, a[0]);
+        const std::int32_t start = integer(m, a[1]);
+        if (start < 1)
+            m.fail("bad argument value: positive " + std::to_string(start));
+        const std::int32_t length = a.size() > 2 ? integer(m, a[2]) : std::numeric_limits<std::int32_t>::max();
+        if (size_t(start) > value.size() || length < 0)
+            return makeString({});
+        return makeString(value.substr(size_t(start) - 1, size_t(length)));
+    });
+    machine.define("STRCASE", [](Machine &m, Args a) {
+        arity(m, a, 1, 2);
+        const bool lower = a.size() > 1 && a[1];
+        return makeString(lower ? lowerCase(text(m, a[0])) : upperCase(text(m, a[0])));
+    });
+    machine.define("WCMATCH", [](Machine &m, Args a) {
+        arity(m, a, 2, 2);
+        return truth(m, wildcardMatch(text(m, a[0]), text(m, a[1])));
+    });
+    machine.define("CHR", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return makeString(std::string(1, char(integer(m, a[0]) & 0xff)));
+    });
+    machine.define("ASCII", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        const std::string &value = text(m, a[0]);
+        return makeInteger(value.empty() ? 0 : static_cast<unsigned char>(value[0]));
+    });
+    machine.define("VL-STRING-SEARCH", [](Machine &m, Args a) -> Value {
+        arity(m, a, 2, 3);
+        const size_t from = a.size() > 2 ? size_t(std::max(0, integer(m, a[2]))) : 0;
+        const size_t found = text(m, a[1]).find(text(m, a[0]), from);
+        return found == std::string::npos ? nullptr : makeInteger(std::int32_t(found));
+    });
+    machine.define("VL-FILENAME-BASE", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        const std::string name = fileNameOf(text(m, a[0]));
+        const size_t dot = name.find_last_of('.');
+        return makeString(dot == std::string::npos ? name : name.substr(0, dot));
+    });
+    machine.define("VL-FILENAME-DIRECTORY", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        const std::string &path = text(m, a[0]);
+        const size_t slash = path.find_last_of("\\/");
+        return makeString(slash == std::string::npos ? std::string() : path.substr(0, slash));
+    });
+    machine.define("VL-FILENAME-EXTENSION", [](Machine &m, Args a) -> Value {
+        arity(m, a, 1, 1);
+        const std::string name = fileNameOf(text(m, a[0]));
+        const size_t dot = name.find_last_of('.');
+        return dot == std::string::npos ? nullptr : makeString(name.substr(dot));
+    });
+    machine.define("VL-PRINC-TO-STRING", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return checkedString(m, printed(a[0], false));
+    });
+    machine.define("VL-PRIN1-TO-STRING", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return checkedString(m, printed(a[0], true));
+    });
+}
+
+void installOutputAndAutoCad(Machine &machine)
+{
+    const auto printer = [](bool escape, const char *before, const char *after) {
+        return [=](Machine &m, Args a) -> Value {
+            arity(m, a, 0, 2);
+            if (a.empty())
+                return m.quietValue();
+            m.autocad().print(before + printed(a[0], escape) + after);
+            return a[0];
+        };
+    };
+    machine.define("PRINC", printer(false, "", ""));
+    machine.define("PRIN1", printer(true, "", ""));
+    machine.define("PRINT", printer(true, "\n", " "));
+    machine.define("TERPRI", [](Machine &m, Args) -> Value {
+        m.autocad().print("\n");
+        return nullptr;
+    });
+    machine.define("PROMPT", [](Machine &m, Args a) -> Value {
+        arity(m, a, 1, 1);
+        m.autocad().print(text(m, a[0]));
+        return nullptr;
+    });
+    machine.define("ALERT", [](Machine &m, Args a) -> Value {
+        arity(m, a, 1, 1);
+        m.autocad().print("\n[alert] " + text(m, a[0]));
+        return nullptr;
+    });
+    // Loads AutoCAD's ActiveX functions; nothing to do here.
+    machine.define("VL-LOAD-COM", [](Machine &, Args) -> Value { return nullptr; });
+
+    machine.define("GETVAR", [](Machine &m, Args a) {
+        arity(m, a, 1, 1);
+        return m.autocad().getVariable(upperCase(text(m, a[0])));
+    });
+    machine.define("SETVAR", [](Machine &m, Args a) {
+        arity(m, a, 2, 2);
+        if (const std::optional<std::string> refused = m.autocad().setVariable(upperCase(text(m, a[0])), a[1]))
+            m.fail(*refused);
+        return a[1];
+    });
+    machine.define("COMMAND", [](Machine &m, Args a) -> Value {
+        if (a.empty())
+            m.autocad().cancelCommand();
+        for (const Value &argument : a) {
+            if (const std::optional<std::string> error = m.autocad().commandInput(argument))
+                m.fail(*error);
+        }
+        return nullptr;
+    });
+    machine.define("TBLSEARCH", [](Machine &m, Args a) {
+        arity(m, a, 2, 3);
+        return m.autocad().tableSearch(upperCase(text(m, a[0])), text(m, a[1]));
+    });
+    machine.define("ENTLAST", [](Machine &m, Args a) {
+        arity(m, a, 0, 0);
+        return m.autocad().lastEntity();
+    });
+}
+
+} // namespace
+
+void installBuiltins(Machine &machine)
+{
+    installArithmetic(machine);
+    installPredicatesAndLists(machine);
+    installStrings(machine);
+    installOutputAndAutoCad(machine);
+}
+
+} // namespace autolisp

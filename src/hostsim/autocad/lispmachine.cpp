@@ -1,0 +1,453 @@
+#include "lispmachine.h"
+
+#include "lispreader.h"
+
+namespace autolisp {
+namespace {
+
+// Deeper than any real routine goes; AutoCAD stops runaway recursion in much the same way.
+constexpr int kMaxEvalDepth = 400;
+
+} // namespace
+
+// Binds symbols for the extent of a call and restores what they held, also when an error unwinds.
+class Binding
+{
+public:
+    explicit Binding(Machine &machine)
+        : m_machine(machine)
+    { }
+    Binding(const Binding &) = delete;
+    Binding &operator=(const Binding &) = delete;
+    ~Binding()
+    {
+        for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved) {
+            if (saved->bound)
+                m_machine.m_values[saved->name] = saved->value;
+            else
+                m_machine.m_values.erase(saved->name);
+        }
+    }
+
+    void bind(const Value &symbol, Value value)
+    {
+        const auto found = m_machine.m_values.find(symbol->text);
+        const bool bound = found != m_machine.m_values.end();
+        m_saved.push_back({symbol->text, bound, bound ? found->second : nullptr});
+        m_machine.m_values[symbol->text] = std::move(value);
+    }
+
+private:
+    struct Saved
+    {
+        std::string name;
+        bool bound;
+        Value value;
+    };
+    Machine &m_machine;
+    std::vector<Saved> m_saved;
+};
+
+Machine::Machine(AutoCad &autocad)
+    : m_autocad(autocad)
+{
+    auto quiet = std::make_shared<Object>();
+    quiet->type = Type::Symbol; // AutoLISP's null symbol: prints as nothing
+    m_quiet = quiet;
+    setValue("T", symbol("T"));
+    setValue("PAUSE", makeString("\\"));
+    setValue("PI", makeReal(3.14159265358979323846));
+    installSpecialForms(*this);
+    installBuiltins(*this);
+}
+
+Value Machine::symbol(const std::string &name)
+{
+    auto &symbol = m_symbols[name];
+    if (!symbol) {
+        auto object = std::make_shared<Object>();
+        object->type = Type::Symbol;
+        object->text = name;
+        symbol = object;
+    }
+    return symbol;
+}
+
+Value Machine::valueOf(const std::string &name) const
+{
+    const auto found = m_values.find(name);
+    return found == m_values.end() ? nullptr : found->second;
+}
+
+void Machine::setValue(const std::string &name, Value value)
+{
+    m_values[name] = std::move(value);
+}
+
+void Machine::define(const std::string &name, Builtin builtin, bool special)
+{
+    auto subr = std::make_shared<Object>();
+    subr->type = Type::Subr;
+    subr->text = name;
+    subr->builtin = std::move(builtin);
+    subr->special = special;
+    setValue(name, subr);
+}
+
+void Machine::fail(const std::string &message)
+{
+    const Value handler = valueOf("*ERROR*");
+    if (m_inErrorHandler || !(isA(handler, Type::UserFunction) || isA(handler, Type::Subr))) {
+        m_autocad.print("\n; error: " + message);
+        throw Abort{};
+    }
+    // The handler runs where the error happened: the failing call's locals are still bound.
+    m_inErrorHandler = true;
+    try {
+        apply(handler, {makeString(message)});
+    } catch (const Abort &) { }
+    throw Abort{};
+}
+
+void Machine::badArgument(const char *predicate, const Value &value)
+{
+    fail(std::string("bad argument type: ") + predicate + " " + printed(value, true));
+}
+
+std::optional<Value> Machine::topLevel(const std::function<Value()> &work)
+{
+    m_depth = 0;
+    m_steps = 0;
+    m_inErrorHandler = false;
+    try {
+        return work();
+    } catch (const Abort &) {
+        m_inErrorHandler = false;
+        m_depth = 0;
+        return std::nullopt;
+    }
+}
+
+bool Machine::load(std::string_view source, std::string *error)
+{
+    Reader reader(*this, source);
+    for (;;) {
+        Value form;
+        try {
+            if (!reader.next(form))
+                return true;
+        } catch (const ReadError &failure) {
+            m_autocad.print(std::string("\n; error: ") + failure.what());
+            if (error)
+                *error = failure.what();
+            return false;
+        }
+        if (!topLevel([&] { return eval(form); })) {
+            if (error)
+                *error = "an expression failed";
+            return false;
+        }
+    }
+}
+
+std::optional<Value> Machine::runCommandFunction(const std::string &name)
+{
+    return topLevel([&] { return apply(valueOf(name), {}); });
+}
+
+std::optional<Value> Machine::evaluateTyped(std::string_view text)
+{
+    Reader reader(*this, text);
+    Value form;
+    try {
+        if (!reader.next(form))
+            return nullptr;
+    } catch (const ReadError &failure) {
+        m_autocad.print(std::string("\n; error: ") + failure.what());
+        return std::nullopt;
+    }
+    return topLevel([&] { return eval(form); });
+}
+
+Value Machine::eval(const Value &form)
+{
+    if (!form)
+        return nullptr;
+    if (++m_steps > m_stepLimit)
+        fail("evaluation took too long");
+    switch (form->type) {
+    case Type::Symbol:
+        return valueOf(form->text);
+    case Type::List:
+        break;
+    default:
+        return form;
+    }
+
+    struct Depth
+    {
+        int &depth;
+        explicit Depth(int &d)
+            : depth(++d)
+        { }
+        ~Depth() { --depth; }
+    } depth(m_depth);
+    if (m_depth > kMaxEvalDepth)
+        fail("internal stack limit reached");
+
+    const Value &head = form->car;
+    const Value function = isA(head, Type::Symbol) ? valueOf(head->text) : eval(head);
+    if (isA(function, Type::Subr) && function->special)
+        return function->builtin(*this, listItems(form->cdr));
+    const bool callable = isA(function, Type::Subr) || isA(function, Type::UserFunction)
+        || (isA(function, Type::List) && isA(function->car, Type::Symbol) && function->car->text == "LAMBDA");
+    if (!callable) {
+        if (!function && isA(head, Type::Symbol))
+            fail("no function definition: " + head->text);
+        fail("bad function: " + printed(function, true));
+    }
+    Arguments arguments;
+    for (Value argument = form->cdr; isA(argument, Type::List); argument = argument->cdr)
+        arguments.push_back(eval(argument->car));
+    return apply(function, arguments);
+}
+
+Value Machine::apply(const Value &function, const Arguments &arguments)
+{
+    if (isA(function, Type::Subr)) {
+        if (function->special)
+            fail("bad function: " + printed(function, true));
+        return function->builtin(*this, arguments);
+    }
+    if (isA(function, Type::UserFunction))
+        return callUser(function, arguments);
+    // A quoted (lambda (...) ...) list is a function too: mapcar '(lambda ...) is common.
+    if (isA(function, Type::List) && isA(function->car, Type::Symbol) && function->car->text == "LAMBDA"
+        && isA(function->cdr, Type::List))
+        return callUser(makeFunction("lambda", function->cdr->car, function->cdr->cdr), arguments);
+    if (isA(function, Type::Symbol))
+        return apply(valueOf(function->text), arguments);
+    fail("bad function: " + printed(function, true));
+}
+
+Value Machine::makeFunction(const std::string &name, const Value &parameterList, const Value &body)
+{
+    if (!isList(parameterList))
+        badArgument("listp", parameterList);
+    auto definition = std::make_shared<Function>();
+    bool locals = false;
+    for (const Value &item : listItems(parameterList)) {
+        if (!isA(item, Type::Symbol))
+            badArgument("symbolp", item);
+        if (item->text == "/")
+            locals = true;
+        else
+            (locals ? definition->locals : definition->parameters).push_back(item);
+    }
+    definition->body = body;
+    auto object = std::make_shared<Object>();
+    object->type = Type::UserFunction;
+    object->text = name;
+    object->function = std::move(definition);
+    return object;
+}
+
+Value Machine::callUser(const Value &function, const Arguments &arguments)
+{
+    const Function &definition = *function->function;
+    if (arguments.size() < definition.parameters.size())
+        fail("too few arguments");
+    if (arguments.size() > definition.parameters.size())
+        fail("too many arguments");
+    Binding binding(*this);
+    for (size_t i = 0; i < arguments.size(); ++i)
+        binding.bind(definition.parameters[i], arguments[i]);
+    for (const Value &local : definition.locals)
+        binding.bind(local, nullptr);
+    Value result;
+    for (Value form = definition.body; isA(form, Type::List); form = form->cdr)
+        result = eval(form->car);
+    return result;
+}
+
+// The special forms live here, beside the evaluator whose rules they are.
+namespace {
+
+void needAtLeast(Machine &machine, const Arguments &arguments, size_t count)
+{
+    if (arguments.size() < count)
+        machine.fail("too few arguments");
+}
+
+Value truth(Machine &machine, bool value)
+{
+    return value ? machine.symbol("T") : nullptr;
+}
+
+Value evalBody(Machine &machine, const Arguments &forms, size_t first)
+{
+    Value result;
+    for (size_t i = first; i < forms.size(); ++i)
+        result = machine.eval(forms[i]);
+    return result;
+}
+
+} // namespace
+
+void installSpecialForms(Machine &machine)
+{
+    machine.define(
+        "QUOTE",
+        [](Machine &m, const Arguments &a) {
+            needAtLeast(m, a, 1);
+            if (a.size() > 1)
+                m.fail("too many arguments");
+            return a[0];
+        },
+        true);
+    machine.define(
+        "FUNCTION",
+        [](Machine &m, const Arguments &a) {
+            needAtLeast(m, a, 1);
+            return isA(a[0], Type::List) ? m.eval(a[0]) : a[0];
+        },
+        true);
+    machine.define(
+        "SETQ",
+        [](Machine &m, const Arguments &a) {
+            if (a.size() % 2 != 0 || a.empty())
+                m.fail("too few arguments");
+            Value result;
+            for (size_t i = 0; i < a.size(); i += 2) {
+                if (!isA(a[i], Type::Symbol) || a[i] == m.symbol("T"))
+                    m.badArgument("symbolp", a[i]);
+                result = m.eval(a[i + 1]);
+                m.setValue(a[i]->text, result);
+            }
+            return result;
+        },
+        true);
+    machine.define(
+        "DEFUN",
+        [](Machine &m, const Arguments &a) {
+            needAtLeast(m, a, 2);
+            if (!isA(a[0], Type::Symbol))
+                m.badArgument("symbolp", a[0]);
+            Value body;
+            for (size_t i = a.size(); i > 2; --i)
+                body = cons(a[i - 1], body);
+            m.setValue(a[0]->text, m.makeFunction(a[0]->text, a[1], body));
+            return a[0];
+        },
+        true);
+    machine.define(
+        "LAMBDA",
+        [](Machine &m, const Arguments &a) {
+            needAtLeast(m, a, 1);
+            Value body;
+            for (size_t i = a.size(); i > 1; --i)
+                body = cons(a[i - 1], body);
+            return m.makeFunction("lambda", a[0], body);
+        },
+        true);
+    machine.define(
+        "IF",
+        [](Machine &m, const Arguments &a) {
+            needAtLeast(m, a, 2);
+            if (a.size() > 3)
+                m.fail("too many arguments");
+            if (m.eval(a[0]))
+                return m.eval(a[1]);
+            return a.size() == 3 ? m.eval(a[2]) : nullptr;
+        },
+        true);
+    machine.define(
+        "COND",
+        [](Machine &m, const Arguments &a) {
+            for (const Value &clause : a) {
+                if (!isA(clause, Type::List))
+                    m.badArgument("listp", clause);
+                Value test = m.eval(clause->car);
+                if (!test)
+                    continue;
+                for (Value form = clause->cdr; isA(form, Type::List); form = form->cdr)
+                    test = m.eval(form->car);
+                return test;
+            }
+            return Value();
+        },
+        true);
+    machine.define(
+        "PROGN", [](Machine &m, const Arguments &a) { return evalBody(m, a, 0); }, true);
+    machine.define(
+        "AND",
+        [](Machine &m, const Arguments &a) {
+            for (const Value &form : a) {
+                if (!m.eval(form))
+                    return Value();
+            }
+            return truth(m, true);
+        },
+        true);
+    machine.define(
+        "OR",
+        [](Machine &m, const Arguments &a) {
+            for (const Value &form : a) {
+                if (m.eval(form))
+                    return truth(m, true);
+            }
+            return Value();
+        },
+        true);
+    machine.define(
+        "WHILE",
+        [](Machine &m, const Arguments &a) {
+            needAtLeast(m, a, 1);
+            Value result;
+            while (m.eval(a[0]))
+                result = evalBody(m, a, 1);
+            return result;
+        },
+        true);
+    machine.define(
+        "REPEAT",
+        [](Machine &m, const Arguments &a) {
+            needAtLeast(m, a, 1);
+            const Value count = m.eval(a[0]);
+            if (!isA(count, Type::Integer))
+                m.badArgument("fixnump:", count);
+            Value result;
+            for (std::int32_t i = 0; i < count->integer; ++i)
+                result = evalBody(m, a, 1);
+            return result;
+        },
+        true);
+    machine.define(
+        "FOREACH",
+        [](Machine &m, const Arguments &a) {
+            needAtLeast(m, a, 2);
+            if (!isA(a[0], Type::Symbol))
+                m.badArgument("symbolp", a[0]);
+            const Value list = m.eval(a[1]);
+            if (!isList(list))
+                m.badArgument("listp", list);
+            Value result;
+            // foreach binds its name for the loop alone, as a local.
+            const Value saved = m.valueOf(a[0]->text);
+            struct Restore
+            {
+                Machine &machine;
+                std::string name;
+                Value value;
+                ~Restore() { machine.setValue(name, value); }
+            } restore{m, a[0]->text, saved};
+            for (const Value &item : listItems(list)) {
+                m.setValue(a[0]->text, item);
+                result = evalBody(m, a, 2);
+            }
+            return result;
+        },
+        true);
+}
+
+} // namespace autolisp

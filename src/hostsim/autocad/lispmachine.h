@@ -1,0 +1,102 @@
+#pragma once
+
+#include "lispvalue.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace autolisp {
+
+// What AutoLISP reaches in AutoCAD: system variables, the symbol tables, the last entity, the command
+// line and the text window. The stand-in host's drawing model implements it.
+class AutoCad
+{
+public:
+    virtual ~AutoCad() = default;
+
+    // A system variable's value (name in upper case); nil for a variable AutoCAD does not know.
+    virtual Value getVariable(const std::string &name) = 0;
+    // Sets a system variable; AutoCAD's words when it refuses ("AutoCAD variable setting rejected: ...").
+    virtual std::optional<std::string> setVariable(const std::string &name, const Value &value) = 0;
+    // One argument of `command`, as AutoCAD's command line takes it: a command name at the Command
+    // prompt, else an answer to the active command's prompt (`pause` waits for the user). An error in
+    // AutoLISP's words when the command line cannot go on ("Function cancelled").
+    virtual std::optional<std::string> commandInput(const Value &argument) = 0;
+    // `(command)` with no argument: cancels the command the routine started.
+    virtual void cancelCommand() = 0;
+    virtual Value tableSearch(const std::string &table, const std::string &name) = 0;
+    virtual Value lastEntity() = 0;
+    // Text for the command line's history (princ and friends).
+    virtual void print(const std::string &text) = 0;
+};
+
+// An AutoLISP error that ends the evaluation: *error* has been called already (or the default
+// "; error: ..." printed). Caught where a command or a load began.
+struct Abort
+{ };
+
+// A small AutoLISP evaluator, faithful where the routine shipped for AutoCAD depends on it: one
+// namespace for functions and variables (built-ins are symbols' values, so a local named after one
+// hides it), locals bound dynamically, *error* called with AutoCAD's message while the failing call's
+// locals are still bound, then everything unwound. Bounded: nesting depth, evaluation steps and
+// string length, so a routine that never ends or a fuzzed input cannot take the host down.
+// Single-threaded: one thread at a time may use it.
+class Machine
+{
+public:
+    explicit Machine(AutoCad &autocad);
+
+    AutoCad &autocad() { return m_autocad; }
+
+    // The interned symbol of that name (upper case).
+    Value symbol(const std::string &name);
+    Value valueOf(const std::string &name) const;
+    void setValue(const std::string &name, Value value);
+
+    // Evaluates every form of `source` in order, as `load` does; false with AutoLISP's message when the
+    // text could not be read or an evaluation failed (the forms before it keep their effect).
+    bool load(std::string_view source, std::string *error = nullptr);
+    // Calls the function bound to `name` with no arguments, as AutoCAD runs a command defined as
+    // `c:NAME`; nothing when it failed (*error* has run then).
+    std::optional<Value> runCommandFunction(const std::string &name);
+    // Evaluates one expression typed at the command line.
+    std::optional<Value> evaluateTyped(std::string_view text);
+
+    Value eval(const Value &form);
+    Value apply(const Value &function, const Arguments &arguments);
+
+    // Raises an AutoLISP error: calls *error* (or prints "; error: ..."), then unwinds (throws Abort).
+    [[noreturn]] void fail(const std::string &message);
+    [[noreturn]] void badArgument(const char *predicate, const Value &value);
+
+    void define(const std::string &name, Builtin builtin, bool special = false);
+    // (princ) with no argument returns a value that prints nothing: the "quiet" end of a command.
+    const Value &quietValue() const { return m_quiet; }
+    void setStepLimit(long long steps) { m_stepLimit = steps; }
+    // What defun and lambda make of a parameter list ("(a b / c d)") and a body.
+    Value makeFunction(const std::string &name, const Value &parameterList, const Value &body);
+
+    static constexpr size_t kMaxStringBytes = 1 << 20;
+
+private:
+    Value callUser(const Value &function, const Arguments &arguments);
+    std::optional<Value> topLevel(const std::function<Value()> &work);
+
+    AutoCad &m_autocad;
+    std::unordered_map<std::string, Value> m_symbols;
+    std::unordered_map<std::string, Value> m_values;
+    Value m_quiet;
+    int m_depth = 0;
+    long long m_steps = 0;
+    long long m_stepLimit = 50'000'000;
+    bool m_inErrorHandler = false;
+
+    friend class Binding;
+};
+
+void installSpecialForms(Machine &machine); // quote, setq, defun, if, cond, foreach, ...
+void installBuiltins(Machine &machine);     // the functions, AutoCAD's among them
+
+} // namespace autolisp

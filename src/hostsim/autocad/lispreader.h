@@ -1,0 +1,40 @@
+#pragma once
+
+#include "lispvalue.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace autolisp {
+
+// A reader failure, in AutoLISP's words ("malformed list on input").
+struct ReadError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// Reads AutoLISP forms out of text, one at a time, as `load` and `read` do: comments (`;` to the end of
+// the line, `;| ... |;`), quote, strings with AutoLISP's escapes, integers (a whole number beyond 32 bits
+// reads as a real), reals, dotted pairs and symbols (upper case). Symbols are interned by the machine.
+class Reader
+{
+public:
+    Reader(Machine &machine, std::string_view text);
+
+    // The next form into `form`; false at the end of the text. Throws ReadError.
+    bool next(Value &form);
+
+private:
+    void skipBlanks();
+    Value readForm(int depth);
+    Value readList(int depth);
+    Value readString();
+    Value readAtom();
+
+    Machine &m_machine;
+    std::string_view m_text;
+    size_t m_position = 0;
+};
+
+} // namespace autolisp

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The values of the stand-in host's AutoLISP: nil, integers (32 bits, as AutoLISP's), reals, strings
+// (UTF-8), symbols, lists, built-in and user functions and entity names. Values are immutable and
+// shared; nil is the null pointer. Plain C++ without Qt, so the Windows test server links it too.
+namespace autolisp {
+
+class Machine;
+struct Object;
+struct Function;
+using Value = std::shared_ptr<const Object>;
+using Arguments = std::vector<Value>;
+// A built-in gets its arguments evaluated, or as written for a special form (quote, setq, if, ...).
+using Builtin = std::function<Value(Machine &, const Arguments &)>;
+
+enum class Type { Integer, Real, String, Symbol, List, Subr, UserFunction, EntityName };
+
+struct Object
+{
+    Object() = default;
+    Object(const Object &) = delete;
+    Object &operator=(const Object &) = delete;
+    // Lets go of long and deep lists without recursing once per cell.
+    ~Object();
+
+    Type type = Type::Integer;
+    std::int32_t integer = 0; // also an entity name's handle
+    double real = 0;
+    std::string text;                         // a string, a symbol's name (upper case) or a function's name
+    Value car, cdr;                           // a list cell
+    Builtin builtin;                          // a Subr
+    bool special = false;                     // a Subr that takes its arguments unevaluated
+    std::shared_ptr<const Function> function; // a UserFunction
+};
+
+// What defun and lambda make: parameters and locals are bound dynamically while the body runs.
+struct Function
+{
+    std::vector<Value> parameters; // symbols
+    std::vector<Value> locals;     // symbols, bound to nil
+    Value body;                    // a list of forms
+};
+
+Value makeInteger(std::int32_t number);
+Value makeReal(double number);
+Value makeString(std::string text);
+Value makeEntityName(std::int32_t handle);
+Value cons(Value car, Value cdr);
+Value makeList(const std::vector<Value> &items);
+
+inline bool isA(const Value &value, Type type)
+{
+    return value && value->type == type;
+}
+inline bool isList(const Value &value) // nil is the empty list
+{
+    return !value || value->type == Type::List;
+}
+inline bool isNumber(const Value &value)
+{
+    return isA(value, Type::Integer) || isA(value, Type::Real);
+}
+double numberOf(const Value &number); // an integer or a real, as a real
+
+// The items of a proper list; a dotted tail is left out.
+std::vector<Value> listItems(Value list);
+
+// How princ (`escape` false) and prin1 (`escape` true) print a value.
+std::string printed(const Value &value, bool escape);
+// A real as AutoLISP prints it by default: six significant digits, always with a decimal point.
+std::string printedReal(double number);
+
+// equal: the same structure and contents; eq: the same object (or the same symbol, integer or string
+// contents where AutoLISP shares them).
+bool equalValues(const Value &a, const Value &b);
+
+} // namespace autolisp

@@ -1,0 +1,197 @@
+// The stand-in host's AutoLISP: the rules the routine shipped for AutoCAD depends on, and AutoCAD's
+// words when something fails.
+#include "hostsim/autocad/lispmachine.h"
+#include "hostsim/autocad/lispreader.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace autolisp;
+
+namespace {
+
+// AutoCAD reduced to its text window and a few variables.
+class TextWindow : public AutoCad
+{
+public:
+    std::string printedText;
+    Value getVariable(const std::string &name) override { return name == "DIMSCALE" ? makeReal(48) : nullptr; }
+    std::optional<std::string> setVariable(const std::string &name, const Value &) override
+    {
+        return "AutoCAD variable setting rejected: \"" + name + "\"";
+    }
+    std::optional<std::string> commandInput(const Value &) override { return std::nullopt; }
+    void cancelCommand() override { }
+    Value tableSearch(const std::string &, const std::string &) override { return nullptr; }
+    Value lastEntity() override { return nullptr; }
+    void print(const std::string &text) override { printedText += text; }
+};
+
+// Loads `source` and prints the last value as prin1 would, or the error AutoCAD shows.
+QByteArray outcomeOf(const QByteArray &source, long long stepLimit = 0)
+{
+    TextWindow window;
+    Machine machine(window);
+    if (stepLimit)
+        machine.setStepLimit(stepLimit);
+    machine.load("(setq %result nil)");
+    const std::string wrapped = "(setq %result (progn " + source.toStdString() + "))";
+    if (!machine.load(wrapped)) {
+        const size_t error = window.printedText.rfind("; error: ");
+        return QByteArray::fromStdString(error == std::string::npos ? window.printedText
+                                                                    : window.printedText.substr(error));
+    }
+    return QByteArray::fromStdString(printed(machine.valueOf("%RESULT"), true));
+}
+
+QString routineText()
+{
+    QFile file(QStringLiteral(TESSARIN_SOURCE_DIR "/src/host/autocad/tessarin.lsp"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void row(const char *name, const char *source, const char *outcome)
+{
+    QTest::newRow(name) << QByteArray(source) << QByteArray(outcome);
+}
+
+} // namespace
+
+class AutoLispTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void evaluates_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("result");
+        row("integers stay integers", "(+ 1 2)", "3");
+        row("a real makes a real", "(+ 1 2.5)", "3.5");
+        row("integer division", "(/ 7 2)", "3");
+        row("32-bit integers wrap", "(+ 2147483647 1)", "-2147483648");
+        row("fix truncates", "(fix 1.9)", "1");
+        row("atoi reads the leading number", "(atoi \"7 White\")", "7");
+        row("atoi of text without one", "(atoi \"Burnt Umber\")", "0");
+        row("itoa", "(itoa 142)", "\"142\"");
+        row("strcat", "(strcat \"Door\" \"=\" \"C:\\\\D.dwg\")", "\"Door=C:\\\\D.dwg\"");
+        row("strcase", "(strcase \"Function cancelled\")", "\"FUNCTION CANCELLED\"");
+        row("vl-filename-base", "(vl-filename-base \"C:\\\\Blocks\\\\Porte d'entrée.dwg\")", "\"Porte d'entrée\"");
+        row("mapcar with a quoted lambda", "(mapcar '(lambda (x) (* x x)) '(1 2 3))", "(1 4 9)");
+        row("foreach", "(setq s 0) (foreach n '(1 2 3) (setq s (+ s n))) s", "6");
+        row("eval of read", "(eval (read \"(+ 1 1)\"))", "2");
+        row("cond", "(cond ((= 1 2) 'a) (t 'b))", "B");
+        row("dotted pair", "(cdr (assoc 2 '((1 . \"a\") (2 . \"b\"))))", "\"b\"");
+        row("text and nil differ", "(/= \"\" nil)", "T");
+        row("wcmatch alternatives", "(wcmatch \"FUNCTION CANCELLED\" \"*CANCEL*,*QUIT*\")", "T");
+        row("wcmatch letters and digits", "(wcmatch \"ab1\" \"@@#\")", "T");
+        row("wcmatch negated", "(wcmatch \"ab\" \"~ab\")", "nil");
+        row("wcmatch class", "(wcmatch \"B2\" \"[A-C][~0-1]\")", "T");
+        row("getvar", "(getvar \"dimscale\")", "48.0");
+        row("unbound is nil", "nothing-here", "nil");
+    }
+    void evaluates()
+    {
+        QFETCH(QByteArray, source);
+        QTEST(outcomeOf(source), "result");
+    }
+
+    void failsInAutoCadsWords_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("error");
+        row("no such function", "(door \"x\")", "; error: no function definition: DOOR");
+        row("text where a number goes", "(+ \"a\" 1)", "; error: bad argument type: numberp: \"a\"");
+        row("a number where text goes", "(strcat 1)", "; error: bad argument type: stringp 1");
+        row("car of a number", "(car 1)", "; error: bad argument type: consp 1");
+        row("divide by zero", "(/ 1 0)", "; error: divide by zero");
+        row("too few arguments", "(defun f (a b) a) (f 1)", "; error: too few arguments");
+        row("too many arguments", "(defun f (a) a) (f 1 2)", "; error: too many arguments");
+        row("a string called", "(setq command \"x\") (command \"LINE\")", "; error: bad function: \"x\"");
+        row("a variable refused", "(setvar \"cmdecho\" 0)", "; error: AutoCAD variable setting rejected: \"CMDECHO\"");
+        row("an open list", "(defun f ()", "; error: malformed list on input");
+        row("an open string", "(princ \"x)", "; error: malformed string on input");
+    }
+    void failsInAutoCadsWords()
+    {
+        QFETCH(QByteArray, source);
+        QTEST(outcomeOf(source), "error");
+    }
+
+    // One namespace and dynamic scope: a function sees its caller's locals, and a local named after
+    // a built-in hides it until the call ends.
+    void localsAreDynamicAndShadowBuiltIns()
+    {
+        QCOMPARE(outcomeOf("(defun inner () x) (defun outer (/ x) (setq x 5) (inner)) (list (outer) x)"), "(5 nil)");
+        QCOMPARE(outcomeOf("(defun f (/ strcat) (setq strcat \"s\") (strcat \"a\")) (f)"),
+                 "; error: bad function: \"s\"");
+        QCOMPARE(outcomeOf("(defun f (/ strcat) (setq strcat \"s\")) (f) (strcat \"a\" \"b\")"), "\"ab\"");
+    }
+
+    // *error* runs where the error happened, with the failing function's locals still bound, and the
+    // locals are restored afterwards.
+    void errorHandlerSeesTheLocals()
+    {
+        TextWindow window;
+        Machine machine(window);
+        machine.load("(defun f (/ *error* saved) (setq saved \"kept\")"
+                     "  (defun *error* (m) (setq seen (strcat saved \": \" m))) (car 1))");
+        QVERIFY(!machine.runCommandFunction("F"));
+        QCOMPARE(printed(machine.valueOf("SEEN"), false), "kept: bad argument type: consp 1");
+        QCOMPARE(machine.valueOf("SAVED"), Value());
+        QCOMPARE(machine.valueOf("*ERROR*"), Value());
+    }
+
+    void loadStopsAtAParenthesisTooMany()
+    {
+        TextWindow window;
+        Machine machine(window);
+        std::string error;
+        QVERIFY(!machine.load("(setq a 1)) (setq b 2)", &error));
+        QCOMPARE(error, std::string("extra right paren on input"));
+        QCOMPARE(printed(machine.valueOf("A"), true), std::string("1")); // what came before keeps its effect
+        QCOMPARE(machine.valueOf("B"), Value());
+    }
+
+    // A routine that never ends, or recurses without end, stops with an error instead of taking the
+    // host down.
+    void runawayRoutinesStop()
+    {
+        QCOMPARE(outcomeOf("(while t)", 10000), "; error: evaluation took too long");
+        QCOMPARE(outcomeOf("(defun r (n) (r n)) (r 1)"), "; error: internal stack limit reached");
+        QCOMPARE(outcomeOf("(setq s \"xxxxxxxx\") (repeat 30 (setq s (strcat s s)))"),
+                 "; error: insufficient string space");
+    }
+
+    // The routine shipped for AutoCAD: no local or argument carries the name of a function, which
+    // would hide the function inside the routine (a local named `command` once broke every insertion).
+    void shippedRoutineShadowsNoBuiltIn()
+    {
+        const std::string routine = routineText().toStdString();
+        QVERIFY2(!routine.empty(), "the routine's file cannot be read");
+        TextWindow window;
+        Machine fresh(window);
+        Reader reader(fresh, routine);
+        Value form;
+        int functions = 0;
+        while (reader.next(form)) {
+            if (!isA(form, Type::List) || form->car != fresh.symbol("DEFUN"))
+                continue;
+            ++functions;
+            const std::vector<Value> parts = listItems(form);
+            for (const Value &name : listItems(parts.at(2))) {
+                if (name->text == "/")
+                    continue; // between the arguments and the locals
+                const Value builtIn = fresh.valueOf(name->text);
+                QVERIFY2(
+                    !isA(builtIn, Type::Subr),
+                    qPrintable(QStringLiteral("%1 in %2 hides a function")
+                                   .arg(QString::fromStdString(name->text), QString::fromStdString(parts[1]->text))));
+            }
+        }
+        QVERIFY(functions > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(AutoLispTest)
+#include "autolisp_test.moc"

@@ -85,6 +85,13 @@ SEEDS = {
         "value": b'{"id":2,"ok":true,"result":{"type":"int16","v":-3}}',
         "error": b'{"id":3,"ok":false,"error":{"code":"NoDocument","message":"no drawing"}}',
     },
+    "autolisp_fuzzer": {
+        "routine": open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "host", "autocad",
+                                     "tessarin.lsp"), "rb").read(),
+        "forms": b"(defun c:TessarinIn (/ x) (setq x '(1 2.5 \"a\" (b . c))) (mapcar 'princ x)"
+                 b" (command \"._-LAYER\" \"_Make\" \"L\" \"\") (wcmatch \"ab\" \"[a-c]*,~x\"))",
+        "errors": b"(defun *error* (m) (princ m)) (defun c:tessarininfo () (car 1)) ;| block |; )",
+    },
     "wildcard_fuzzer": {
         "door": b"*D?OR*\nFRONT DOOR",
         "lists": b"*[A-C]#[!0-9]*\nB7X",

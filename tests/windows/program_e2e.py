@@ -223,14 +223,14 @@ def main():
     first = windows_path(library / names[0])
     expected = [
         "Document.SetVariable METHOD VT_BSTR:users5 VT_BSTR:Tessarin:start",
-        "Document.SendCommand METHOD VT_BSTR:._Redraw\\r",
+        "Document.SendCommand METHOD VT_BSTR:\\e\\e._Redraw\\r",
         "Document.SetVariable METHOD VT_BSTR:users1 VT_BSTR:",
         "Document.SetVariable METHOD VT_BSTR:users2 VT_BSTR:",
         "Document.SetVariable METHOD VT_BSTR:users3 VT_BSTR:7 White",
         f"Document.SetVariable METHOD VT_BSTR:users4 VT_BSTR:{first}",
-        "Document.SetVariable METHOD VT_BSTR:userr1 VT_I2:0",
-        "Document.SetVariable METHOD VT_BSTR:userr2 VT_I2:0",
-        "Document.SetVariable METHOD VT_BSTR:userr3 VT_I2:0",
+        "Document.SetVariable METHOD VT_BSTR:userr1 VT_R8:0",
+        "Document.SetVariable METHOD VT_BSTR:userr2 VT_R8:0",
+        "Document.SetVariable METHOD VT_BSTR:userr3 VT_R8:0",
         "Document.SendCommand METHOD VT_BSTR:TessarinIn\\r",
         "Document.GetVariable METHOD VT_BSTR:users5",
         "Document.SetVariable METHOD VT_BSTR:users5 VT_BSTR:",

@@ -91,7 +91,7 @@ std::wstring visible(const std::wstring &text)
 {
     std::wstring shown;
     for (wchar_t c : text)
-        shown += c == L'\r' ? std::wstring(L"\\r") : std::wstring(1, c);
+        shown += c == L'\r' ? std::wstring(L"\\r") : c == L'\x1b' ? std::wstring(L"\\e") : std::wstring(1, c);
     return shown;
 }
 

@@ -210,6 +210,8 @@ void InsertionTest::commandInProgressIsCancelledFirst()
     QVERIFY(doorNamed >= 0);
     const qsizetype cancelled = lines.indexOf(u"*Cancel*"_s, doorNamed);
     QVERIFY(cancelled > doorNamed);
+    // Both escapes are spent before the new hand-over's first command.
+    QCOMPARE(lines.mid(cancelled, 3), (QStringList{u"*Cancel*"_s, u"*Cancel*"_s, u"Command: ._Redraw"_s}));
     QVERIFY(cancelled < lines.indexOf(chairName));
     QVERIFY(!lines.contains(u"Point or option keyword required."_s));
 }

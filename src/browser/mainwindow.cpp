@@ -6,6 +6,7 @@
 #include "browser/folderlist.h"
 #include "browser/pagelist.h"
 #include "browser/positionfile.h"
+#include "browser/windowplacement.h"
 #include "catalog/webcatalogdialog.h"
 #include "insert/hostactions.h"
 #include "platform/desktopservices.h"
@@ -28,6 +29,7 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -36,6 +38,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
@@ -248,7 +251,11 @@ void MainWindow::startUp(const QString &startFolder)
     m_settingsPanel->selectStartColour();
     m_pages.select(0);
     const WindowPositionTwips position = readWindowPosition(m_context.positionFile);
-    move(int(position.x) / kTwipsPerPixel, int(position.y) / kTwipsPerPixel);
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    move(placeOnScreen(double(position.x) / kTwipsPerPixel, double(position.y) / kTwipsPerPixel, frameGeometry().size(),
+                       screens));
 }
 
 QString MainWindow::folder() const

@@ -29,7 +29,6 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -38,7 +37,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
@@ -251,11 +249,8 @@ void MainWindow::startUp(const QString &startFolder)
     m_settingsPanel->selectStartColour();
     m_pages.select(0);
     const WindowPositionTwips position = readWindowPosition(m_context.positionFile);
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens << screen->availableGeometry();
-    move(placeOnScreen(double(position.x) / kTwipsPerPixel, double(position.y) / kTwipsPerPixel, frameGeometry().size(),
-                       screens));
+    move(placeOnScreen(double(position.x) / kTwipsPerPixel, double(position.y) / kTwipsPerPixel,
+                       frameGeometry().size()));
 }
 
 QString MainWindow::folder() const

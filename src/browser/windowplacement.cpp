@@ -1,5 +1,8 @@
 #include "windowplacement.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -47,4 +50,12 @@ QPoint placeOnScreen(double savedX, double savedY, QSize window, const QList<QRe
         }
     }
     return best;
+}
+
+QPoint placeOnScreen(double savedX, double savedY, QSize window)
+{
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    return placeOnScreen(savedX, savedY, window, screens);
 }

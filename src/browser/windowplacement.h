@@ -9,3 +9,5 @@
 // (a laptop undocked from the monitor it stood on). A saved value that is no number, or far beyond
 // any screen, counts as off every screen.
 QPoint placeOnScreen(double savedX, double savedY, QSize window, const QList<QRect> &screens);
+// The same over the desktop's screens as they are now.
+QPoint placeOnScreen(double savedX, double savedY, QSize window);

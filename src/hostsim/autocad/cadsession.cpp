@@ -1,5 +1,7 @@
 #include "cadsession.h"
 
+#include "names.h"
+
 namespace autocadmodel {
 
 using autolisp::isA;
@@ -81,12 +83,7 @@ void CadSession::submit(const std::string &typed)
     }
     if (typed[0] == '(') {
         say("Command: " + typed);
-        runRoutine([&] {
-            const std::optional<Value> result = m_machine.evaluateTyped(typed);
-            if (result && *result != m_machine.quietValue())
-                print("\n" + autolisp::printed(*result, true));
-            return result.has_value();
-        });
+        runLisp([&] { return m_machine.evaluateTyped(typed); });
         return;
     }
     m_lastCommand = typed;
@@ -96,11 +93,17 @@ void CadSession::submit(const std::string &typed)
     const Value function = m_machine.valueOf("C:" + name);
     say("Command: " + typed);
     if (!isA(function, Type::UserFunction) && !isA(function, Type::Subr)) {
-        say("Unknown command \"" + name + "\".  Press F1 for help.");
+        say(unknownCommand(name));
         return;
     }
+    runLisp([&] { return m_machine.runCommandFunction("C:" + name); });
+}
+
+void CadSession::runLisp(const std::function<std::optional<Value>()> &evaluate)
+{
     runRoutine([&] {
-        const std::optional<Value> result = m_machine.runCommandFunction("C:" + name);
+        // As at AutoCAD's command line, the value a command or an expression returns is shown.
+        const std::optional<Value> result = evaluate();
         if (result && *result != m_machine.quietValue())
             print("\n" + autolisp::printed(*result, true));
         return result.has_value();
@@ -231,33 +234,18 @@ Value CadSession::getVariable(const std::string &name)
 
 std::optional<std::string> CadSession::setVariable(const std::string &name, const Value &value)
 {
-    const std::string rejected
-        = "AutoCAD variable setting rejected: \"" + name + "\" " + autolisp::printed(value, true);
-    const auto found = m_drawing.variables.find(name);
-    if (found == m_drawing.variables.end() || found->second.readOnly)
-        return rejected;
-    SystemVariable &variable = found->second;
-    if (std::holds_alternative<std::string>(variable.value)) {
-        if (!isA(value, Type::String))
-            return rejected;
-        if (name == "CLAYER") {
-            const Layer *layer = m_drawing.findLayer(value->text);
-            if (!layer)
-                return rejected;
-            variable.value = layer->name;
-            return std::nullopt;
-        }
-        variable.value = value->text;
-    } else if (std::holds_alternative<std::int32_t>(variable.value)) {
-        if (!isA(value, Type::Integer) || value->integer < variable.minimum || value->integer > variable.maximum)
-            return rejected;
-        variable.value = value->integer;
-    } else {
-        if (!autolisp::isNumber(value))
-            return rejected;
-        variable.value = autolisp::numberOf(value);
-    }
-    return std::nullopt;
+    // setvar takes an integer for a real variable too; anything else must have the variable's type.
+    std::optional<VariableValue> typed;
+    const std::optional<VariableValue> current = variable(name);
+    if (isA(value, Type::String))
+        typed = value->text;
+    else if (isA(value, Type::Integer) && !(current && std::holds_alternative<double>(*current)))
+        typed = value->integer;
+    else if (autolisp::isNumber(value))
+        typed = autolisp::numberOf(value);
+    if (typed && setVariable(name, *typed) == Access::Done)
+        return std::nullopt;
+    return "AutoCAD variable setting rejected: \"" + name + "\" " + autolisp::printed(value, true);
 }
 
 CadSession::Access CadSession::setVariable(const std::string &name, const VariableValue &value)
@@ -339,7 +327,7 @@ std::optional<std::string> CadSession::commandInput(const Value &argument)
     if (input.kind == Input::Kind::Enter)
         return std::nullopt;
     if (input.kind != Input::Kind::Text || !m_commandLine.start(input.text)) {
-        say("Unknown command \"" + CommandLine::commandName(input.echo()) + "\".  Press F1 for help.");
+        say(unknownCommand(CommandLine::commandName(input.echo())));
         return "Function cancelled";
     }
     return std::nullopt;

@@ -68,6 +68,8 @@ private:
     void print(const std::string &text) override;
 
     void submit(const std::string &typed);
+    // Runs a command function or a typed expression on the routine's thread, showing its value.
+    void runLisp(const std::function<std::optional<autolisp::Value>()> &evaluate);
     void cancelEverything();
     void say(const std::string &line);
     void flushPartialLine();

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "names.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,14 +49,6 @@ std::string colourName(int colour)
     static const char *const names[] = {"red", "yellow", "green", "cyan", "blue", "magenta", "white"};
     return colour >= 1 && colour <= 7 ? std::to_string(colour) + " (" + names[colour - 1] + ")"
                                       : std::to_string(colour);
-}
-
-// The block name of a drawing file: its file name without folder and extension.
-std::string blockNameOf(const std::string &path)
-{
-    std::string name = path.substr(path.find_last_of("\\/") == std::string::npos ? 0 : path.find_last_of("\\/") + 1);
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 // A drawing file that this machine can tell is missing: an absolute path of its own kind that is not
@@ -305,7 +299,7 @@ public:
             if (equals == std::string::npos
                 && (name.find_first_of("\\/") != std::string::npos || !drawing.findBlock(name))) {
                 file = name; // a drawing file, found through the search path in AutoCAD
-                name = blockNameOf(name);
+                name = baseNameOf(name);
             }
             m_insertion.block = name;
             m_insertion.file = file;
@@ -395,7 +389,7 @@ public:
                 return Step::Done;
             }
             m_insertion.file = input.text;
-            m_insertion.block = blockNameOf(input.text);
+            m_insertion.block = baseNameOf(input.text);
             Drawing &drawing = m_commandLine.drawing();
             if (!drawing.findBlock(m_insertion.block))
                 drawing.blocks.push_back({m_insertion.block, m_insertion.file, true});
@@ -523,6 +517,11 @@ std::optional<Point> pointFromText(const std::string &text)
     if (coordinates.size() < 2 || coordinates.size() > 3)
         return std::nullopt;
     return Point{coordinates[0], coordinates[1], coordinates.size() == 3 ? coordinates[2] : 0};
+}
+
+std::string unknownCommand(const std::string &name)
+{
+    return "Unknown command \"" + name + "\".  Press F1 for help.";
 }
 
 std::string numberText(double value)

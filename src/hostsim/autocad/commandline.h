@@ -89,5 +89,7 @@ std::optional<Point> pointFromText(const std::string &text);
 // A number typed at a prompt, all of the text.
 std::optional<double> numberFromText(const std::string &text);
 std::string numberText(double value);
+// AutoCAD's answer to a command name it does not know.
+std::string unknownCommand(const std::string &name);
 
 } // namespace autocadmodel

@@ -1,15 +1,8 @@
 #include "drawing.h"
 
-namespace autocadmodel {
+#include "names.h"
 
-std::string upperCase(std::string text)
-{
-    for (char &c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return text;
-}
+namespace autocadmodel {
 
 bool sameName(const std::string &a, const std::string &b)
 {

@@ -77,7 +77,6 @@ private:
     std::int32_t m_nextHandle = 0x2a0;
 };
 
-std::string upperCase(std::string text);
 bool sameName(const std::string &a, const std::string &b);
 
 } // namespace autocadmodel

@@ -3,6 +3,7 @@
 // wildcards, printing, eval and read, and AutoCAD's own (getvar, setvar, command, tblsearch, entlast).
 #include "lispmachine.h"
 #include "lispreader.h"
+#include "names.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,15 +55,6 @@ Value list(Machine &m, const Value &value)
 Value truth(Machine &m, bool value)
 {
     return value ? m.symbol("T") : nullptr;
-}
-
-std::string upperCase(std::string value)
-{
-    for (char &c : value) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return value;
 }
 
 std::string lowerCase(std::string value)
@@ -217,13 +209,6 @@ bool wildcardMatch(std::string_view text, std::string_view patterns)
         }
     }
     return false;
-}
-
-// The file name of a path without its folder ('\' or '/') and its last extension.
-std::string fileNameOf(const std::string &path)
-{
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 Value nthCell(Value cell, size_t index)
@@ -440,34 +425,16 @@ void installPredicatesAndLists(Machine &machine)
         return nullptr;
     });
 
-    machine.define("CAR", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return carOf(m, a[0]);
-    });
-    machine.define("CDR", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return cdrOf(m, a[0]);
-    });
-    machine.define("CADR", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return carOf(m, cdrOf(m, a[0]));
-    });
-    machine.define("CDDR", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return cdrOf(m, cdrOf(m, a[0]));
-    });
-    machine.define("CAAR", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return carOf(m, carOf(m, a[0]));
-    });
-    machine.define("CDAR", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return cdrOf(m, carOf(m, a[0]));
-    });
-    machine.define("CADDR", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return carOf(m, cdrOf(m, cdrOf(m, a[0])));
-    });
+    // car, cdr and their compositions: the letters between C and R, applied from the right.
+    for (const std::string name : {"CAR", "CDR", "CADR", "CDDR", "CAAR", "CDAR", "CADDR"}) {
+        machine.define(name, [path = name.substr(1, name.size() - 2)](Machine &m, Args a) {
+            arity(m, a, 1, 1);
+            Value value = a[0];
+            for (auto step = path.rbegin(); step != path.rend(); ++step)
+                value = *step == 'A' ? carOf(m, value) : cdrOf(m, value);
+            return value;
+        });
+    }
     machine.define("CONS", [](Machine &m, Args a) {
         arity(m, a, 2, 2);
         return cons(a[0], a[1]);
@@ -599,7 +566,7 @@ void installStrings(Machine &machine)
     machine.define("STRCASE", [](Machine &m, Args a) {
         arity(m, a, 1, 2);
         const bool lower = a.size() > 1 && a[1];
-        return makeString(lower ? lowerCase(text(m, a[0])) : upperCase(text(m, a[0])));
+        return makeString(lower ? lowerCase(text(m, a[0])) : autocadmodel::upperCase(text(m, a[0])));
     });
     machine.define("WCMATCH", [](Machine &m, Args a) {
         arity(m, a, 2, 2);
@@ -622,9 +589,7 @@ void installStrings(Machine &machine)
     });
     machine.define("VL-FILENAME-BASE", [](Machine &m, Args a) {
         arity(m, a, 1, 1);
-        const std::string name = fileNameOf(text(m, a[0]));
-        const size_t dot = name.find_last_of('.');
-        return makeString(dot == std::string::npos ? name : name.substr(0, dot));
+        return makeString(autocadmodel::baseNameOf(text(m, a[0])));
     });
     machine.define("VL-FILENAME-DIRECTORY", [](Machine &m, Args a) {
         arity(m, a, 1, 1);
@@ -634,7 +599,7 @@ void installStrings(Machine &machine)
     });
     machine.define("VL-FILENAME-EXTENSION", [](Machine &m, Args a) -> Value {
         arity(m, a, 1, 1);
-        const std::string name = fileNameOf(text(m, a[0]));
+        const std::string name = autocadmodel::fileNameOf(text(m, a[0]));
         const size_t dot = name.find_last_of('.');
         return dot == std::string::npos ? nullptr : makeString(name.substr(dot));
     });
@@ -681,11 +646,12 @@ void installOutputAndAutoCad(Machine &machine)
 
     machine.define("GETVAR", [](Machine &m, Args a) {
         arity(m, a, 1, 1);
-        return m.autocad().getVariable(upperCase(text(m, a[0])));
+        return m.autocad().getVariable(autocadmodel::upperCase(text(m, a[0])));
     });
     machine.define("SETVAR", [](Machine &m, Args a) {
         arity(m, a, 2, 2);
-        if (const std::optional<std::string> refused = m.autocad().setVariable(upperCase(text(m, a[0])), a[1]))
+        if (const std::optional<std::string> refused
+            = m.autocad().setVariable(autocadmodel::upperCase(text(m, a[0])), a[1]))
             m.fail(*refused);
         return a[1];
     });
@@ -700,7 +666,7 @@ void installOutputAndAutoCad(Machine &machine)
     });
     machine.define("TBLSEARCH", [](Machine &m, Args a) {
         arity(m, a, 2, 3);
-        return m.autocad().tableSearch(upperCase(text(m, a[0])), text(m, a[1]));
+        return m.autocad().tableSearch(autocadmodel::upperCase(text(m, a[0])), text(m, a[1]));
     });
     machine.define("ENTLAST", [](Machine &m, Args a) {
         arity(m, a, 0, 0);

@@ -5,6 +5,13 @@
 namespace autolisp {
 namespace {
 
+// A quoted (lambda (...) ...) list is a function too: mapcar '(lambda ...) is common.
+bool isLambdaList(const Value &value)
+{
+    return isA(value, Type::List) && isA(value->car, Type::Symbol) && value->car->text == "LAMBDA"
+        && isA(value->cdr, Type::List);
+}
+
 // Deeper than any real routine goes; AutoCAD stops runaway recursion in much the same way.
 constexpr int kMaxEvalDepth = 400;
 
@@ -82,6 +89,11 @@ Value Machine::valueOf(const std::string &name) const
 void Machine::setValue(const std::string &name, Value value)
 {
     m_values[name] = std::move(value);
+}
+
+void Machine::defineSpecial(const std::string &name, Builtin builtin)
+{
+    define(name, std::move(builtin), true);
 }
 
 void Machine::define(const std::string &name, Builtin builtin, bool special)
@@ -199,8 +211,7 @@ Value Machine::eval(const Value &form)
     const Value function = isA(head, Type::Symbol) ? valueOf(head->text) : eval(head);
     if (isA(function, Type::Subr) && function->special)
         return function->builtin(*this, listItems(form->cdr));
-    const bool callable = isA(function, Type::Subr) || isA(function, Type::UserFunction)
-        || (isA(function, Type::List) && isA(function->car, Type::Symbol) && function->car->text == "LAMBDA");
+    const bool callable = isA(function, Type::Subr) || isA(function, Type::UserFunction) || isLambdaList(function);
     if (!callable) {
         if (!function && isA(head, Type::Symbol))
             fail("no function definition: " + head->text);
@@ -221,9 +232,7 @@ Value Machine::apply(const Value &function, const Arguments &arguments)
     }
     if (isA(function, Type::UserFunction))
         return callUser(function, arguments);
-    // A quoted (lambda (...) ...) list is a function too: mapcar '(lambda ...) is common.
-    if (isA(function, Type::List) && isA(function->car, Type::Symbol) && function->car->text == "LAMBDA"
-        && isA(function->cdr, Type::List))
+    if (isLambdaList(function))
         return callUser(makeFunction("lambda", function->cdr->car, function->cdr->cdr), arguments);
     if (isA(function, Type::Symbol))
         return apply(valueOf(function->text), arguments);
@@ -296,158 +305,115 @@ Value evalBody(Machine &machine, const Arguments &forms, size_t first)
 
 void installSpecialForms(Machine &machine)
 {
-    machine.define(
-        "QUOTE",
-        [](Machine &m, const Arguments &a) {
-            needAtLeast(m, a, 1);
-            if (a.size() > 1)
-                m.fail("too many arguments");
-            return a[0];
-        },
-        true);
-    machine.define(
-        "FUNCTION",
-        [](Machine &m, const Arguments &a) {
-            needAtLeast(m, a, 1);
-            return isA(a[0], Type::List) ? m.eval(a[0]) : a[0];
-        },
-        true);
-    machine.define(
-        "SETQ",
-        [](Machine &m, const Arguments &a) {
-            if (a.size() % 2 != 0 || a.empty())
-                m.fail("too few arguments");
-            Value result;
-            for (size_t i = 0; i < a.size(); i += 2) {
-                if (!isA(a[i], Type::Symbol) || a[i] == m.symbol("T"))
-                    m.badArgument("symbolp", a[i]);
-                result = m.eval(a[i + 1]);
-                m.setValue(a[i]->text, result);
-            }
-            return result;
-        },
-        true);
-    machine.define(
-        "DEFUN",
-        [](Machine &m, const Arguments &a) {
-            needAtLeast(m, a, 2);
-            if (!isA(a[0], Type::Symbol))
-                m.badArgument("symbolp", a[0]);
-            Value body;
-            for (size_t i = a.size(); i > 2; --i)
-                body = cons(a[i - 1], body);
-            m.setValue(a[0]->text, m.makeFunction(a[0]->text, a[1], body));
-            return a[0];
-        },
-        true);
-    machine.define(
-        "LAMBDA",
-        [](Machine &m, const Arguments &a) {
-            needAtLeast(m, a, 1);
-            Value body;
-            for (size_t i = a.size(); i > 1; --i)
-                body = cons(a[i - 1], body);
-            return m.makeFunction("lambda", a[0], body);
-        },
-        true);
-    machine.define(
-        "IF",
-        [](Machine &m, const Arguments &a) {
-            needAtLeast(m, a, 2);
-            if (a.size() > 3)
-                m.fail("too many arguments");
-            if (m.eval(a[0]))
-                return m.eval(a[1]);
-            return a.size() == 3 ? m.eval(a[2]) : nullptr;
-        },
-        true);
-    machine.define(
-        "COND",
-        [](Machine &m, const Arguments &a) {
-            for (const Value &clause : a) {
-                if (!isA(clause, Type::List))
-                    m.badArgument("listp", clause);
-                Value test = m.eval(clause->car);
-                if (!test)
-                    continue;
-                for (Value form = clause->cdr; isA(form, Type::List); form = form->cdr)
-                    test = m.eval(form->car);
-                return test;
-            }
-            return Value();
-        },
-        true);
-    machine.define(
-        "PROGN", [](Machine &m, const Arguments &a) { return evalBody(m, a, 0); }, true);
-    machine.define(
-        "AND",
-        [](Machine &m, const Arguments &a) {
-            for (const Value &form : a) {
-                if (!m.eval(form))
-                    return Value();
-            }
-            return truth(m, true);
-        },
-        true);
-    machine.define(
-        "OR",
-        [](Machine &m, const Arguments &a) {
-            for (const Value &form : a) {
-                if (m.eval(form))
-                    return truth(m, true);
-            }
-            return Value();
-        },
-        true);
-    machine.define(
-        "WHILE",
-        [](Machine &m, const Arguments &a) {
-            needAtLeast(m, a, 1);
-            Value result;
-            while (m.eval(a[0]))
-                result = evalBody(m, a, 1);
-            return result;
-        },
-        true);
-    machine.define(
-        "REPEAT",
-        [](Machine &m, const Arguments &a) {
-            needAtLeast(m, a, 1);
-            const Value count = m.eval(a[0]);
-            if (!isA(count, Type::Integer))
-                m.badArgument("fixnump:", count);
-            Value result;
-            for (std::int32_t i = 0; i < count->integer; ++i)
-                result = evalBody(m, a, 1);
-            return result;
-        },
-        true);
-    machine.define(
-        "FOREACH",
-        [](Machine &m, const Arguments &a) {
-            needAtLeast(m, a, 2);
-            if (!isA(a[0], Type::Symbol))
-                m.badArgument("symbolp", a[0]);
-            const Value list = m.eval(a[1]);
-            if (!isList(list))
-                m.badArgument("listp", list);
-            Value result;
-            // foreach binds its name for the loop alone, as a local.
-            const Value saved = m.valueOf(a[0]->text);
-            struct Restore
-            {
-                Machine &machine;
-                std::string name;
-                Value value;
-                ~Restore() { machine.setValue(name, value); }
-            } restore{m, a[0]->text, saved};
-            for (const Value &item : listItems(list)) {
-                m.setValue(a[0]->text, item);
-                result = evalBody(m, a, 2);
-            }
-            return result;
-        },
-        true);
+    machine.defineSpecial("QUOTE", [](Machine &m, const Arguments &a) {
+        needAtLeast(m, a, 1);
+        if (a.size() > 1)
+            m.fail("too many arguments");
+        return a[0];
+    });
+    machine.defineSpecial("FUNCTION", [](Machine &m, const Arguments &a) {
+        needAtLeast(m, a, 1);
+        return isA(a[0], Type::List) ? m.eval(a[0]) : a[0];
+    });
+    machine.defineSpecial("SETQ", [](Machine &m, const Arguments &a) {
+        if (a.size() % 2 != 0 || a.empty())
+            m.fail("too few arguments");
+        Value result;
+        for (size_t i = 0; i < a.size(); i += 2) {
+            if (!isA(a[i], Type::Symbol) || a[i] == m.symbol("T"))
+                m.badArgument("symbolp", a[i]);
+            result = m.eval(a[i + 1]);
+            m.setValue(a[i]->text, result);
+        }
+        return result;
+    });
+    machine.defineSpecial("DEFUN", [](Machine &m, const Arguments &a) {
+        needAtLeast(m, a, 2);
+        if (!isA(a[0], Type::Symbol))
+            m.badArgument("symbolp", a[0]);
+        m.setValue(a[0]->text, m.makeFunction(a[0]->text, a[1], makeList({a.begin() + 2, a.end()})));
+        return a[0];
+    });
+    machine.defineSpecial("LAMBDA", [](Machine &m, const Arguments &a) {
+        needAtLeast(m, a, 1);
+        return m.makeFunction("lambda", a[0], makeList({a.begin() + 1, a.end()}));
+    });
+    machine.defineSpecial("IF", [](Machine &m, const Arguments &a) {
+        needAtLeast(m, a, 2);
+        if (a.size() > 3)
+            m.fail("too many arguments");
+        if (m.eval(a[0]))
+            return m.eval(a[1]);
+        return a.size() == 3 ? m.eval(a[2]) : nullptr;
+    });
+    machine.defineSpecial("COND", [](Machine &m, const Arguments &a) {
+        for (const Value &clause : a) {
+            if (!isA(clause, Type::List))
+                m.badArgument("listp", clause);
+            Value test = m.eval(clause->car);
+            if (!test)
+                continue;
+            for (Value form = clause->cdr; isA(form, Type::List); form = form->cdr)
+                test = m.eval(form->car);
+            return test;
+        }
+        return Value();
+    });
+    machine.defineSpecial("PROGN", [](Machine &m, const Arguments &a) { return evalBody(m, a, 0); });
+    machine.defineSpecial("AND", [](Machine &m, const Arguments &a) {
+        for (const Value &form : a) {
+            if (!m.eval(form))
+                return Value();
+        }
+        return truth(m, true);
+    });
+    machine.defineSpecial("OR", [](Machine &m, const Arguments &a) {
+        for (const Value &form : a) {
+            if (m.eval(form))
+                return truth(m, true);
+        }
+        return Value();
+    });
+    machine.defineSpecial("WHILE", [](Machine &m, const Arguments &a) {
+        needAtLeast(m, a, 1);
+        Value result;
+        while (m.eval(a[0]))
+            result = evalBody(m, a, 1);
+        return result;
+    });
+    machine.defineSpecial("REPEAT", [](Machine &m, const Arguments &a) {
+        needAtLeast(m, a, 1);
+        const Value count = m.eval(a[0]);
+        if (!isA(count, Type::Integer))
+            m.badArgument("fixnump:", count);
+        Value result;
+        for (std::int32_t i = 0; i < count->integer; ++i)
+            result = evalBody(m, a, 1);
+        return result;
+    });
+    machine.defineSpecial("FOREACH", [](Machine &m, const Arguments &a) {
+        needAtLeast(m, a, 2);
+        if (!isA(a[0], Type::Symbol))
+            m.badArgument("symbolp", a[0]);
+        const Value list = m.eval(a[1]);
+        if (!isList(list))
+            m.badArgument("listp", list);
+        Value result;
+        // foreach binds its name for the loop alone, as a local.
+        const Value saved = m.valueOf(a[0]->text);
+        struct Restore
+        {
+            Machine &machine;
+            std::string name;
+            Value value;
+            ~Restore() { machine.setValue(name, value); }
+        } restore{m, a[0]->text, saved};
+        for (const Value &item : listItems(list)) {
+            m.setValue(a[0]->text, item);
+            result = evalBody(m, a, 2);
+        }
+        return result;
+    });
 }
 
 } // namespace autolisp

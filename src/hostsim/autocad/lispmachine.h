@@ -72,6 +72,8 @@ public:
     [[noreturn]] void badArgument(const char *predicate, const Value &value);
 
     void define(const std::string &name, Builtin builtin, bool special = false);
+    // A form that gets its arguments as written (quote, setq, if, ...).
+    void defineSpecial(const std::string &name, Builtin builtin);
     // (princ) with no argument returns a value that prints nothing: the "quiet" end of a command.
     const Value &quietValue() const { return m_quiet; }
     void setStepLimit(long long steps) { m_stepLimit = steps; }

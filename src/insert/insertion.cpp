@@ -18,10 +18,6 @@ void skipIfFailed(const HostCall &call, QStringView step)
         qCWarning(lcHost).noquote() << "skipped" << step.trimmed() << "-" << call.error.message;
 }
 
-} // namespace
-
-namespace {
-
 // The outcome when the host failed a call we could not go on without.
 InsertOutcome outcomeOfFailure(const HostError &error)
 {

@@ -135,8 +135,9 @@ private Q_SLOTS:
         }
         QVERIFY2(!log.join(u'\n').contains(u"error"_s), qPrintable(log.join(u'\n')));
         QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kDoneMarker.toString());
-        // The routine leaves the current layer as it found it.
         QVERIFY(log.contains(u"Command: TessarinIn"_s));
+        // The routine leaves the current layer as it found it.
+        QCOMPARE(hostValueText(host.variable(u"clayer"_s)), u"0"_s);
 
         if (action.isEmpty()) {
             QVERIFY(host.insertions().isEmpty());

@@ -56,12 +56,11 @@ SimulatedHost::SimulatedHost(Options options, QObject *parent)
 {
     if (!m_options.noDocument)
         m_documents << QStringLiteral("Drawing1.dwg");
-    // Lines can come from the routine's own thread: they are kept and published from ours, in order.
-    m_session->lineWritten = [this](const std::string &line) { m_unpublishedLines.push_back(line); };
-    m_session->insertionFinished = [this](const autocadmodel::Insertion &made) {
-        publishCommandLine(); // the lines that led to it come first
-        recordInsertion(made);
+    m_session->lineWritten = [this](const std::string &line) {
+        m_commandLog << QString::fromStdString(line);
+        Q_EMIT commandLineWritten(m_commandLog.last());
     };
+    m_session->insertionFinished = [this](const autocadmodel::Insertion &made) { recordInsertion(made); };
     if (m_options.routinePath.isEmpty())
         return;
     QFile routine(m_options.routinePath);
@@ -70,26 +69,9 @@ SimulatedHost::SimulatedHost(Options options, QObject *parent)
         return;
     }
     m_session->loadRoutine(routine.readAll().toStdString());
-    publishCommandLine();
 }
 
-void SimulatedHost::publishCommandLine()
-{
-    const std::vector<std::string> lines = std::move(m_unpublishedLines);
-    m_unpublishedLines.clear();
-    for (const std::string &line : lines) {
-        m_commandLog << QString::fromStdString(line);
-        Q_EMIT commandLineWritten(m_commandLog.last());
-    }
-}
-
-SimulatedHost::~SimulatedHost()
-{
-    // A routine still waiting is cancelled as the session goes; what it writes then has nowhere to go.
-    m_session->lineWritten = nullptr;
-    m_session->insertionFinished = nullptr;
-    m_session.reset();
-}
+SimulatedHost::~SimulatedHost() = default;
 
 QString SimulatedHost::caption() const
 {
@@ -125,7 +107,6 @@ QJsonObject SimulatedHost::handle(const QJsonObject &request)
 
     if (op == u"sendCommand") {
         m_session->type(request.value(QStringLiteral("text")).toString().toStdString());
-        publishCommandLine();
         Q_EMIT changed();
         return success();
     }
@@ -185,7 +166,6 @@ void SimulatedHost::insertByDrop(const QString &drawingPath)
 void SimulatedHost::pickPoint()
 {
     m_session->pickPoint();
-    publishCommandLine();
     Q_EMIT changed();
 }
 

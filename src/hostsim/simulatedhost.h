@@ -9,8 +9,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace autocadmodel {
 class CadSession;
@@ -76,12 +74,11 @@ Q_SIGNALS:
 
 private:
     void recordInsertion(const autocadmodel::Insertion &made);
-    void publishCommandLine();
 
     Options m_options;
     QStringList m_documents; // full paths or names; the last is the active one
-    std::unique_ptr<autocadmodel::CadSession> m_session;
     QList<Insertion> m_insertions;
     QStringList m_commandLog;
-    std::vector<std::string> m_unpublishedLines;
+    // Last, so that it goes first: a routine it cancels as it goes reaches nothing already gone.
+    std::unique_ptr<autocadmodel::CadSession> m_session;
 };

@@ -28,7 +28,7 @@ bool CadSession::loadRoutine(std::string_view source, std::string *error)
 {
     bool loaded = false;
     runRoutine([&] { return loaded = m_machine.load(source, error); });
-    flushPartialLine();
+    deliver();
     return loaded;
 }
 
@@ -46,8 +46,7 @@ void CadSession::type(std::string_view text)
             m_typing += c;
         }
     }
-    flushPartialLine();
-    reportInsertions();
+    deliver();
 }
 
 void CadSession::pickPoint()
@@ -56,8 +55,7 @@ void CadSession::pickPoint()
         resumeRoutine(Input::picked(nextPick()));
     else if (!m_routineRunning && m_commandLine.wantsPoint())
         m_commandLine.answer(Input::picked(nextPick()));
-    flushPartialLine();
-    reportInsertions();
+    deliver();
 }
 
 Point CadSession::nextPick()
@@ -123,8 +121,7 @@ void CadSession::cancelEverything()
 void CadSession::say(const std::string &line)
 {
     flushPartialLine();
-    if (lineWritten)
-        lineWritten(line);
+    m_unreportedLines.push_back(line);
 }
 
 void CadSession::print(const std::string &text)
@@ -143,16 +140,22 @@ void CadSession::flushPartialLine()
 {
     if (m_partialLine.empty())
         return;
-    const std::string line = std::move(m_partialLine);
+    m_unreportedLines.push_back(std::move(m_partialLine));
     m_partialLine.clear();
-    if (lineWritten)
-        lineWritten(line);
 }
 
-void CadSession::reportInsertions()
+void CadSession::deliver()
 {
-    // An insertion is reported once nothing more can happen to it in this round: the command line is
-    // idle or waits for the drafter.
+    // Lines are written on the routine's thread too; they reach the callbacks on the caller's, in
+    // order. An insertion is reported once nothing more can happen to it in this round: the command
+    // line is idle or waits for the drafter.
+    flushPartialLine();
+    const std::vector<std::string> lines = std::move(m_unreportedLines);
+    m_unreportedLines.clear();
+    for (const std::string &line : lines) {
+        if (lineWritten)
+            lineWritten(line);
+    }
     for (; m_reportedInsertions < m_drawing.insertions.size(); ++m_reportedInsertions) {
         if (insertionFinished)
             insertionFinished(m_drawing.insertions[m_reportedInsertions]);

@@ -53,7 +53,8 @@ public:
     std::optional<VariableValue> variable(const std::string &name) const;
 
     // Each finished line of the command line's history, and each insertion once its command line
-    // work is over (so an exploded one arrives exploded).
+    // work is over (so an exploded one arrives exploded); both on the caller's thread, before the call
+    // that caused them returns.
     std::function<void(const std::string &)> lineWritten;
     std::function<void(const Insertion &)> insertionFinished;
 
@@ -73,7 +74,8 @@ private:
     void cancelEverything();
     void say(const std::string &line);
     void flushPartialLine();
-    void reportInsertions();
+    // Hands the lines and insertions of this round to the callbacks; the public calls end with it.
+    void deliver();
     Point nextPick();
 
     // Turn-taking with the routine's thread.
@@ -89,6 +91,7 @@ private:
     std::string m_typing;      // typed text not yet ended by Enter
     std::string m_lastCommand; // Enter at the Command prompt repeats it
     std::string m_partialLine;
+    std::vector<std::string> m_unreportedLines;
     size_t m_reportedInsertions = 0;
     int m_picks = 0;
 

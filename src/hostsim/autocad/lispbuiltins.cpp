@@ -6,7 +6,6 @@
 #include "names.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -15,14 +14,6 @@ namespace autolisp {
 namespace {
 
 using Args = const Arguments &;
-
-void arity(Machine &m, Args a, size_t least, size_t most)
-{
-    if (a.size() < least)
-        m.fail("too few arguments");
-    if (a.size() > most)
-        m.fail("too many arguments");
-}
 
 const std::string &text(Machine &m, const Value &value)
 {
@@ -50,11 +41,6 @@ Value list(Machine &m, const Value &value)
     if (!isList(value))
         m.badArgument("listp", value);
     return value;
-}
-
-Value truth(Machine &m, bool value)
-{
-    return value ? m.symbol("T") : nullptr;
 }
 
 std::string lowerCase(std::string value)
@@ -109,12 +95,12 @@ int compare(Machine &m, const Value &left, const Value &right, bool orderOnly)
 template <typename Test>
 Value comparison(Machine &m, Args a, bool orderOnly, Test test)
 {
-    arity(m, a, 1, std::numeric_limits<size_t>::max());
+    m.requireArguments(a, 1);
     for (size_t i = 1; i < a.size(); ++i) {
         if (!test(compare(m, a[i - 1], a[i], orderOnly)))
             return nullptr;
     }
-    return truth(m, true);
+    return m.truth(true);
 }
 
 // AutoCAD's wildcards (wcmatch): # a digit, @ a letter, . neither, * any run, ? any character,
@@ -277,7 +263,7 @@ void installArithmetic(Machine &machine)
             });
     });
     machine.define("REM", [](Machine &m, Args a) {
-        arity(m, a, 1, std::numeric_limits<size_t>::max());
+        m.requireArguments(a, 1);
         return arithmetic(
             m, a, makeInteger(0),
             [](Machine &mm, std::int32_t x, std::int32_t y) {
@@ -292,23 +278,23 @@ void installArithmetic(Machine &machine)
             });
     });
     machine.define("1+", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return isA(a[0], Type::Integer) ? makeInteger(wrapped(std::int64_t(a[0]->integer) + 1))
                                         : makeReal(number(m, a[0]) + 1);
     });
     machine.define("1-", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return isA(a[0], Type::Integer) ? makeInteger(wrapped(std::int64_t(a[0]->integer) - 1))
                                         : makeReal(number(m, a[0]) - 1);
     });
     machine.define("ABS", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return isA(a[0], Type::Integer) ? makeInteger(wrapped(std::llabs(std::int64_t(a[0]->integer))))
                                         : makeReal(std::fabs(number(m, a[0])));
     });
     const auto extreme = [](bool wantMax) {
         return [wantMax](Machine &m, Args a) {
-            arity(m, a, 1, std::numeric_limits<size_t>::max());
+            m.requireArguments(a, 1);
             Value best = a[0];
             bool real = false;
             for (const Value &value : a) {
@@ -322,7 +308,7 @@ void installArithmetic(Machine &machine)
     machine.define("MAX", extreme(true));
     machine.define("MIN", extreme(false));
     machine.define("FIX", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         const double value = std::trunc(number(m, a[0]));
         // Beyond the integers' range AutoLISP answers with the truncated real.
         if (!(value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()))
@@ -330,27 +316,26 @@ void installArithmetic(Machine &machine)
         return makeInteger(std::int32_t(value));
     });
     machine.define("FLOAT", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return makeReal(number(m, a[0]));
     });
     machine.define("ATOI", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         // As C's atoi: leading blanks, a sign and digits; "7 White" is 7, text without a number 0.
-        errno = 0;
         const long long value = std::strtoll(text(m, a[0]).c_str(), nullptr, 10);
         return makeInteger(std::int32_t(std::clamp<long long>(value, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max())));
     });
     machine.define("ATOF", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return makeReal(std::strtod(text(m, a[0]).c_str(), nullptr));
     });
     machine.define("ITOA", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return makeString(std::to_string(integer(m, a[0])));
     });
     machine.define("RTOS", [](Machine &m, Args a) {
-        arity(m, a, 1, 3);
+        m.requireArguments(a, 1, 3);
         const int precision = a.size() > 2 ? std::clamp(integer(m, a[2]), 0, 16) : 4;
         char buffer[400];
         std::snprintf(buffer, sizeof buffer, "%.*f", precision, number(m, a[0]));
@@ -368,40 +353,40 @@ void installArithmetic(Machine &machine)
 void installPredicatesAndLists(Machine &machine)
 {
     machine.define("NOT", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return truth(m, !a[0]);
+        m.requireArguments(a, 1, 1);
+        return m.truth(!a[0]);
     });
     machine.define("NULL", machine.valueOf("NOT")->builtin);
     machine.define("ATOM", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return truth(m, !isA(a[0], Type::List));
+        m.requireArguments(a, 1, 1);
+        return m.truth(!isA(a[0], Type::List));
     });
     machine.define("LISTP", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return truth(m, isList(a[0]));
+        m.requireArguments(a, 1, 1);
+        return m.truth(isList(a[0]));
     });
     machine.define("NUMBERP", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return truth(m, isNumber(a[0]));
+        m.requireArguments(a, 1, 1);
+        return m.truth(isNumber(a[0]));
     });
     machine.define("BOUNDP", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
-        return truth(m, isA(a[0], Type::Symbol) && m.valueOf(a[0]->text));
+        m.requireArguments(a, 1, 1);
+        return m.truth(isA(a[0], Type::Symbol) && m.valueOf(a[0]->text));
     });
     machine.define("EQ", [](Machine &m, Args a) {
-        arity(m, a, 2, 2);
+        m.requireArguments(a, 2, 2);
         const bool same = a[0] == a[1]
             || (a[0] && a[1] && a[0]->type == a[1]->type && !isA(a[0], Type::List) && equalValues(a[0], a[1]));
-        return truth(m, same);
+        return m.truth(same);
     });
     machine.define("EQUAL", [](Machine &m, Args a) {
-        arity(m, a, 2, 3);
+        m.requireArguments(a, 2, 3);
         if (a.size() == 3 && isNumber(a[0]) && isNumber(a[1]))
-            return truth(m, std::fabs(numberOf(a[0]) - numberOf(a[1])) <= number(m, a[2]));
-        return truth(m, equalValues(a[0], a[1]));
+            return m.truth(std::fabs(numberOf(a[0]) - numberOf(a[1])) <= number(m, a[2]));
+        return m.truth(equalValues(a[0], a[1]));
     });
     machine.define("TYPE", [](Machine &m, Args a) -> Value {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         if (!a[0])
             return nullptr;
         switch (a[0]->type) {
@@ -428,7 +413,7 @@ void installPredicatesAndLists(Machine &machine)
     // car, cdr and their compositions: the letters between C and R, applied from the right.
     for (const std::string name : {"CAR", "CDR", "CADR", "CDDR", "CAAR", "CDAR", "CADDR"}) {
         machine.define(name, [path = name.substr(1, name.size() - 2)](Machine &m, Args a) {
-            arity(m, a, 1, 1);
+            m.requireArguments(a, 1, 1);
             Value value = a[0];
             for (auto step = path.rbegin(); step != path.rend(); ++step)
                 value = *step == 'A' ? carOf(m, value) : cdrOf(m, value);
@@ -436,7 +421,7 @@ void installPredicatesAndLists(Machine &machine)
         });
     }
     machine.define("CONS", [](Machine &m, Args a) {
-        arity(m, a, 2, 2);
+        m.requireArguments(a, 2, 2);
         return cons(a[0], a[1]);
     });
     machine.define("LIST", [](Machine &, Args a) { return makeList(a); });
@@ -449,28 +434,28 @@ void installPredicatesAndLists(Machine &machine)
         return makeList(items);
     });
     machine.define("LENGTH", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return makeInteger(std::int32_t(listItems(list(m, a[0])).size()));
     });
     machine.define("NTH", [](Machine &m, Args a) {
-        arity(m, a, 2, 2);
+        m.requireArguments(a, 2, 2);
         const std::int32_t index = integer(m, a[0]);
         const Value cell = index < 0 ? nullptr : nthCell(list(m, a[1]), size_t(index));
         return isA(cell, Type::List) ? cell->car : nullptr;
     });
     machine.define("LAST", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         const std::vector<Value> items = listItems(list(m, a[0]));
         return items.empty() ? nullptr : items.back();
     });
     machine.define("REVERSE", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         std::vector<Value> items = listItems(list(m, a[0]));
         std::reverse(items.begin(), items.end());
         return makeList(items);
     });
     machine.define("MEMBER", [](Machine &m, Args a) {
-        arity(m, a, 2, 2);
+        m.requireArguments(a, 2, 2);
         for (Value cell = list(m, a[1]); isA(cell, Type::List); cell = cell->cdr) {
             if (equalValues(cell->car, a[0]))
                 return cell;
@@ -478,7 +463,7 @@ void installPredicatesAndLists(Machine &machine)
         return Value();
     });
     machine.define("ASSOC", [](Machine &m, Args a) {
-        arity(m, a, 2, 2);
+        m.requireArguments(a, 2, 2);
         for (const Value &item : listItems(list(m, a[1]))) {
             if (isA(item, Type::List) && equalValues(item->car, a[0]))
                 return item;
@@ -486,7 +471,7 @@ void installPredicatesAndLists(Machine &machine)
         return Value();
     });
     machine.define("MAPCAR", [](Machine &m, Args a) {
-        arity(m, a, 2, std::numeric_limits<size_t>::max());
+        m.requireArguments(a, 2);
         std::vector<std::vector<Value>> lists;
         size_t shortest = std::numeric_limits<size_t>::max();
         for (size_t i = 1; i < a.size(); ++i) {
@@ -503,22 +488,22 @@ void installPredicatesAndLists(Machine &machine)
         return makeList(results);
     });
     machine.define("APPLY", [](Machine &m, Args a) {
-        arity(m, a, 2, 2);
+        m.requireArguments(a, 2, 2);
         return m.apply(a[0], listItems(list(m, a[1])));
     });
     machine.define("EVAL", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return m.eval(a[0]);
     });
     machine.define("SET", [](Machine &m, Args a) {
-        arity(m, a, 2, 2);
+        m.requireArguments(a, 2, 2);
         if (!isA(a[0], Type::Symbol) || a[0] == m.symbol("T"))
             m.badArgument("symbolp", a[0]);
         m.setValue(a[0]->text, a[1]);
         return a[1];
     });
     machine.define("READ", [](Machine &m, Args a) {
-        arity(m, a, 0, 1);
+        m.requireArguments(a, 0, 1);
         if (a.empty())
             return Value();
         Reader reader(m, text(m, a[0]));
@@ -553,7 +538,7 @@ void installStrings(Machine &machine)
         return makeInteger(std::int32_t(length));
     });
     machine.define("SUBSTR", [](Machine &m, Args a) {
-        arity(m, a, 2, 3);
+        m.requireArguments(a, 2, 3);
         const std::string &value = text(m, a[0]);
         const std::int32_t start = integer(m, a[1]);
         if (start < 1)
@@ -564,51 +549,51 @@ void installStrings(Machine &machine)
         return makeString(value.substr(size_t(start) - 1, size_t(length)));
     });
     machine.define("STRCASE", [](Machine &m, Args a) {
-        arity(m, a, 1, 2);
+        m.requireArguments(a, 1, 2);
         const bool lower = a.size() > 1 && a[1];
         return makeString(lower ? lowerCase(text(m, a[0])) : autocadmodel::upperCase(text(m, a[0])));
     });
     machine.define("WCMATCH", [](Machine &m, Args a) {
-        arity(m, a, 2, 2);
-        return truth(m, wildcardMatch(text(m, a[0]), text(m, a[1])));
+        m.requireArguments(a, 2, 2);
+        return m.truth(wildcardMatch(text(m, a[0]), text(m, a[1])));
     });
     machine.define("CHR", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return makeString(std::string(1, char(integer(m, a[0]) & 0xff)));
     });
     machine.define("ASCII", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         const std::string &value = text(m, a[0]);
         return makeInteger(value.empty() ? 0 : static_cast<unsigned char>(value[0]));
     });
     machine.define("VL-STRING-SEARCH", [](Machine &m, Args a) -> Value {
-        arity(m, a, 2, 3);
+        m.requireArguments(a, 2, 3);
         const size_t from = a.size() > 2 ? size_t(std::max(0, integer(m, a[2]))) : 0;
         const size_t found = text(m, a[1]).find(text(m, a[0]), from);
         return found == std::string::npos ? nullptr : makeInteger(std::int32_t(found));
     });
     machine.define("VL-FILENAME-BASE", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return makeString(autocadmodel::baseNameOf(text(m, a[0])));
     });
     machine.define("VL-FILENAME-DIRECTORY", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         const std::string &path = text(m, a[0]);
         const size_t slash = path.find_last_of("\\/");
         return makeString(slash == std::string::npos ? std::string() : path.substr(0, slash));
     });
     machine.define("VL-FILENAME-EXTENSION", [](Machine &m, Args a) -> Value {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         const std::string name = autocadmodel::fileNameOf(text(m, a[0]));
         const size_t dot = name.find_last_of('.');
         return dot == std::string::npos ? nullptr : makeString(name.substr(dot));
     });
     machine.define("VL-PRINC-TO-STRING", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return checkedString(m, printed(a[0], false));
     });
     machine.define("VL-PRIN1-TO-STRING", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return checkedString(m, printed(a[0], true));
     });
 }
@@ -617,7 +602,7 @@ void installOutputAndAutoCad(Machine &machine)
 {
     const auto printer = [](bool escape, const char *before, const char *after) {
         return [=](Machine &m, Args a) -> Value {
-            arity(m, a, 0, 2);
+            m.requireArguments(a, 0, 2);
             if (a.empty())
                 return m.quietValue();
             m.autocad().print(before + printed(a[0], escape) + after);
@@ -632,12 +617,12 @@ void installOutputAndAutoCad(Machine &machine)
         return nullptr;
     });
     machine.define("PROMPT", [](Machine &m, Args a) -> Value {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         m.autocad().print(text(m, a[0]));
         return nullptr;
     });
     machine.define("ALERT", [](Machine &m, Args a) -> Value {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         m.autocad().print("\n[alert] " + text(m, a[0]));
         return nullptr;
     });
@@ -645,11 +630,11 @@ void installOutputAndAutoCad(Machine &machine)
     machine.define("VL-LOAD-COM", [](Machine &, Args) -> Value { return nullptr; });
 
     machine.define("GETVAR", [](Machine &m, Args a) {
-        arity(m, a, 1, 1);
+        m.requireArguments(a, 1, 1);
         return m.autocad().getVariable(autocadmodel::upperCase(text(m, a[0])));
     });
     machine.define("SETVAR", [](Machine &m, Args a) {
-        arity(m, a, 2, 2);
+        m.requireArguments(a, 2, 2);
         if (const std::optional<std::string> refused
             = m.autocad().setVariable(autocadmodel::upperCase(text(m, a[0])), a[1]))
             m.fail(*refused);
@@ -665,11 +650,11 @@ void installOutputAndAutoCad(Machine &machine)
         return nullptr;
     });
     machine.define("TBLSEARCH", [](Machine &m, Args a) {
-        arity(m, a, 2, 3);
+        m.requireArguments(a, 2, 3);
         return m.autocad().tableSearch(autocadmodel::upperCase(text(m, a[0])), text(m, a[1]));
     });
     machine.define("ENTLAST", [](Machine &m, Args a) {
-        arity(m, a, 0, 0);
+        m.requireArguments(a, 0, 0);
         return m.autocad().lastEntity();
     });
 }

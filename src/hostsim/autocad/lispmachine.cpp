@@ -121,6 +121,14 @@ void Machine::fail(const std::string &message)
     throw Abort{};
 }
 
+void Machine::requireArguments(const Arguments &arguments, size_t least, size_t most)
+{
+    if (arguments.size() < least)
+        fail("too few arguments");
+    if (arguments.size() > most)
+        fail("too many arguments");
+}
+
 void Machine::badArgument(const char *predicate, const Value &value)
 {
     fail(std::string("bad argument type: ") + predicate + " " + printed(value, true));
@@ -282,17 +290,6 @@ Value Machine::callUser(const Value &function, const Arguments &arguments)
 // The special forms live here, beside the evaluator whose rules they are.
 namespace {
 
-void needAtLeast(Machine &machine, const Arguments &arguments, size_t count)
-{
-    if (arguments.size() < count)
-        machine.fail("too few arguments");
-}
-
-Value truth(Machine &machine, bool value)
-{
-    return value ? machine.symbol("T") : nullptr;
-}
-
 Value evalBody(Machine &machine, const Arguments &forms, size_t first)
 {
     Value result;
@@ -306,13 +303,11 @@ Value evalBody(Machine &machine, const Arguments &forms, size_t first)
 void installSpecialForms(Machine &machine)
 {
     machine.defineSpecial("QUOTE", [](Machine &m, const Arguments &a) {
-        needAtLeast(m, a, 1);
-        if (a.size() > 1)
-            m.fail("too many arguments");
+        m.requireArguments(a, 1, 1);
         return a[0];
     });
     machine.defineSpecial("FUNCTION", [](Machine &m, const Arguments &a) {
-        needAtLeast(m, a, 1);
+        m.requireArguments(a, 1);
         return isA(a[0], Type::List) ? m.eval(a[0]) : a[0];
     });
     machine.defineSpecial("SETQ", [](Machine &m, const Arguments &a) {
@@ -328,20 +323,18 @@ void installSpecialForms(Machine &machine)
         return result;
     });
     machine.defineSpecial("DEFUN", [](Machine &m, const Arguments &a) {
-        needAtLeast(m, a, 2);
+        m.requireArguments(a, 2);
         if (!isA(a[0], Type::Symbol))
             m.badArgument("symbolp", a[0]);
         m.setValue(a[0]->text, m.makeFunction(a[0]->text, a[1], makeList({a.begin() + 2, a.end()})));
         return a[0];
     });
     machine.defineSpecial("LAMBDA", [](Machine &m, const Arguments &a) {
-        needAtLeast(m, a, 1);
+        m.requireArguments(a, 1);
         return m.makeFunction("lambda", a[0], makeList({a.begin() + 1, a.end()}));
     });
     machine.defineSpecial("IF", [](Machine &m, const Arguments &a) {
-        needAtLeast(m, a, 2);
-        if (a.size() > 3)
-            m.fail("too many arguments");
+        m.requireArguments(a, 2, 3);
         if (m.eval(a[0]))
             return m.eval(a[1]);
         return a.size() == 3 ? m.eval(a[2]) : nullptr;
@@ -365,24 +358,24 @@ void installSpecialForms(Machine &machine)
             if (!m.eval(form))
                 return Value();
         }
-        return truth(m, true);
+        return m.truth(true);
     });
     machine.defineSpecial("OR", [](Machine &m, const Arguments &a) {
         for (const Value &form : a) {
             if (m.eval(form))
-                return truth(m, true);
+                return m.truth(true);
         }
         return Value();
     });
     machine.defineSpecial("WHILE", [](Machine &m, const Arguments &a) {
-        needAtLeast(m, a, 1);
+        m.requireArguments(a, 1);
         Value result;
         while (m.eval(a[0]))
             result = evalBody(m, a, 1);
         return result;
     });
     machine.defineSpecial("REPEAT", [](Machine &m, const Arguments &a) {
-        needAtLeast(m, a, 1);
+        m.requireArguments(a, 1);
         const Value count = m.eval(a[0]);
         if (!isA(count, Type::Integer))
             m.badArgument("fixnump:", count);
@@ -392,7 +385,7 @@ void installSpecialForms(Machine &machine)
         return result;
     });
     machine.defineSpecial("FOREACH", [](Machine &m, const Arguments &a) {
-        needAtLeast(m, a, 2);
+        m.requireArguments(a, 2);
         if (!isA(a[0], Type::Symbol))
             m.badArgument("symbolp", a[0]);
         const Value list = m.eval(a[1]);

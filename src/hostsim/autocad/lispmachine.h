@@ -2,6 +2,7 @@
 
 #include "lispvalue.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ public:
     // Raises an AutoLISP error: calls *error* (or prints "; error: ..."), then unwinds (throws Abort).
     [[noreturn]] void fail(const std::string &message);
     [[noreturn]] void badArgument(const char *predicate, const Value &value);
+    // "too few arguments" or "too many arguments" unless `arguments` has from `least` to `most`.
+    void requireArguments(const Arguments &arguments, size_t least, size_t most = SIZE_MAX);
+    // T or nil.
+    Value truth(bool value) { return value ? symbol("T") : nullptr; }
 
     void define(const std::string &name, Builtin builtin, bool special = false);
     // A form that gets its arguments as written (quote, setq, if, ...).

@@ -148,20 +148,25 @@ std::optional<Value> Machine::topLevel(const std::function<Value()> &work)
     }
 }
 
+Machine::Read Machine::readNext(Reader &reader, Value &form, std::string *error)
+{
+    try {
+        return reader.next(form) ? Read::Form : Read::End;
+    } catch (const ReadError &failure) {
+        m_autocad.print(std::string("\n; error: ") + failure.what());
+        if (error)
+            *error = failure.what();
+        return Read::Failed;
+    }
+}
+
 bool Machine::load(std::string_view source, std::string *error)
 {
     Reader reader(*this, source);
     for (;;) {
         Value form;
-        try {
-            if (!reader.next(form))
-                return true;
-        } catch (const ReadError &failure) {
-            m_autocad.print(std::string("\n; error: ") + failure.what());
-            if (error)
-                *error = failure.what();
-            return false;
-        }
+        if (const Read read = readNext(reader, form, error); read != Read::Form)
+            return read == Read::End;
         if (!topLevel([&] { return eval(form); })) {
             if (error)
                 *error = "an expression failed";
@@ -179,12 +184,13 @@ std::optional<Value> Machine::evaluateTyped(std::string_view text)
 {
     Reader reader(*this, text);
     Value form;
-    try {
-        if (!reader.next(form))
-            return nullptr;
-    } catch (const ReadError &failure) {
-        m_autocad.print(std::string("\n; error: ") + failure.what());
+    switch (readNext(reader, form, nullptr)) {
+    case Read::End:
+        return nullptr;
+    case Read::Failed:
         return std::nullopt;
+    case Read::Form:
+        break;
     }
     return topLevel([&] { return eval(form); });
 }

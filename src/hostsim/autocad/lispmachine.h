@@ -10,6 +10,8 @@
 
 namespace autolisp {
 
+class Reader;
+
 // What AutoLISP reaches in AutoCAD: system variables, the symbol tables, the last entity, the command
 // line and the text window. The stand-in host's drawing model implements it.
 class AutoCad
@@ -88,6 +90,9 @@ public:
     static constexpr size_t kMaxStringBytes = 1 << 20;
 
 private:
+    // The reader's next form; a read error is printed as AutoCAD prints it (and given in `error`).
+    enum class Read { Form, End, Failed };
+    Read readNext(Reader &reader, Value &form, std::string *error);
     Value callUser(const Value &function, const Arguments &arguments);
     std::optional<Value> topLevel(const std::function<Value()> &work);
 

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -159,18 +160,26 @@ void checkLines(const std::vector<std::string> &actual, const std::vector<std::s
     check(actual == expected, message);
 }
 
+// A drawing file in the work folder; the host's -INSERT looks for it.
+std::wstring drawingFile(const std::wstring &name)
+{
+    const std::wstring path = g_work + L"\\" + name;
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << "AC1032";
+    return path;
+}
+
 // The calls an insertion makes, in order (the program's insertion sequence, without Qt).
 void insertDrawing(ComApplication &host, const std::wstring &drawing)
 {
     host.setVariable(L"users5", std::wstring(L"Tessarin:start"));
-    host.sendCommand(L"._Redraw\r");
+    host.sendCommand(L"\x1b\x1b._Redraw\r");
     host.setVariable(L"users1", std::wstring());
     host.setVariable(L"users2", std::wstring(L"FURNITURE"));
     host.setVariable(L"users3", std::wstring(L"7 White"));
     host.setVariable(L"users4", drawing);
-    host.setVariable(L"userr1", std::int16_t(1));
-    host.setVariable(L"userr2", std::int16_t(0));
-    host.setVariable(L"userr3", std::int16_t(0));
+    host.setVariable(L"userr1", 1.0);
+    host.setVariable(L"userr2", 0.0);
+    host.setVariable(L"userr3", 0.0);
     host.sendCommand(L"TessarinIn\r");
 }
 
@@ -200,25 +209,31 @@ void insertionSequence()
     check(caption.ok() && *caption.value == L"Test Host - [Drawing1.dwg]", "Caption");
     const auto count = host->documentCount();
     check(count.ok() && *count.value == 1, "Documents.Count");
-    insertDrawing(*host, L"C:\\Lib\\Chair.dwg");
+    const std::wstring chair = drawingFile(L"Chair.dwg");
+    insertDrawing(*host, chair);
     const auto confirmation = host->getVariable(L"users5");
     check(confirmation.ok() && std::get<std::wstring>(*confirmation.value) == L"Tessarin:done",
-          "the routine confirmed through users5");
+          "the shipped routine ran and confirmed through users5");
+    const std::string chairText = narrow(chair);
     checkLines(process.documentCalls(),
                {
                    "Document.SetVariable METHOD VT_BSTR:users5 VT_BSTR:Tessarin:start",
-                   "Document.SendCommand METHOD VT_BSTR:._Redraw\\r",
+                   "Document.SendCommand METHOD VT_BSTR:\\e\\e._Redraw\\r",
                    "Document.SetVariable METHOD VT_BSTR:users1 VT_BSTR:",
                    "Document.SetVariable METHOD VT_BSTR:users2 VT_BSTR:FURNITURE",
                    "Document.SetVariable METHOD VT_BSTR:users3 VT_BSTR:7 White",
-                   "Document.SetVariable METHOD VT_BSTR:users4 VT_BSTR:C:\\Lib\\Chair.dwg",
-                   "Document.SetVariable METHOD VT_BSTR:userr1 VT_I2:1",
-                   "Document.SetVariable METHOD VT_BSTR:userr2 VT_I2:0",
-                   "Document.SetVariable METHOD VT_BSTR:userr3 VT_I2:0",
+                   "Document.SetVariable METHOD VT_BSTR:users4 VT_BSTR:" + chairText,
+                   "Document.SetVariable METHOD VT_BSTR:userr1 VT_R8:1",
+                   "Document.SetVariable METHOD VT_BSTR:userr2 VT_R8:0",
+                   "Document.SetVariable METHOD VT_BSTR:userr3 VT_R8:0",
                    "Document.SendCommand METHOD VT_BSTR:TessarinIn\\r",
                    "Document.GetVariable METHOD VT_BSTR:users5",
                },
                "the insertion's calls, in order, with their types");
+    const std::vector<std::string> log = process.log();
+    const auto inserted = std::find(log.begin(), log.end(),
+                                    "inserted: " + chairText + " as block Chair, layer FURNITURE, colour 7, scale 1");
+    check(inserted != log.end(), "the host's command line inserted the drawing on its layer");
     int activeDocumentLookUps = 0;
     for (const std::string &line : process.log())
         activeDocumentLookUps += line == "Application.ActiveDocument GET" ? 1 : 0;
@@ -226,6 +241,24 @@ void insertionSequence()
           "ActiveDocument fetched anew for every document call (" + std::to_string(activeDocumentLookUps) + ")");
     const auto opened = host->open(L"C:\\Lib\\Table.dwg");
     check(opened.ok(), "Documents.Open");
+    process.quit();
+}
+
+void routineNotLoaded()
+{
+    TestHost process(L"noroutine", L"--no-routine");
+    auto host = process.connect();
+    check(host != nullptr, "routine not loaded: connects");
+    if (!host)
+        return;
+    insertDrawing(*host, drawingFile(L"Chair.dwg"));
+    const auto state = host->getVariable(L"users5");
+    check(state.ok() && std::get<std::wstring>(*state.value) == L"Tessarin:start",
+          "routine not loaded: users5 still says only that the hand-over started");
+    const std::vector<std::string> log = process.log();
+    check(std::find(log.begin(), log.end(), "command line: Unknown command \"TESSARININ\".  Press F1 for help.")
+              != log.end(),
+          "routine not loaded: the command line answers as AutoCAD does");
     process.quit();
 }
 
@@ -289,7 +322,7 @@ void rejectedCallRetried()
 
 void typeMismatchFallback()
 {
-    TestHost process(L"realuserr", L"--real-userr");
+    TestHost process(L"realuserr", L"");
     auto host = process.connect();
     check(host != nullptr, "real USERR: connects");
     if (!host)
@@ -527,6 +560,7 @@ int wmain(int argc, wchar_t **argv)
     const std::vector<std::pair<const char *, std::function<void()>>> cases = {
         {"host not running", hostNotRunning},
         {"insertion sequence", insertionSequence},
+        {"routine not loaded", routineNotLoaded},
         {"no document", noDocument},
         {"rejected call retried", rejectedCallRetried},
         {"type mismatch fallback", typeMismatchFallback},

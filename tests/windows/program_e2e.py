@@ -237,8 +237,9 @@ def main():
     ]
     check(calls == expected, "a double-click hands the drawing over: every call, in order, with its type",
           "\n     ".join(calls))
-    check(any(line == f"routine: inserted {first}, users5 set to Tessarin:done" for line in host.lines()),
-          "the routine confirmed the insertion")
+    made = f"inserted: {first} as block {Path(names[0]).stem}, layer 0, colour 7, scale 1"
+    check(made in host.lines(), "the shipped routine inserted the drawing through the host's command line",
+          "\n     ".join(line for line in host.lines() if not line.startswith(("Document.", "Application."))))
     check("/" not in first and "/" not in "".join(calls), "the drawing's path reaches the host in Windows' form")
     check(wait_for(lambda: geometry(main_window)[3] < 40, 10), "the window rolled up to its strip",
           f"height {geometry(main_window)[3]}")

@@ -1,28 +1,39 @@
 // A stand-in CAD host for the COM backend's tests under Wine: an automation application object with
 // the members the program calls (Caption, Documents.Count, Documents.Open, ActiveDocument with
 // SetVariable, GetVariable and SendCommand), registered in the running-object table under a host
-// identifier. Every call is written to a log with the types of its arguments.
+// identifier. Every call is written to a log with the types of its arguments. Behind the document
+// lies the stand-in host's AutoCAD model: typed system variables, the command line, and the shipped
+// AutoLISP routine loaded into it, so that "TessarinIn" runs the routine as AutoCAD would. The
+// command line's history goes to the log as "command line: ..." and each insertion made as
+// "inserted: ...".
 //
-//   testhost.exe --log FILE [--progid ID] [--no-document] [--reject N] [--busy-filter N]
-//                [--die-after N] [--real-userr] [--command-delay-ms N] [--register-only]
+//   testhost.exe --log FILE [--progid ID] [--routine FILE | --no-routine] [--no-document] [--reject N]
+//                [--busy-filter N] [--die-after N] [--command-delay-ms N] [--register-only] [--window]
+//
+// --routine FILE     the AutoLISP routine to load; tessarin.lsp beside this program when not given
+// --no-routine       load none, as in an AutoCAD the routine was never loaded into
 //
 // --reject N         the first N calls are turned away as by a busy host (RPC_E_CALL_REJECTED)
 // --busy-filter N    the first N incoming calls are turned away by the host's message filter
 //                    (SERVERCALL_RETRYLATER), as a busy host's COM does
 // --die-after N      the process ends in the middle of call N+1, before answering it
-// --real-userr       userr1-userr3 hold reals and refuse a 16-bit number (DISP_E_TYPEMISMATCH)
 // --register-only    write the identifier's registration and end, so that a connect finds the
 //                    identifier but no running host
 // --window           show a main window titled with the application's caption, as a host does
 //
 // It also answers a "Quit" call of its own, which withdraws it from the table and ends it.
 
+#include "hostsim/autocad/cadsession.h"
+
 #include <ole2.h>
 #include <oleauto.h>
 #include <windows.h>
 
 #include <cwchar>
-#include <map>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +50,8 @@ struct Options
     int reject = 0;
     int busyFilter = 0;
     int dieAfter = -1;
-    bool realUserr = false;
+    std::wstring routine;
+    bool noRoutine = false;
     DWORD commandDelayMs = 0;
     bool registerOnly = false;
     bool window = false;
@@ -50,9 +62,7 @@ struct HostState
     Options options;
     FILE *log = nullptr;
     int calls = 0;
-    std::map<std::wstring, std::wstring> textVariables;
-    std::map<std::wstring, double> realVariables;
-    std::map<std::wstring, short> shortVariables;
+    std::unique_ptr<autocadmodel::CadSession> session;
     DWORD registration = 0;
 };
 
@@ -87,12 +97,29 @@ std::string utf8(const std::wstring &text)
     return result;
 }
 
+std::wstring wide(const std::string &text)
+{
+    if (text.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring result(size_t(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), size);
+    return result;
+}
+
 std::wstring visible(const std::wstring &text)
 {
     std::wstring shown;
     for (wchar_t c : text)
         shown += c == L'\r' ? std::wstring(L"\\r") : c == L'\x1b' ? std::wstring(L"\\e") : std::wstring(1, c);
     return shown;
+}
+
+std::wstring number(double value)
+{
+    wchar_t buffer[64];
+    swprintf(buffer, 64, L"%g", value);
+    return buffer;
 }
 
 std::wstring typeName(VARTYPE type)
@@ -125,11 +152,8 @@ std::wstring describe(const VARIANT &value)
         return text + std::to_wstring(value.iVal);
     case VT_I4:
         return text + std::to_wstring(value.lVal);
-    case VT_R8: {
-        wchar_t buffer[64];
-        swprintf(buffer, 64, L"%g", value.dblVal);
-        return text + buffer;
-    }
+    case VT_R8:
+        return text + number(value.dblVal);
     case VT_BSTR:
         return text + visible(value.bstrVal ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal)) : L"");
     default:
@@ -144,13 +168,6 @@ void writeLog(const std::wstring &line)
     const std::string bytes = utf8(line) + "\n";
     fwrite(bytes.data(), 1, bytes.size(), g_state->log);
     fflush(g_state->log);
-}
-
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t &c : text)
-        c = wchar_t(towlower(c));
-    return text;
 }
 
 HRESULT raise(EXCEPINFO *exception, HRESULT code, const wchar_t *text)
@@ -289,59 +306,57 @@ protected:
         if (arguments.empty() || arguments[0]->vt != VT_BSTR)
             return DISP_E_TYPEMISMATCH;
         const std::wstring first(arguments[0]->bstrVal, SysStringLen(arguments[0]->bstrVal));
+        autocadmodel::CadSession &session = *state.session;
         if (member == L"SetVariable") {
             if (arguments.size() != 2)
                 return DISP_E_BADPARAMCOUNT;
-            const std::wstring name = lower(first);
             const VARIANT &value = *arguments[1];
-            const bool isReal = name.rfind(L"userr", 0) == 0;
-            if (isReal && state.options.realUserr) {
-                if (value.vt != VT_R8) {
-                    if (badArgument)
-                        *badArgument = 0;
-                    return DISP_E_TYPEMISMATCH;
-                }
-                state.realVariables[name] = value.dblVal;
-            } else if (value.vt == VT_BSTR) {
-                state.textVariables[name] = std::wstring(value.bstrVal, SysStringLen(value.bstrVal));
-            } else if (value.vt == VT_I2) {
-                state.shortVariables[name] = value.iVal;
-            } else if (value.vt == VT_R8) {
-                state.realVariables[name] = value.dblVal;
-            } else {
+            autocadmodel::VariableValue modelValue;
+            if (value.vt == VT_BSTR)
+                modelValue = utf8(std::wstring(value.bstrVal, SysStringLen(value.bstrVal)));
+            else if (value.vt == VT_I2)
+                modelValue = std::int32_t(value.iVal);
+            else if (value.vt == VT_R8)
+                modelValue = value.dblVal;
+            else
                 return raise(exception, E_INVALIDARG, L"Invalid argument value");
+            switch (session.setVariable(utf8(first), modelValue)) {
+            case autocadmodel::CadSession::Access::Done:
+                return S_OK;
+            case autocadmodel::CadSession::Access::WrongType:
+                // AutoCAD raises an automation error carrying the type mismatch, not the bare code.
+                if (badArgument)
+                    *badArgument = 0;
+                return raise(exception, DISP_E_TYPEMISMATCH, L"Invalid argument value");
+            case autocadmodel::CadSession::Access::ReadOnly:
+                return raise(exception, E_INVALIDARG, L"Error setting system variable");
+            case autocadmodel::CadSession::Access::Unknown:
+                break;
             }
-            return S_OK;
+            return raise(exception, E_INVALIDARG, L"Error setting system variable");
         }
         if (member == L"GetVariable") {
-            const std::wstring name = lower(first);
-            if (auto text = state.textVariables.find(name); text != state.textVariables.end()) {
-                returnText(result, text->second);
-            } else if (auto real = state.realVariables.find(name); real != state.realVariables.end()) {
-                if (result) {
-                    VariantInit(result);
-                    result->vt = VT_R8;
-                    result->dblVal = real->second;
-                }
-            } else if (auto number = state.shortVariables.find(name); number != state.shortVariables.end()) {
-                if (result) {
-                    VariantInit(result);
-                    result->vt = VT_I2;
-                    result->iVal = number->second;
-                }
-            } else {
+            const std::optional<autocadmodel::VariableValue> value = session.variable(utf8(first));
+            if (!value)
                 return raise(exception, E_INVALIDARG, L"Error getting system variable");
+            if (result) {
+                VariantInit(result);
+                if (const auto *text = std::get_if<std::string>(&*value)) {
+                    returnText(result, wide(*text));
+                } else if (const auto *number = std::get_if<std::int32_t>(&*value)) {
+                    result->vt = VT_I2;
+                    result->iVal = short(*number);
+                } else {
+                    result->vt = VT_R8;
+                    result->dblVal = std::get<double>(*value);
+                }
             }
             return S_OK;
         }
         if (member == L"SendCommand") {
             if (state.options.commandDelayMs > 0)
                 Sleep(state.options.commandDelayMs);
-            // The insertion routine's side: it confirms through users5.
-            if (first == L"TessarinIn\r" && state.textVariables[L"users5"] == L"Tessarin:start") {
-                state.textVariables[L"users5"] = L"Tessarin:done";
-                writeLog(L"routine: inserted " + state.textVariables[L"users4"] + L", users5 set to Tessarin:done");
-            }
+            session.type(utf8(first));
             return S_OK;
         }
         return DISP_E_MEMBERNOTFOUND;
@@ -456,6 +471,39 @@ bool registerProgId(const std::wstring &progId)
     return written == ERROR_SUCCESS;
 }
 
+std::wstring besideThisProgram(const wchar_t *name)
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    folder.erase(folder.find_last_of(L'\\') + 1);
+    return folder + name;
+}
+
+// The drawing behind the document, with the routine loaded into it unless told otherwise.
+bool startSession(HostState &state)
+{
+    state.session = std::make_unique<autocadmodel::CadSession>();
+    state.session->lineWritten = [](const std::string &line) { writeLog(L"command line: " + wide(line)); };
+    state.session->insertionFinished = [](const autocadmodel::Insertion &made) {
+        writeLog(L"inserted: " + wide(made.file) + L" as block " + wide(made.block) + L", layer "
+                 + wide(made.layer) + L", colour " + std::to_wstring(made.colour) + L", scale "
+                 + number(made.scale) + (made.attached ? L", attached" : L"")
+                 + (made.exploded ? L", exploded" : L""));
+    };
+    if (state.options.noRoutine)
+        return true;
+    const std::wstring path = state.options.routine.empty() ? besideThisProgram(L"tessarin.lsp") : state.options.routine;
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    const std::string source{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string error;
+    if (!file || !state.session->loadRoutine(source, &error)) {
+        fwprintf(stderr, L"testhost: cannot load the routine %ls: %hs\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
 Options parse(int argc, wchar_t **argv)
 {
     Options options;
@@ -474,8 +522,10 @@ Options parse(int argc, wchar_t **argv)
             options.busyFilter = _wtoi(next().c_str());
         else if (argument == L"--die-after")
             options.dieAfter = _wtoi(next().c_str());
-        else if (argument == L"--real-userr")
-            options.realUserr = true;
+        else if (argument == L"--routine")
+            options.routine = next();
+        else if (argument == L"--no-routine")
+            options.noRoutine = true;
         else if (argument == L"--command-delay-ms")
             options.commandDelayMs = DWORD(_wtoi(next().c_str()));
         else if (argument == L"--register-only")
@@ -501,6 +551,8 @@ int wmain(int argc, wchar_t **argv)
         return 0;
     if (!state.options.log.empty())
         state.log = _wfopen(state.options.log.c_str(), L"ab");
+    if (!startSession(state))
+        return 2;
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     static BusyFilter busyFilter;

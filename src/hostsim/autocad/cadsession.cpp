@@ -102,8 +102,10 @@ void CadSession::runLisp(const std::function<std::optional<Value>()> &evaluate)
     runRoutine([&] {
         // As at AutoCAD's command line, the value a command or an expression returns is shown.
         const std::optional<Value> result = evaluate();
-        if (result && *result != m_machine.quietValue())
-            print("\n" + autolisp::printed(*result, true));
+        if (result && *result != m_machine.quietValue()) {
+            print("\n");
+            print(autolisp::printed(*result, true));
+        }
         return result.has_value();
     });
 }

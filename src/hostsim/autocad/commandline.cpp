@@ -56,7 +56,8 @@ std::string colourName(int colour)
 bool surelyMissing(const std::string &path)
 {
     std::error_code error;
-    const std::filesystem::path file(path);
+    // UTF-8 whatever the system's code page, as the model's text is.
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
     return file.is_absolute() && !std::filesystem::exists(file, error);
 }
 

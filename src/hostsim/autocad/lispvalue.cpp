@@ -161,10 +161,15 @@ std::string printedAt(const Value &value, bool escape, int depth)
             return "(...)";
         std::string text = "(";
         Value cell = value;
-        for (bool first = true; isA(cell, Type::List); cell = cell->cdr, first = false)
-            text += (first ? "" : " ") + printedAt(cell->car, escape, depth + 1);
-        if (cell)
-            text += " . " + printedAt(cell, escape, depth + 1);
+        for (bool first = true; isA(cell, Type::List); cell = cell->cdr, first = false) {
+            if (!first)
+                text += ' ';
+            text += printedAt(cell->car, escape, depth + 1);
+        }
+        if (cell) {
+            text += " . ";
+            text += printedAt(cell, escape, depth + 1);
+        }
         return text + ")";
     }
     }

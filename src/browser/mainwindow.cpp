@@ -229,7 +229,7 @@ void MainWindow::connectHostActions()
     HostActions *actions = m_context.hostActions;
     connect(actions, &HostActions::hostNotRunning, this, [this] { messageboxes::hostNotRunning(this)->exec(); });
     // The search window's insertions come through here too: every failure reaches the drafter.
-    connect(actions, &HostActions::insertionProblem, this,
+    connect(actions, &HostActions::hostProblem, this,
             [this](const QString &text) { messageboxes::problem(this, text)->exec(); });
     connect(actions, &HostActions::rollupRequested, this, &MainWindow::RollupForm);
     connect(actions, &HostActions::minimizeRequested, this, &QWidget::showMinimized);

@@ -75,7 +75,7 @@ struct CliHost
         QObject::connect(&actions, &HostActions::hostNotRunning, [&context, this] {
             reportCliError(context, QStringLiteral("%1 is not running").arg(actions.hostIdentifier()), kExitFailure);
         });
-        QObject::connect(&actions, &HostActions::insertionProblem,
+        QObject::connect(&actions, &HostActions::hostProblem,
                          [&context](const QString &text) { reportCliError(context, text, kExitFailure); });
     }
 };
@@ -118,10 +118,19 @@ int runInfoCommand(CliContext &context)
     if (!context.arguments.isEmpty())
         return reportCliError(context, QStringLiteral("usage: info [--host-version V]"), kExitUsage);
     CliHost host(context, *version);
-    const std::optional<bool> sent = host.actions.showInformation();
-    if (!sent)
+    const std::optional<InfoOutcome> outcome = host.actions.showInformation();
+    if (!outcome)
         return kExitFailure;
-    if (!*sent)
-        return reportCliError(context, QStringLiteral("the host did not take the information command"), kExitFailure);
-    return kExitSuccess;
+    switch (*outcome) {
+    case InfoOutcome::Answered:
+        QTextStream(stdout) << "the insertion routine answered\n";
+        return kExitSuccess;
+    case InfoOutcome::RoutineNotLoaded:
+        return kExitFailure; // the problem has been reported
+    case InfoOutcome::NotAnswered:
+        return reportCliError(context, QStringLiteral("the host's insertion routine did not confirm"), kExitFailure);
+    case InfoOutcome::NotSent:
+        break;
+    }
+    return reportCliError(context, QStringLiteral("the host did not take the information command"), kExitFailure);
 }

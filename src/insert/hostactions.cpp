@@ -38,7 +38,7 @@ std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPat
     activateHostWindow(*host);
     const InsertResult result = ::insertDrawing(drawingPath, *host, m_settings, [this] { Q_EMIT rollupRequested(); });
     if (const QString problem = ::insertionProblem(result, drawingPath); !problem.isEmpty())
-        Q_EMIT insertionProblem(problem);
+        Q_EMIT hostProblem(problem);
     return result;
 }
 
@@ -54,11 +54,14 @@ bool HostActions::openDrawings(const QStringList &drawingPaths)
     return true;
 }
 
-std::optional<bool> HostActions::showInformation()
+std::optional<InfoOutcome> HostActions::showInformation()
 {
     const std::unique_ptr<HostApplication> host = connectToHost();
     if (!host)
         return std::nullopt;
-    return sendInfoCommand(
+    const InfoOutcome outcome = sendInfoCommand(
         *host, [this] { Q_EMIT minimizeRequested(); }, [this] { Q_EMIT restoreRequested(); });
+    if (outcome == InfoOutcome::RoutineNotLoaded)
+        Q_EMIT hostProblem(routineNotLoadedProblem());
+    return outcome;
 }

@@ -33,7 +33,7 @@ public:
     const QString &hostIdentifier() const { return m_hostIdentifier; }
 
     // A double-click's insertion: connect, bring the host forward, hand the drawing over (which asks for
-    // the roll-up once the hand-over has begun); insertionProblem when the drafter must hear of the
+    // the roll-up once the hand-over has begun); hostProblem when the drafter must hear of the
     // outcome. Nothing when the host does not run.
     std::optional<InsertResult> insertDrawing(const QString &drawingPath);
 
@@ -42,14 +42,15 @@ public:
     bool openDrawings(const QStringList &drawingPaths);
 
     // The routine's information command: connect (the host's window stays where it is), minimize,
-    // send, restore. Nothing when the host does not run, else whether the host took the command.
-    std::optional<bool> showInformation();
+    // send, restore; hostProblem when the routine is not loaded. Nothing when the host does not run.
+    std::optional<InfoOutcome> showInformation();
 
 Q_SIGNALS:
     // "Start AutoCAD and try again." is the window's to show.
     void hostNotRunning();
-    // The insertion did not happen, or not as it should: the text tells the drafter why and what to do.
-    void insertionProblem(const QString &text);
+    // An insertion or the information did not happen, or not as it should: the text tells the drafter
+    // why and what to do.
+    void hostProblem(const QString &text);
     void rollupRequested();
     void minimizeRequested();
     void restoreRequested();

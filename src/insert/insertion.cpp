@@ -90,10 +90,7 @@ QString insertionProblem(const InsertResult &result, const QString &drawingPath)
     case InsertOutcome::NotConfirmed:
         return {};
     case InsertOutcome::RoutineNotLoaded:
-        return QStringLiteral(
-            "AutoCAD does not know the command TessarinIn: Tessarin's insertion routine is not loaded in this "
-            "drawing.\n\nLoad tessarin.lsp from Tessarin's program folder with APPLOAD (its Startup Suite loads it "
-            "in every drawing), or ask your CAD manager to load it for the office.");
+        return routineNotLoadedProblem();
     case InsertOutcome::RoutineFailed:
         return QStringLiteral("AutoCAD could not insert %1:\n%2").arg(files::fileNameOf(drawingPath), result.detail);
     case InsertOutcome::NoDocument:
@@ -109,12 +106,34 @@ QString insertionProblem(const InsertResult &result, const QString &drawingPath)
     return {};
 }
 
-bool sendInfoCommand(HostApplication &host, const std::function<void()> &minimize, const std::function<void()> &restore)
+QString routineNotLoadedProblem()
 {
+    return QStringLiteral(
+        "AutoCAD does not know Tessarin's commands: its insertion routine is not loaded in this drawing.\n\n"
+        "Tessarin's installer has AutoCAD 2021 and later load it in every drawing (the Tessarin.bundle folder in "
+        "%ProgramData%\\Autodesk\\ApplicationPlugins). Without it, load tessarin.lsp from Tessarin's program "
+        "folder with APPLOAD (its Startup Suite loads it in every drawing), or ask your CAD manager.");
+}
+
+InfoOutcome sendInfoCommand(HostApplication &host, const std::function<void()> &minimize,
+                            const std::function<void()> &restore)
+{
+    if (!host.SetVariable(kConfirmation.toString(), kStartMarker.toString()).ok())
+        return InfoOutcome::NotSent;
     if (minimize)
         minimize();
     const bool sent = host.SendCommand(kInfoCommand.toString()).ok();
     if (restore)
         restore();
-    return sent;
+    if (!sent)
+        return InfoOutcome::NotSent;
+    const HostResult<HostValue> answer = host.GetVariable(kConfirmation.toString());
+    if (!answer.ok())
+        return InfoOutcome::NotSent;
+    const QString text = hostValueText(*answer.value);
+    if (text == kDoneMarker) {
+        skipIfFailed(host.SetVariable(kConfirmation.toString(), QString()), kConfirmation);
+        return InfoOutcome::Answered;
+    }
+    return text == kStartMarker ? InfoOutcome::RoutineNotLoaded : InfoOutcome::NotAnswered;
 }

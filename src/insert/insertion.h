@@ -38,6 +38,17 @@ InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, Cu
 // What the drafter is told about an insertion's outcome, in plain words; empty when all went well.
 QString insertionProblem(const InsertResult &result, const QString &drawingPath);
 
-// Sends the information command between the two callbacks; false when the command failed.
-bool sendInfoCommand(HostApplication &host, const std::function<void()> &minimize = {},
-                     const std::function<void()> &restore = {});
+enum class InfoOutcome {
+    Answered,         // the routine showed its information and set the done marker
+    RoutineNotLoaded, // users5 still holds the start marker: the drawing does not know tessarininfo
+    NotAnswered,      // users5 holds something else: another tool changed it
+    NotSent,          // the host took neither the marker nor the command (no drawing open, busy, gone)
+};
+
+// Sends the information command between the two callbacks, marked as a hand-over is, so that the
+// answer tells whether the routine is loaded.
+InfoOutcome sendInfoCommand(HostApplication &host, const std::function<void()> &minimize = {},
+                            const std::function<void()> &restore = {});
+
+// What the drafter is told when the routine is not loaded in the active drawing.
+QString routineNotLoadedProblem();

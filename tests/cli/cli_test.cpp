@@ -137,10 +137,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hostVersion");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("confirmed") << QStringList{} << u"24"_s << 0 << QString();
-        QTest::newRow("not running") << QStringList{} << u"25"_s << 1 << u"AutoCAD.Application.25 is not running"_s;
-        QTest::newRow("no document") << QStringList{u"--no-document"_s} << u"24"_s << 1 << u"no drawing open"_s;
-        QTest::newRow("no routine") << QStringList{u"--no-routine"_s} << u"24"_s << 1 << u"routine is not loaded"_s;
+        QTest::addColumn<int>("infoExitCode"); // info asks release 24, which runs
+        QTest::addColumn<QString>("infoOutput");
+        QTest::newRow("confirmed") << QStringList{} << u"24"_s << 0 << QString() << 0
+                                   << u"the insertion routine answered\n"_s;
+        QTest::newRow("not running") << QStringList{} << u"25"_s << 1 << u"AutoCAD.Application.25 is not running"_s
+                                     << 0 << u"the insertion routine answered\n"_s;
+        QTest::newRow("no document") << QStringList{u"--no-document"_s} << u"24"_s << 1 << u"no drawing open"_s << 1
+                                     << QString();
+        QTest::newRow("no routine") << QStringList{u"--no-routine"_s} << u"24"_s << 1 << u"routine is not loaded"_s
+                                    << 1 << QString();
     }
     void insertAndInfoReportTheOutcome()
     {
@@ -154,8 +160,9 @@ private Q_SLOTS:
         const CliRun run = runCli({u"insert"_s, drawing, u"--host-version"_s, hostVersion});
         QTEST(run.exitCode, "exitCode");
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
-        QCOMPARE(runCli({u"info"_s, u"--host-version"_s, u"24"_s}).exitCode,
-                 hostArguments.contains(u"--no-document"_s) ? 1 : 0);
+        const CliRun info = runCli({u"info"_s, u"--host-version"_s, u"24"_s});
+        QTEST(info.exitCode, "infoExitCode");
+        QTEST(info.out, "infoOutput");
     }
 
     void insertNeedsAHostVersion()

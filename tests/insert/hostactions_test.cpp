@@ -128,9 +128,22 @@ private Q_SLOTS:
         HostSimProcess hostsim;
         QVERIFY(hostsim.start());
         Fixture fixture;
-        QCOMPARE(fixture.actions.showInformation(), true); // the host's window is not brought forward
+        QCOMPARE(fixture.actions.showInformation(), InfoOutcome::Answered); // the host's window stays behind
         QCOMPARE(fixture.recorder.steps, (QStringList{u"minimize"_s, u"restore"_s}));
-        QCOMPARE(requestSummary(hostsim), QStringList{u"sendCommand tessarininfo"_s});
+        QCOMPARE(requestSummary(hostsim), (QStringList{u"setVariable"_s, u"sendCommand tessarininfo"_s,
+                                                       u"getVariable"_s, u"setVariable"_s}));
+    }
+
+    void informationWithoutTheRoutineTellsHowToLoadIt()
+    {
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start({u"--no-routine"_s}));
+        Fixture fixture;
+        QStringList problems;
+        QObject::connect(&fixture.actions, &HostActions::hostProblem, [&](const QString &text) { problems << text; });
+        QCOMPARE(fixture.actions.showInformation(), InfoOutcome::RoutineNotLoaded);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().contains(u"Tessarin.bundle"_s));
     }
 };
 

@@ -81,7 +81,8 @@ private Q_SLOTS:
     void hostNotRunningIsNoConnection();
     void restartedHostIsReachedAgain();
     void busyHostIsAskedAgain();
-    void infoCommandBetweenMinimizeAndRestore();
+    void infoCommandTellsWhetherTheRoutineAnswered_data();
+    void infoCommandTellsWhetherTheRoutineAnswered();
     void socketAdmitsItsOwnerAlone();
 };
 
@@ -162,7 +163,7 @@ void InsertionTest::missingRoutineLeavesTheStartMarker()
     CurrentBlockSettings current;
     const InsertResult result = insertDrawing(drawing, *connector.connect(kIdentifier), current);
     QCOMPARE(result.outcome, InsertOutcome::RoutineNotLoaded);
-    QVERIFY(insertionProblem(result, drawing).contains(u"APPLOAD"_s));
+    QVERIFY(insertionProblem(result, drawing).contains(u"Tessarin.bundle"_s));
     QCOMPARE(hostsim.requests(), insertionRequests(drawing, current.value(), false));
     QVERIFY(hostsim.commandLine().contains(u"Unknown command \"TESSARININ\".  Press F1 for help."_s));
     const HostResult<HostValue> users5 = connector.connect(kIdentifier)->GetVariable(u"users5"_s);
@@ -262,16 +263,38 @@ void InsertionTest::busyHostIsAskedAgain()
     QCOMPARE(requests.mid(3), insertionRequests(drawing, current.value(), true));
 }
 
-void InsertionTest::infoCommandBetweenMinimizeAndRestore()
+void InsertionTest::infoCommandTellsWhetherTheRoutineAnswered_data()
 {
+    QTest::addColumn<QStringList>("hostArguments");
+    QTest::addColumn<InfoOutcome>("outcome");
+    QTest::addColumn<QString>("users5After");
+    QTest::addColumn<QString>("commandLineHas");
+    QTest::newRow("routine loaded") << QStringList() << InfoOutcome::Answered << QString()
+                                    << u"Tessarin's insertion routine is loaded"_s;
+    QTest::newRow("routine not loaded") << QStringList{u"--no-routine"_s} << InfoOutcome::RoutineNotLoaded
+                                        << u"Tessarin:start"_s << u"Unknown command \"TESSARININFO\""_s;
+}
+
+void InsertionTest::infoCommandTellsWhetherTheRoutineAnswered()
+{
+    QFETCH(QStringList, hostArguments);
     HostSimProcess hostsim;
-    QVERIFY(hostsim.start());
+    QVERIFY(hostsim.start(hostArguments));
     LocalSocketConnector connector;
     QStringList steps;
-    QVERIFY(sendInfoCommand(
-        *connector.connect(kIdentifier), [&] { steps << u"minimize"_s; }, [&] { steps << u"restore"_s; }));
+    QTEST(sendInfoCommand(
+              *connector.connect(kIdentifier), [&] { steps << u"minimize"_s; }, [&] { steps << u"restore"_s; }),
+          "outcome");
     QCOMPARE(steps, (QStringList{u"minimize"_s, u"restore"_s}));
-    QCOMPARE(hostsim.requests(), QList<QJsonObject>{command(u"tessarininfo\r"_s)});
+    QList<QJsonObject> expected = {setText(u"users5"_s, u"Tessarin:start"_s), command(u"tessarininfo\r"_s),
+                                   getVariable(u"users5"_s)};
+    QFETCH(QString, users5After);
+    if (users5After.isEmpty())
+        expected << setText(u"users5"_s, QString());
+    QCOMPARE(hostsim.requests(), expected);
+    QTEST(hostValueText(*connector.connect(kIdentifier)->GetVariable(u"users5"_s).value), "users5After");
+    QFETCH(QString, commandLineHas);
+    QVERIFY2(hostsim.commandLine().join(u'\n').contains(commandLineHas), qPrintable(hostsim.commandLine().join(u'\n')));
 }
 
 void InsertionTest::socketAdmitsItsOwnerAlone()

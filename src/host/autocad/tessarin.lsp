@@ -4,13 +4,16 @@
 ;;; docs/host-protocol.md in Tessarin's sources): it sets USERS5 to the start marker, USERS1 to USERS4
 ;;; and USERR1 to USERR3 to the drawing and its block settings, and sends TessarinIn. This file
 ;;; defines that command and tessarininfo. TessarinIn answers in USERS5: running while it waits for
-;;; the insertion point, done when it has finished, failed (with AutoCAD's message) after an error.
+;;; the insertion point, done when it has finished, failed (with AutoCAD's message) after an error;
+;;; tessarininfo answers done.
 ;;;
 ;;; AutoLISP keeps functions and variables under one name: never give a local or an argument the
 ;;; name of a function (a local named `command` hides AutoCAD's command function).
 ;;;
-;;; Load it in every drawing: APPLOAD and its Startup Suite, or a line (load "tessarin.lsp") in
-;;; acaddoc.lsp, with Tessarin's program folder on AutoCAD's support file search path.
+;;; Tessarin's installer has AutoCAD 2021 and later load it in every drawing: the Tessarin.bundle
+;;; folder in %ProgramData%\Autodesk\ApplicationPlugins, which AutoCAD trusts. Elsewhere, load it
+;;; with APPLOAD and its Startup Suite, or a line (load "tessarin.lsp") in acaddoc.lsp, from a
+;;; folder on AutoCAD's support file search path and in TRUSTEDPATHS (see SECURELOAD).
 
 (vl-load-com)
 
@@ -155,6 +158,8 @@
                  (if (= (getvar tessarin:drawing) "") "none" (getvar tessarin:drawing))
          )
   )
+  ;; Tells Tessarin that the routine answered.
+  (setvar tessarin:confirmation tessarin:done-marker)
   (princ)
 )
 

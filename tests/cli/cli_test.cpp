@@ -141,12 +141,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("infoOutput");
         QTest::newRow("confirmed") << QStringList{} << u"24"_s << 0 << QString() << 0
                                    << u"the insertion routine answered\n"_s;
-        QTest::newRow("not running") << QStringList{} << u"25"_s << 1 << u"AutoCAD.Application.25 is not running"_s
-                                     << 0 << u"the insertion routine answered\n"_s;
+        QTest::newRow("not running") << QStringList{} << u"25"_s << 1 << u"AutoCAD.Application.25 is not running"_s << 0
+                                     << u"the insertion routine answered\n"_s;
         QTest::newRow("no document") << QStringList{u"--no-document"_s} << u"24"_s << 1 << u"no drawing open"_s << 1
                                      << QString();
-        QTest::newRow("no routine") << QStringList{u"--no-routine"_s} << u"24"_s << 1 << u"routine is not loaded"_s
-                                    << 1 << QString();
+        QTest::newRow("no routine") << QStringList{u"--no-routine"_s} << u"24"_s << 1 << u"routine is not loaded"_s << 1
+                                    << QString();
     }
     void insertAndInfoReportTheOutcome()
     {

@@ -130,8 +130,8 @@ private Q_SLOTS:
         Fixture fixture;
         QCOMPARE(fixture.actions.showInformation(), InfoOutcome::Answered); // the host's window stays behind
         QCOMPARE(fixture.recorder.steps, (QStringList{u"minimize"_s, u"restore"_s}));
-        QCOMPARE(requestSummary(hostsim), (QStringList{u"setVariable"_s, u"sendCommand tessarininfo"_s,
-                                                       u"getVariable"_s, u"setVariable"_s}));
+        QCOMPARE(requestSummary(hostsim),
+                 (QStringList{u"setVariable"_s, u"sendCommand tessarininfo"_s, u"getVariable"_s, u"setVariable"_s}));
     }
 
     void informationWithoutTheRoutineTellsHowToLoadIt()

@@ -286,8 +286,8 @@ void InsertionTest::infoCommandTellsWhetherTheRoutineAnswered()
               *connector.connect(kIdentifier), [&] { steps << u"minimize"_s; }, [&] { steps << u"restore"_s; }),
           "outcome");
     QCOMPARE(steps, (QStringList{u"minimize"_s, u"restore"_s}));
-    QList<QJsonObject> expected = {setText(u"users5"_s, u"Tessarin:start"_s), command(u"tessarininfo\r"_s),
-                                   getVariable(u"users5"_s)};
+    QList<QJsonObject> expected
+        = {setText(u"users5"_s, u"Tessarin:start"_s), command(u"tessarininfo\r"_s), getVariable(u"users5"_s)};
     QFETCH(QString, users5After);
     if (users5After.isEmpty())
         expected << setText(u"users5"_s, QString());

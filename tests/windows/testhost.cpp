@@ -486,14 +486,14 @@ bool startSession(HostState &state)
     state.session = std::make_unique<autocadmodel::CadSession>();
     state.session->lineWritten = [](const std::string &line) { writeLog(L"command line: " + wide(line)); };
     state.session->insertionFinished = [](const autocadmodel::Insertion &made) {
-        writeLog(L"inserted: " + wide(made.file) + L" as block " + wide(made.block) + L", layer "
-                 + wide(made.layer) + L", colour " + std::to_wstring(made.colour) + L", scale "
-                 + number(made.scale) + (made.attached ? L", attached" : L"")
-                 + (made.exploded ? L", exploded" : L""));
+        writeLog(L"inserted: " + wide(made.file) + L" as block " + wide(made.block) + L", layer " + wide(made.layer)
+                 + L", colour " + std::to_wstring(made.colour) + L", scale " + number(made.scale)
+                 + (made.attached ? L", attached" : L"") + (made.exploded ? L", exploded" : L""));
     };
     if (state.options.noRoutine)
         return true;
-    const std::wstring path = state.options.routine.empty() ? besideThisProgram(L"tessarin.lsp") : state.options.routine;
+    const std::wstring path
+        = state.options.routine.empty() ? besideThisProgram(L"tessarin.lsp") : state.options.routine;
     std::ifstream file(std::filesystem::path(path), std::ios::binary);
     const std::string source{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::string error;

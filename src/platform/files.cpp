@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_WIN
+#include <windows.h>
+#elif defined(Q_OS_LINUX)
 #include <fcntl.h>
 #include <stdio.h>
 #endif
@@ -88,20 +90,14 @@ QString joinPath(const QString &folder, const QString &name)
     return qtFolder + QLatin1Char('/') + name;
 }
 
-MoveResult moveFileNoReplace(const QString &from, const QString &to)
+namespace {
+
+// Across volumes: a copy into a file that must be new, with the source's modification time, then the
+// source removed. A source that cannot be removed (a program holds it open) takes the copy back
+// with it, so the file is never left twice.
+MoveResult copyThenRemove(const QString &from, const QString &to)
 {
     using Status = MoveResult::Status;
-#ifdef Q_OS_LINUX
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return {Status::Moved, {}};
-    if (errno == EEXIST)
-        return {Status::DestinationExists, {}};
-    if (errno != EXDEV && errno != EINVAL)
-        return {Status::Failed, QString::fromLocal8Bit(std::strerror(errno))};
-#endif
-    // Another volume (or a file system without the flag): copy into a file that must be new.
     QFile input(from);
     if (!input.open(QIODevice::ReadOnly))
         return {Status::Failed, input.errorString()};
@@ -109,23 +105,57 @@ MoveResult moveFileNoReplace(const QString &from, const QString &to)
     if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return output.exists() ? MoveResult{Status::DestinationExists, {}}
                                : MoveResult{Status::Failed, output.errorString()};
+    auto fail = [&output](const QString &error) {
+        output.remove();
+        return MoveResult{Status::Failed, error};
+    };
     while (!input.atEnd()) {
         const QByteArray chunk = input.read(1 << 20);
-        if (chunk.isEmpty() && input.error() != QFile::NoError) {
-            output.remove();
-            return {Status::Failed, input.errorString()};
-        }
-        if (output.write(chunk) != chunk.size()) {
-            const QString error = output.errorString();
-            output.remove();
-            return {Status::Failed, error};
-        }
+        if (chunk.isEmpty() && input.error() != QFile::NoError)
+            return fail(input.errorString());
+        if (output.write(chunk) != chunk.size())
+            return fail(output.errorString());
     }
+    if (!output.flush())
+        return fail(output.errorString());
+    output.setFileTime(input.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
     output.close();
     output.setPermissions(input.permissions());
+    input.close();
     if (!input.remove())
-        return {Status::Failed, input.errorString()};
+        return fail(input.errorString());
     return {Status::Moved, {}};
+}
+
+} // namespace
+
+MoveResult moveFileNoReplace(const QString &from, const QString &to)
+{
+    using Status = MoveResult::Status;
+#ifdef Q_OS_WIN
+    // The system's own move: a rename on one volume, refused whole while a program (AutoCAD) holds the
+    // file open. No MOVEFILE_COPY_ALLOWED: its copy leaves the source behind when that cannot be
+    // deleted, so a move across volumes is ours.
+    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        return {Status::Moved, {}};
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return {Status::DestinationExists, {}};
+    if (error != ERROR_NOT_SAME_DEVICE)
+        return {Status::Failed, qt_error_string(int(error))};
+#elif defined(Q_OS_LINUX)
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return {Status::Moved, {}};
+    if (errno == EEXIST)
+        return {Status::DestinationExists, {}};
+    if (errno != EXDEV && errno != EINVAL) // EINVAL: a file system without the flag
+        return {Status::Failed, QString::fromLocal8Bit(std::strerror(errno))};
+#endif
+    return copyThenRemove(from, to);
 }
 
 } // namespace files

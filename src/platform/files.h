@@ -40,8 +40,10 @@ void sortByNameIgnoringCase(QStringList &names);
 QString joinPath(const QString &folder, const QString &name);
 
 // Moves a file to another name, folder or volume, never replacing a file at the destination, even
-// one that another program creates at the last moment (an atomic no-replace rename; across volumes a
-// copy into a newly created file, then the source removed).
+// one that another program creates at the last moment, and keeping its modification time: the
+// system's no-replace rename; across volumes a copy into a newly created file, then the source
+// removed. A file that cannot be moved whole (on Windows, one a program holds open) stays where it
+// was, and nowhere else.
 struct MoveResult
 {
     enum class Status { Moved, DestinationExists, Failed };

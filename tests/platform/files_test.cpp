@@ -2,9 +2,64 @@
 
 #include "testdir.h"
 
+#include <QDateTime>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A folder whose files cannot be removed while this lives: read-only for a user; append-only (which
+// holds root back too) for root.
+struct RemovalForbidden
+{
+    explicit RemovalForbidden(const QString &folder)
+        : path(QFile::encodeName(folder))
+    {
+        if (::geteuid() != 0) {
+            ok = ::chmod(path.constData(), 0500) == 0;
+            return;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_APPEND_FL, true)
+            && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~RemovalForbidden()
+    {
+        if (::geteuid() != 0) {
+            ::chmod(path.constData(), 0700);
+            return;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_APPEND_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    RemovalForbidden(const RemovalForbidden &) = delete;
+    RemovalForbidden &operator=(const RemovalForbidden &) = delete;
+
+    QByteArray path;
+    bool ok = false;
+};
+
+} // namespace
 
 class FilesTest : public QObject
 {
@@ -63,6 +118,69 @@ private Q_SLOTS:
         QCOMPARE(files::joinPath(QDir::toNativeSeparators(u"/lib/"_s), u"Chair.dwg"_s), u"/lib/Chair.dwg"_s);
         QCOMPARE(files::fileNameOf(u"/lib/Chair.dwg"_s), u"Chair.dwg"_s);
         QCOMPARE(files::fileNameOf(u"Chair.dwg"_s), u"Chair.dwg"_s);
+    }
+
+    // Within a folder the system renames; into a folder on another file system (/dev/shm, where the
+    // machine has one) it copies: either way the file arrives whole with its time, and only once.
+    void moveKeepsTheFileAndItsTime_data()
+    {
+        QTest::addColumn<bool>("otherVolume");
+        QTest::newRow("same volume") << false;
+        QTest::newRow("other volume") << true;
+    }
+    void moveKeepsTheFileAndItsTime()
+    {
+        QFETCH(bool, otherVolume);
+        TestDir dir;
+        std::optional<QTemporaryDir> elsewhere;
+        QString destination = dir.path(u"Moved/Chair.dwg"_s);
+        dir.make({u"Moved/"_s});
+        if (otherVolume) {
+            if (!QFileInfo(u"/dev/shm"_s).isWritable()
+                || QStorageInfo(u"/dev/shm"_s).device() == QStorageInfo(dir.path()).device())
+                QSKIP("no writable /dev/shm on a file system of its own here");
+            elsewhere.emplace(u"/dev/shm/tessarin-files-test-XXXXXX"_s);
+            destination = elsewhere->filePath(u"Chair.dwg"_s);
+        }
+        const QString source = dir.write(u"Chair.dwg"_s, QByteArray(3 << 20, 'x') + "end");
+        const QDateTime stamp(QDate(2019, 4, 1), QTime(8, 30, 15), Qt::UTC);
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        const files::MoveResult moved = files::moveFileNoReplace(source, destination);
+        QCOMPARE(moved.status, files::MoveResult::Status::Moved);
+        QVERIFY(!QFileInfo::exists(source));
+        QFile arrived(destination);
+        QVERIFY(arrived.open(QIODevice::ReadOnly));
+        QCOMPARE(arrived.size(), (3 << 20) + 3);
+        QCOMPARE(arrived.fileTime(QFileDevice::FileModificationTime), stamp);
+
+        const QString other = dir.write(u"Other.dwg"_s, "other");
+        QCOMPARE(files::moveFileNoReplace(other, destination).status, files::MoveResult::Status::DestinationExists);
+        QCOMPARE(dir.read(u"Other.dwg"_s), QByteArray("other"));
+    }
+
+    // A source the system will not remove: the copy made on the other volume goes again, so the
+    // drawing is not left twice.
+    void moveThatCannotRemoveTheSourceLeavesNoCopy()
+    {
+        if (!QFileInfo(u"/dev/shm"_s).isWritable())
+            QSKIP("no writable /dev/shm here");
+        TestDir dir;
+        QTemporaryDir elsewhere(u"/dev/shm/tessarin-files-test-XXXXXX"_s);
+        if (QStorageInfo(elsewhere.path()).device() == QStorageInfo(dir.path()).device())
+            QSKIP("/dev/shm is on the test folder's file system here");
+        const QString source = dir.write(u"Locked/Chair.dwg"_s, "drawing");
+        const RemovalForbidden locked(dir.path(u"Locked"_s));
+        if (!locked.ok)
+            QSKIP("this file system keeps root from no folder's files (no append-only attribute)");
+        const files::MoveResult moved = files::moveFileNoReplace(source, elsewhere.filePath(u"Chair.dwg"_s));
+        QCOMPARE(moved.status, files::MoveResult::Status::Failed);
+        QVERIFY(!moved.errorText.isEmpty());
+        QVERIFY(QFileInfo::exists(source));
+        QVERIFY(!QFileInfo::exists(elsewhere.filePath(u"Chair.dwg"_s)));
     }
 };
 

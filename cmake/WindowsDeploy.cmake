@@ -1,10 +1,22 @@
 # The Windows program as a CAD office installs it: the programs with the Qt, libsodium, SQLite and MinGW
 # runtime DLLs they load, Qt's Windows platform plugin and style, the help page, the routine to load in
-# AutoCAD, AutoCAD.Version and the licence texts.
+# AutoCAD with its autoloader bundle, AutoCAD.Version and the licence texts.
 #   cmake --install build/windows --prefix DIR     lays out a folder that runs as it is
 # Nothing in it refers back to the build machine.
 
 set(TESSARIN_HOST_RELEASE 24 CACHE STRING "The AutoCAD release written to AutoCAD.Version")
+
+# Version information in both programs.
+enable_language(RC)
+foreach(program tessarin tessarin-cli)
+    if(program STREQUAL "tessarin")
+        set(description "Tessarin, the drawing-library window beside AutoCAD")
+    else()
+        set(description "Tessarin's command line")
+    endif()
+    configure_file("${PROJECT_SOURCE_DIR}/src/app/version.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/${program}.rc" @ONLY)
+    target_sources(${program} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${program}.rc")
+endforeach()
 
 install(TARGETS tessarin tessarin-cli RUNTIME DESTINATION .)
 
@@ -29,8 +41,20 @@ install(FILES "${PROJECT_SOURCE_DIR}/docs/help.html" DESTINATION . RENAME tessar
 file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/AutoCAD.Version" "${TESSARIN_HOST_RELEASE}\r\n")
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/AutoCAD.Version" DESTINATION .)
 
-# Qt is linked dynamically under the LGPL; its licence texts and Debian's record of its sources go along.
+# Every DLL shipped comes with its licence: the notices name each one and carry the written offer of
+# Qt's source (Qt is linked dynamically under the LGPL); Debian's records of the sources go along.
+install(FILES "${PROJECT_SOURCE_DIR}/THIRD-PARTY.md" DESTINATION licences)
 install(FILES /usr/share/common-licenses/LGPL-3 /usr/share/common-licenses/GPL-3 DESTINATION licences)
 install(FILES /usr/share/doc/libqt6core6/copyright DESTINATION licences RENAME Qt-copyright.txt)
 install(FILES /usr/share/doc/libsodium23/copyright DESTINATION licences RENAME libsodium-copyright.txt)
+install(FILES /usr/share/doc/libsqlite3-0/copyright DESTINATION licences RENAME SQLite-copyright.txt)
+install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licences RENAME GCC-runtime-copyright.txt)
+install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION licences RENAME MinGW-w64-copyright.txt)
 install(FILES "${PROJECT_SOURCE_DIR}/src/host/autocad/tessarin.lsp" DESTINATION .)
+
+# The autoloader bundle, which the installer lays into AutoCAD's per-machine plug-in folder (and which a
+# portable installation copies there by hand).
+configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/PackageContents.xml.in"
+               "${CMAKE_CURRENT_BINARY_DIR}/PackageContents.xml" @ONLY)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/PackageContents.xml" DESTINATION Tessarin.bundle)
+install(FILES "${PROJECT_SOURCE_DIR}/src/host/autocad/tessarin.lsp" DESTINATION Tessarin.bundle/Contents)

@@ -1,12 +1,21 @@
 ; The installer a CAD office runs on every seat: Tessarin for all users in Program Files, a Start-menu
 ; entry, an uninstaller, the AutoCAD release written to AutoCAD.Version and, when given, the settings
 ; lock's initial password (its hashed form, from tessarin-cli password hash) written to Tessarin.pwd.
+; AutoCAD loads the insertion routine from the autoloader bundle laid into its per-machine plug-in
+; folder, %ProgramData%\Autodesk\ApplicationPlugins, which it trusts whatever SECURELOAD says.
+;
+; Over an earlier installation (an upgrade) it keeps that one's AutoCAD release and password unless
+; new ones are given, waits until no Tessarin runs from the folder, and lets the earlier uninstaller
+; remove exactly what it laid down, so that nothing this version no longer ships stays behind.
 ;
 ;   makensis -DVERSION=2.0.0 -DDEPLOY=<the folder cmake --install laid out> -DFILES=<uninstall list>
 ;            -DOUTFILE=<installer> tessarin.nsi                    (scripts/package-windows does this)
 ;
 ; Silent installation for deployment tools:
-;   Tessarin-2.0.0-Setup.exe /S [/RELEASE=24] [/PASSWORDHASH=$argon2id$...] [/D=C:\Program Files\Tessarin]
+;   Tessarin-2.0.0-Setup.exe /S [/RELEASE=24] [/PASSWORDHASH=$argon2id$...] [/WAIT=60]
+;                            [/D=C:\Program Files\Tessarin]
+; /WAIT=N  how many seconds a silent upgrade waits for a running Tessarin to close (60); exit code 3 when
+;          it does not, 2 for a password hash that is not one
 
 Unicode true
 Target amd64-unicode
@@ -18,10 +27,12 @@ RequestExecutionLevel admin
 !include LogicLib.nsh
 !include nsDialogs.nsh
 !include StrFunc.nsh
+!include TextFunc.nsh
 
 ${StrStr}
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessarin"
+!define PLUGIN_FOLDER "$APPDATA\Autodesk\ApplicationPlugins"
 
 Name "Tessarin ${VERSION}"
 OutFile "${OUTFILE}"
@@ -29,11 +40,22 @@ InstallDir "$PROGRAMFILES64\Tessarin"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "Tessarin ${VERSION}"
 
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1033 "ProductName" "Tessarin"
+VIAddVersionKey /LANG=1033 "CompanyName" "Tessarin"
+VIAddVersionKey /LANG=1033 "FileDescription" "Tessarin ${VERSION} Setup"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) the Tessarin developers"
+
 Var Release
+Var ReleaseGiven
 Var PasswordHash
+Var WaitSeconds
 Var ReleaseField
 Var PasswordHashField
 
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom SettingsPage SettingsPageLeave
 !insertmacro MUI_PAGE_INSTFILES
@@ -45,11 +67,19 @@ Function .onInit
     SetShellVarContext all
     SetRegView 64
     StrCpy $Release "24"
+    StrCpy $ReleaseGiven ""
+    StrCpy $WaitSeconds 60
     ${GetParameters} $0
     ClearErrors
     ${GetOptions} $0 "/RELEASE=" $1
     ${IfNot} ${Errors}
         StrCpy $Release $1
+        StrCpy $ReleaseGiven 1
+    ${EndIf}
+    ClearErrors
+    ${GetOptions} $0 "/WAIT=" $1
+    ${IfNot} ${Errors}
+        IntOp $WaitSeconds $1 + 0
     ${EndIf}
     ; The hash holds "/" (base64), so it runs to the next " /" rather than the next "/".
     ${StrStr} $1 $0 "/PASSWORDHASH="
@@ -65,6 +95,93 @@ Function .onInit
             StrCpy $PasswordHash $PasswordHash -1
         ${EndIf}
     ${EndIf}
+    Call KeepInstalledRelease
+    ${If} ${Silent}
+        Call CheckPasswordHash
+        ${If} $0 != ""
+            SetErrorLevel 2
+            Quit
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+; An upgrade keeps the release the earlier installation was told, unless a new one is given.
+Function KeepInstalledRelease
+    ${If} $ReleaseGiven == ""
+    ${AndIf} ${FileExists} "$INSTDIR\AutoCAD.Version"
+        ClearErrors
+        FileOpen $0 "$INSTDIR\AutoCAD.Version" r
+        FileRead $0 $1
+        FileClose $0
+        ${TrimNewLines} $1 $1
+        ${IfNot} ${Errors}
+        ${AndIf} $1 != ""
+            StrCpy $Release $1
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+Function DirectoryLeave
+    Call KeepInstalledRelease
+FunctionEnd
+
+; $0: empty when $PasswordHash is empty or an Argon2id hash as tessarin-cli password hash makes it,
+; else why not. Anything else would lock the settings for good, or put more than one line in the file.
+Function CheckPasswordHash
+    StrCpy $0 ""
+    ${If} $PasswordHash != ""
+        StrCpy $1 $PasswordHash 10
+        ${StrStr} $2 $PasswordHash " "
+        ${StrStr} $3 $PasswordHash "$\r"
+        ${StrStr} $4 $PasswordHash "$\n"
+        ${If} $1 != "$$argon2id$$"
+        ${OrIf} $2 != ""
+        ${OrIf} $3 != ""
+        ${OrIf} $4 != ""
+            StrCpy $0 "The password hash is not one that tessarin-cli password hash makes (it begins with $$argon2id$$)."
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+; Waits until no Tessarin of the installation runs: the user closes it and retries, or a silent
+; installation waits /WAIT seconds and ends with exit code 3.
+Function WaitUntilClosed
+    StrCpy $5 0
+    ${Do}
+        StrCpy $0 ""
+        ${If} ${FileExists} "$INSTDIR\tessarin.exe"
+            ClearErrors
+            FileOpen $1 "$INSTDIR\tessarin.exe" a
+            ${If} ${Errors}
+                StrCpy $0 1
+            ${Else}
+                FileClose $1
+            ${EndIf}
+        ${EndIf}
+        ${If} ${FileExists} "$INSTDIR\tessarin-cli.exe"
+            ClearErrors
+            FileOpen $1 "$INSTDIR\tessarin-cli.exe" a
+            ${If} ${Errors}
+                StrCpy $0 1
+            ${Else}
+                FileClose $1
+            ${EndIf}
+        ${EndIf}
+        ${If} $0 == ""
+            Return
+        ${EndIf}
+        ${If} ${Silent}
+            ${If} $5 >= $WaitSeconds
+                SetErrorLevel 3
+                Quit
+            ${EndIf}
+            Sleep 1000
+            IntOp $5 $5 + 1
+        ${Else}
+            MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Tessarin is running from $INSTDIR.$\r$\nClose it everywhere it is open on this computer, then click Retry." IDRETRY +2
+            Quit
+        ${EndIf}
+    ${Loop}
 FunctionEnd
 
 Function un.onInit
@@ -80,7 +197,7 @@ Function SettingsPage
     Pop $0
     ${NSD_CreateText} 0 22u 50u 12u $Release
     Pop $ReleaseField
-    ${NSD_CreateLabel} 0 46u 100% 28u "The initial password of the settings lock, in its hashed form (made by tessarin-cli password hash). Left empty, the block settings cannot be unlocked until one is set."
+    ${NSD_CreateLabel} 0 46u 100% 28u "The initial password of the settings lock, in its hashed form (made by tessarin-cli password hash). Left empty, an installed password is kept; with none, the block settings cannot be unlocked until one is set."
     Pop $0
     ${NSD_CreateText} 0 76u 100% 12u $PasswordHash
     Pop $PasswordHashField
@@ -94,11 +211,33 @@ Function SettingsPageLeave
         MessageBox MB_OK|MB_ICONEXCLAMATION "Give the AutoCAD release number, for example 24."
         Abort
     ${EndIf}
+    Call CheckPasswordHash
+    ${If} $0 != ""
+        MessageBox MB_OK|MB_ICONEXCLAMATION $0
+        Abort
+    ${EndIf}
 FunctionEnd
 
 Section "Tessarin"
+    InitPluginsDir
+    Call WaitUntilClosed
+    ; The earlier installation's uninstaller removes what it laid down; its password survives.
+    ${If} ${FileExists} "$INSTDIR\Uninstall.exe"
+        ${If} ${FileExists} "$INSTDIR\Tessarin.pwd"
+            CopyFiles /SILENT "$INSTDIR\Tessarin.pwd" "$PLUGINSDIR"
+        ${EndIf}
+        ExecWait '"$INSTDIR\Uninstall.exe" /S _?=$INSTDIR'
+        ${If} $PasswordHash == ""
+        ${AndIf} ${FileExists} "$PLUGINSDIR\Tessarin.pwd"
+            CopyFiles /SILENT "$PLUGINSDIR\Tessarin.pwd" "$INSTDIR"
+        ${EndIf}
+    ${EndIf}
+
     SetOutPath "$INSTDIR"
-    File /r "${DEPLOY}\*.*"
+    File /r /x Tessarin.bundle /x AutoCAD.Version "${DEPLOY}\*.*"
+    SetOutPath "${PLUGIN_FOLDER}\Tessarin.bundle"
+    File /r "${DEPLOY}\Tessarin.bundle\*.*"
+    SetOutPath "$INSTDIR"
 
     FileOpen $0 "$INSTDIR\AutoCAD.Version" w
     FileWrite $0 "$Release$\r$\n"
@@ -138,5 +277,9 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\Tessarin\Tessarin.lnk"
     Delete "$SMPROGRAMS\Tessarin\Tessarin Help.lnk"
     RMDir "$SMPROGRAMS\Tessarin"
+    ; The bundle's folder is ours by name; the plug-in folder stays unless nothing else is in it.
+    RMDir /r "${PLUGIN_FOLDER}\Tessarin.bundle"
+    RMDir "${PLUGIN_FOLDER}"
+    RMDir "$APPDATA\Autodesk"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -278,6 +278,17 @@ def main():
     # --- awkward input: a clear error, and nothing lost
     awkward_input(program, library, names, work)
 
+    # --- moving drawings by Windows' own rules, from the program's folder (its Qt beside it)
+    files_check = options.deploy.parent / "bin" / "windows_files_check.exe"
+    shutil.copy(files_check, program / files_check.name)
+    result = wine(program / files_check.name, windows_path(work))
+    lines = result.stdout.decode(errors="replace").splitlines()
+    for line in lines:
+        verdict, _, what = line.strip().partition(" ")
+        check(verdict == "pass", what)
+    check(result.returncode == 0 and lines, "the file checks ran", result.stderr.decode(errors="replace")[-400:])
+    (program / files_check.name).unlink()
+
     # --- no host: the message, and nothing sent
     host.stop()
     time.sleep(2)
@@ -435,36 +446,92 @@ def awkward_input(program, library, names, work):
 
 
 def installation(installer, library, testhost, work, password_hash):
-    """The installer, silently as a deployment tool runs it; the installed program; the uninstaller."""
+    """The installer, silently as a deployment tool runs it; the installed program; an upgrade over it;
+    the uninstaller."""
     target = Path(run(["winepath", "-u", "C:\\Program Files\\Tessarin"]).stdout.decode().strip())
-    result = wine(installer, "/S", "/RELEASE=24", "/PASSWORDHASH=" + password_hash, timeout=300)
-    run(["wineserver", "-w"], timeout=120)
-    check(result.returncode == 0 and (target / "tessarin.exe").exists(), "the installer installs silently")
-    version = (target / "AutoCAD.Version").read_bytes() if (target / "AutoCAD.Version").exists() else b""
-    check(version == b"24\r\n", "the release chosen is in AutoCAD.Version", repr(version))
-    stored = (target / "Tessarin.pwd").read_bytes() if (target / "Tessarin.pwd").exists() else b""
-    check(stored == password_hash.encode() + b"\r\n", "the initial password's hash is in Tessarin.pwd",
-          f"{stored!r} for {password_hash!r}")
+    bundle = Path(run(["winepath", "-u", "C:\\ProgramData\\Autodesk\\ApplicationPlugins\\Tessarin.bundle"])
+                  .stdout.decode().strip())
+
+    def install(*arguments, settle=True):
+        result = wine(installer, "/S", *arguments, timeout=300)
+        if settle:  # wineserver -w waits for every Windows program to end
+            run(["wineserver", "-w"], timeout=120)
+        return result.returncode
+
+    def installed_release():
+        return (target / "AutoCAD.Version").read_bytes() if (target / "AutoCAD.Version").exists() else b""
+
+    def installed_password():
+        return (target / "Tessarin.pwd").read_bytes() if (target / "Tessarin.pwd").exists() else b""
+
+    status = install("/RELEASE=24", "/PASSWORDHASH=DRAWINGS")
+    check(status == 2 and not target.exists(), "a password hash that is not one: exit code 2, nothing installed",
+          f"exit {status}")
+    status = install("/RELEASE=24", "/PASSWORDHASH=" + password_hash)
+    check(status == 0 and (target / "tessarin.exe").exists(), "the installer installs silently")
+    check(installed_release() == b"24\r\n", "the release chosen is in AutoCAD.Version", repr(installed_release()))
+    check(installed_password() == password_hash.encode() + b"\r\n", "the initial password's hash is in Tessarin.pwd",
+          f"{installed_password()!r} for {password_hash!r}")
     start_menu = Path(run(["winepath", "-u", "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"])
                       .stdout.decode().strip())
     check((start_menu / "Tessarin" / "Tessarin.lnk").exists(), "the Start menu has Tessarin")
     check((target / "tessarin.lsp").exists(), "the routine for AutoCAD lies beside the program")
+    package = (bundle / "PackageContents.xml").read_text(encoding="utf-8") if bundle.exists() else ""
+    check((bundle / "Contents" / "tessarin.lsp").read_bytes() == (target / "tessarin.lsp").read_bytes()
+          and 'ModuleName="./Contents/tessarin.lsp"' in package and 'PerDocument="True"' in package,
+          "the autoloader bundle lies in AutoCAD's per-machine plug-in folder")
+    check(not (target / "Tessarin.bundle").exists(), "and not in the program's folder")
+    utf16 = lambda text: text.encode("utf-16-le")
+    for program in ("tessarin.exe", "tessarin-cli.exe"):
+        binary = (target / program).read_bytes()
+        check(utf16("FileVersion") in binary and utf16("2.0.0") in binary and utf16("Tessarin") in binary,
+              f"{program} carries its version information")
+    check(utf16("2.0.0") in Path(installer).read_bytes(), "and so does the installer")
 
     host = TestHost(testhost, work / "host3.log")
+    drawing = sorted(library.glob("*.dwg"))[0]
+    cli = wine(target / "tessarin-cli.exe", "info")
+    check(cli.returncode == 0 and cli.stdout.decode(errors="replace").strip() == "the insertion routine answered",
+          "tessarin-cli.exe info reaches the host over COM and the routine answers",
+          f"exit {cli.returncode}: {cli.stdout!r} {cli.stderr!r}")
+    cli = wine(target / "tessarin-cli.exe", "insert", windows_path(drawing))
+    check(cli.returncode == 0 and any(line.startswith(f"inserted: {windows_path(drawing)} as block ")
+                                      for line in host.lines()),
+          "tessarin-cli.exe insert hands the drawing to the host over COM, and the routine inserts it",
+          f"exit {cli.returncode}: {cli.stderr!r}")
+
     installed = wine(target / "tessarin.exe", windows_path(library), wait=False)
     window = find_window("^Tessarin 2.0 - ", timeout=60)
     check(window is not None, "the installed program starts")
+    before = (target / "tessarin.exe").stat().st_mtime_ns
+    status = install("/WAIT=2", settle=False)
+    check(status == 3 and (target / "tessarin.exe").stat().st_mtime_ns == before,
+          "an upgrade while Tessarin runs waits, then ends with exit code 3 and the installation untouched",
+          f"exit {status}")
     if window:
         keys_to(window, "alt+F4")
     wait_for(lambda: installed.poll() is not None, 30)
     installed.kill()
     host.stop()
 
+    status = install("/RELEASE=25")
+    check(status == 0 and installed_release() == b"25\r\n"
+          and installed_password() == password_hash.encode() + b"\r\n",
+          "an upgrade with a new release takes it and keeps the password",
+          f"exit {status}, {installed_release()!r}, {installed_password()!r}")
+    status = install()
+    check(status == 0 and installed_release() == b"25\r\n"
+          and installed_password() == password_hash.encode() + b"\r\n"
+          and (bundle / "PackageContents.xml").exists(),
+          "an upgrade told nothing keeps the release and the password",
+          f"exit {status}, {installed_release()!r}, {installed_password()!r}")
+
     uninstall = wine(target / "Uninstall.exe", "/S", timeout=300)
     run(["wineserver", "-w"], timeout=120)
     check(wait_for(lambda: not target.exists(), 60), "the uninstaller leaves no trace of the program",
           str(sorted(p.name for p in target.rglob("*"))) if target.exists() else "")
     check(not (start_menu / "Tessarin").exists(), "nor of its Start-menu entry")
+    check(not bundle.exists() and not bundle.parent.exists(), "nor of the autoloader bundle")
     query = run(["wine", "reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessarin"])
     check(query.returncode != 0 and uninstall.returncode == 0, "nor of its registration")
 

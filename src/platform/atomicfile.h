@@ -1,9 +1,24 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QString>
 
-// Replaces a file's whole content atomically: a temporary file in the same folder, then a rename over
-// the old one, keeping its permissions. A crash leaves either the old or the new content, never half.
-// Returns false, and leaves the file as it was, when the write cannot be done.
-bool writeFileAtomically(const QString &filePath, QByteArrayView content);
+#include <optional>
+
+// Replaces a file's whole content atomically: a new temporary file in the same folder, then a rename
+// over the path as named. A crash leaves either the old or the new content, never half.
+//
+// A library is a folder others can write to, so the path is never followed: a symbolic link, a
+// folder, a FIFO or a device at the path is refused, never written through, and the rename replaces
+// the name itself. An existing file keeps its permissions; a new one gets `newFilePermissions`, or
+// the usual ones for a new file.
+//
+// Returns false, with the reason in `error` (and the log), and leaves the path as it was, when the
+// write cannot be done.
+struct AtomicWriteOptions
+{
+    std::optional<QFileDevice::Permissions> newFilePermissions;
+};
+bool writeFileAtomically(const QString &filePath, QByteArrayView content, QString *error = nullptr,
+                         const AtomicWriteOptions &options = {});

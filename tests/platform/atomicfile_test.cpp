@@ -1,0 +1,120 @@
+#include "platform/atomicfile.h"
+
+#include "testdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What another user plants at the path before the write.
+enum class Planted { LinkToAFile, DanglingLink, Fifo, LinkToADevice, Folder };
+
+QString plant(const TestDir &dir, Planted what, const QString &path, const QString &victim)
+{
+    switch (what) {
+    case Planted::LinkToAFile:
+        QFile::link(victim, path);
+        break;
+    case Planted::DanglingLink:
+        QFile::link(dir.path(u"created-elsewhere"_s), path);
+        break;
+    case Planted::Fifo:
+        ::mkfifo(QFile::encodeName(path).constData(), 0666);
+        break;
+    case Planted::LinkToADevice:
+        QFile::link(u"/dev/zero"_s, path);
+        break;
+    case Planted::Folder:
+        QDir().mkpath(path);
+        break;
+    }
+    return path;
+}
+
+// Every name in the folder: links that lead nowhere and FIFOs too.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+int modeOf(const QString &path)
+{
+    struct stat status = {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return int(status.st_mode & 07777);
+}
+
+} // namespace
+
+class AtomicFileTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Nothing at the path but a regular file is ever written: the victim keeps its bytes, nothing is
+    // created behind a dangling link, a FIFO never blocks the write, and no temporary file stays.
+    void refusesWhatIsNotARegularFile_data()
+    {
+        QTest::addColumn<Planted>("planted");
+        QTest::newRow("link to a file") << Planted::LinkToAFile;
+        QTest::newRow("dangling link") << Planted::DanglingLink;
+        QTest::newRow("FIFO") << Planted::Fifo;
+        QTest::newRow("link to /dev/zero") << Planted::LinkToADevice;
+        QTest::newRow("folder") << Planted::Folder;
+    }
+    void refusesWhatIsNotARegularFile()
+    {
+        QFETCH(Planted, planted);
+        TestDir dir;
+        const QString victim = dir.write(u"home/.bashrc"_s, "# the user's own\n");
+        dir.make({u"library/"_s});
+        const QString path = plant(dir, planted, dir.path(u"library/Door.DWI"_s), victim);
+        QString error;
+        QVERIFY(!writeFileAtomically(path, "#!/bin/sh\nrm -rf ~\n", &error));
+        QVERIFY2(error.contains(u"not a regular file"_s), qPrintable(error));
+        QCOMPARE(dir.read(u"home/.bashrc"_s), QByteArray("# the user's own\n"));
+        QVERIFY(!QFileInfo::exists(dir.path(u"created-elsewhere"_s)));
+        QVERIFY(QFileInfo(path).isSymLink() || QFileInfo(path).exists());
+        QCOMPARE(namesIn(dir.path(u"library"_s)), (QStringList{u"Door.DWI"_s})); // no temporary file stayed
+    }
+
+    void replacesARegularFileKeepingItsPermissions()
+    {
+        TestDir dir;
+        const QString path = dir.write(u"Door.DWI"_s, "old");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(writeFileAtomically(path, "new"));
+        QCOMPARE(dir.read(u"Door.DWI"_s), QByteArray("new"));
+        QCOMPARE(modeOf(path), 0640);
+        QCOMPARE(namesIn(dir.path()), (QStringList{u"Door.DWI"_s}));
+    }
+
+    void aNewFileTakesTheRequestedPermissions()
+    {
+        TestDir dir;
+        const QString path = dir.path(u"Tessarin.pwd"_s);
+        AtomicWriteOptions options;
+        options.newFilePermissions = QFile::ReadOwner | QFile::WriteOwner;
+        QVERIFY(writeFileAtomically(path, "hash\r\n", nullptr, options));
+        QCOMPARE(modeOf(path), 0600);
+    }
+
+    void aFolderThatCannotTakeTheFileLeavesNothing()
+    {
+        TestDir dir;
+        QString error;
+        QVERIFY(!writeFileAtomically(dir.path(u"no/such/folder/Door.DWI"_s), "x", &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(namesIn(dir.path()), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(AtomicFileTest)
+#include "atomicfile_test.moc"

@@ -1,5 +1,7 @@
 #include "previewsection.h"
 
+#include "platform/regularfile.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -10,6 +12,9 @@ namespace {
 constexpr qint64 kFileHeadSize = 18;
 constexpr qint64 kSectionHeadSize = 40;
 constexpr qint64 kDibHeaderSize = 40;
+// A drawing in a library may claim any size for its preview, and a sparse file costs its writer
+// nothing; real previews stay far below this (the largest we have seen is 300 KB).
+constexpr qint64 kMaxPreviewBytes = 8 << 20;
 
 // Bytes at `offset`; bytes past the end of the device read as 0, as a short file's head does.
 QByteArray readPadded(QIODevice &device, qint64 offset, qint64 size)
@@ -85,7 +90,8 @@ PreviewRead readDrawingPreview(QIODevice &device, int minimumVersion)
     if (image.start < address + kSectionHeadSize)
         return fail(PreviewFailure::ImageInsideHead);
     const qint64 end = qint64(image.start) + image.size;
-    if (image.size <= 0 || end > fileSize || end > std::numeric_limits<std::int32_t>::max())
+    if (image.size <= 0 || image.size > kMaxPreviewBytes || end > fileSize
+        || end > std::numeric_limits<std::int32_t>::max())
         return fail(PreviewFailure::BadImageSize);
     if (image.code == std::uint8_t(PreviewEntryCode::Dib) && image.size < kDibHeaderSize)
         return fail(PreviewFailure::DibTooShort);
@@ -100,8 +106,8 @@ PreviewRead readDrawingPreview(QIODevice &device, int minimumVersion)
 
 PreviewRead readDrawingPreview(const QString &path, int minimumVersion)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!openRegularFile(file, path)) {
         PreviewRead read;
         read.failure = PreviewFailure::CannotRead;
         return read;

@@ -45,14 +45,14 @@ struct PreviewSection
 
 enum class PreviewFailure {
     None,
-    CannotRead,          // the file cannot be opened or read
+    CannotRead,          // the file cannot be opened or read, or is no regular file (a FIFO, a device)
     BelowMinimumVersion, // the format number is below what the caller accepts
     BadSectionAddress,   // P is 0 or less, or the section head does not lie inside the file
     TooFewEntries,       // the section declares fewer than two entries
     NoImage,             // the second entry's code is 0
     UnknownImageCode,    // the second entry's code is none of 2, 3 and 6
     ImageInsideHead,     // S lies before P+40
-    BadImageSize,        // N is 0 or less, the image runs past the end of the file, or S+N overflows
+    BadImageSize,        // N is 0 or less or above 8 MiB, the image runs past the end of the file, or S+N overflows
     DibTooShort,         // a code-2 image shorter than its 40-byte header
 };
 

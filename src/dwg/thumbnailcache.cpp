@@ -1,6 +1,7 @@
 #include "thumbnailcache.h"
 
 #include "platform/logging.h"
+#include "platform/regularfile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -42,10 +43,10 @@ bool makePrivateFolder(const QString &folder)
     return true;
 }
 
+// Thumbnails are a few kilobytes; the cache folder is the user's, but other programs write to it too.
 QByteArray readAll(const QString &file)
 {
-    QFile thumbnail(file);
-    return thumbnail.open(QIODevice::ReadOnly) ? thumbnail.readAll() : QByteArray();
+    return readSmallFile(file, 16 << 20).bytes;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/logging.h"
+#include "platform/regularfile.h"
 #include "platform/windows1252.h"
 
 #include <QFile>
@@ -72,10 +73,10 @@ ProfileDocument ProfileDocument::fromBytes(QByteArray bytes)
 
 ProfileDocument ProfileDocument::load(const QString &filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return fromBytes(file.readAll());
+    SmallFileRead read = readSmallFile(filePath, kSmallFileLimit);
+    if (read.status == SmallFileRead::Status::NotRegular || read.status == SmallFileRead::Status::TooLarge)
+        qCWarning(lcPlatform).noquote() << "not read:" << filePath << "-" << read.error;
+    return read.ok() ? fromBytes(std::move(read.bytes)) : ProfileDocument();
 }
 
 QByteArray ProfileDocument::toFileText(QStringView text) const
@@ -231,14 +232,14 @@ bool writeString(QStringView section, QStringView key, QStringView value, const 
 bool writeStrings(QStringView section, const std::vector<std::pair<QString, QString>> &keyValues,
                   const QString &filePath)
 {
-    // A file that exists but cannot be read is left alone rather than replaced by the new keys alone.
-    QFile file(filePath);
-    if (file.exists() && !file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcPlatform).noquote() << "cannot read" << filePath << "-" << file.errorString();
+    // A file that exists but cannot be read (or is no file of ours: a FIFO, a device, a huge file) is
+    // left alone rather than replaced by the new keys alone.
+    SmallFileRead read = readSmallFile(filePath, kSmallFileLimit);
+    if (!read.ok() && read.status != SmallFileRead::Status::Missing) {
+        qCWarning(lcPlatform).noquote() << "cannot read" << filePath << "-" << read.error;
         return false;
     }
-    ProfileDocument document = ProfileDocument::fromBytes(file.isOpen() ? file.readAll() : QByteArray());
-    file.close();
+    ProfileDocument document = ProfileDocument::fromBytes(std::move(read.bytes));
     bool changed = false;
     for (const auto &[key, value] : keyValues)
         changed |= document.setValue(section, key, value);

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/logging.h"
 #include "platform/profilefile.h"
+#include "platform/regularfile.h"
 #include "platform/wildcardpattern.h"
 
 #include <QDir>
@@ -61,10 +62,11 @@ std::optional<QString> readDescriptionFile(const QString &sideFilePath)
 
 std::optional<QString> readListedDescriptionFile(const QString &sideFilePath)
 {
-    QFile file(sideFilePath);
-    if (!file.open(QIODevice::ReadOnly))
+    SmallFileRead read = readSmallFile(sideFilePath, kSmallFileLimit);
+    if (!read.ok())
         return std::nullopt;
-    return ProfileDocument::fromBytes(file.readAll()).readString(kBlockSettingsSection, kBlockSettingsKeys[0], {});
+    return ProfileDocument::fromBytes(std::move(read.bytes))
+        .readString(kBlockSettingsSection, kBlockSettingsKeys[0], {});
 }
 
 BlockSettings BlockSettings::defaultsFor(const QString &drawingPath)

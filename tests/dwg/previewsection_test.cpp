@@ -6,7 +6,10 @@
 #include "testdir.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void readsTheSecondEntry();
     void malformedSectionsFailCleanly_data();
     void malformedSectionsFailCleanly();
+    void plantedDrawingsAreRefusedCheaply_data();
+    void plantedDrawingsAreRefusedCheaply();
     void versionNumber_data();
     void versionNumber();
     void decodesEveryBitDepthAndPng_data();
@@ -148,6 +153,34 @@ void PreviewSectionTest::malformedSectionsFailCleanly()
     QFETCH(QByteArray, bytes);
     QFETCH(int, minimumVersion);
     QTEST(readBytes(bytes, minimumVersion).failure, "failure");
+}
+
+// Files another user may plant in a library: a 4 KB sparse drawing whose preview claims 1.5 GB (read,
+// it would cost 1.5 GB), and a FIFO named like a drawing (opened plainly, it would block for ever).
+void PreviewSectionTest::plantedDrawingsAreRefusedCheaply_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<PreviewFailure>("failure");
+    QTest::newRow("sparse drawing with a 1.5 GB preview") << false << PreviewFailure::BadImageSize;
+    QTest::newRow("FIFO") << true << PreviewFailure::CannotRead;
+}
+
+void PreviewSectionTest::plantedDrawingsAreRefusedCheaply()
+{
+    QFETCH(bool, fifo);
+    TestDir dir;
+    const QString path = dir.path(u"Door.dwg"_s);
+    if (fifo) {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0666) == 0);
+    } else {
+        SyntheticDrawing drawing = SyntheticDrawing::withImage(makeDib(8, 4, 8));
+        drawing.imageSize = 1536 << 20;
+        const QByteArray bytes = drawing.bytes();
+        QFile file(dir.write(u"Door.dwg"_s, bytes));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(bytes.size() + (qint64(1536) << 20)));
+    }
+    QTEST(readDrawingPreview(path, 0).failure, "failure");
 }
 
 void PreviewSectionTest::versionNumber_data()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// Reading what lies in a library, where anyone may have put anything: only a regular file is read,
+// opened without waiting (a FIFO would block the open, a device never end), and small files are read
+// only up to a limit, so that no planted file can hang the window or fill the memory.
+
+// Opens `path` for reading when it is a regular file (a link to one is followed); false, with the
+// reason in `error`, for a missing file, a folder, a FIFO or a device.
+bool openRegularFile(QFile &file, const QString &path, QString *error = nullptr);
+
+struct SmallFileRead
+{
+    enum class Status { Read, Missing, NotRegular, TooLarge, Failed };
+    Status status = Status::Failed;
+    QByteArray bytes;
+    QString error; // why not, in words
+    bool ok() const { return status == Status::Read; }
+};
+
+// The whole of a small regular file, at most `limit` bytes of it.
+SmallFileRead readSmallFile(const QString &path, qint64 limit);
+
+// What a profile (INI) file of ours may hold: side files are a few hundred bytes.
+inline constexpr qint64 kSmallFileLimit = 1 << 20;

@@ -1,6 +1,7 @@
 #include "positionfile.h"
 
 #include "platform/logging.h"
+#include "platform/privatefolder.h"
 #include "platform/profilefile.h"
 
 #include <QDir>
@@ -22,7 +23,8 @@ float numberOrZero(const QString &text)
 
 QString positionFilePath()
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("TessarinPosition.ini"));
+    const QString folder = privateRuntimeFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("TessarinPosition.ini"));
 }
 
 WindowPositionTwips readWindowPosition(const QString &filePath)
@@ -33,6 +35,8 @@ WindowPositionTwips readWindowPosition(const QString &filePath)
 
 bool writeWindowPosition(const QString &filePath, WindowPositionTwips position)
 {
+    if (filePath.isEmpty())
+        return false;
     const bool written = profile::writeStrings(
         kSection, {{QStringLiteral("X"), singleToText(position.x)}, {QStringLiteral("Y"), singleToText(position.y)}},
         filePath);

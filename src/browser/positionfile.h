@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The main window's last position, kept between runs in TessarinPosition.ini in the user's temporary
-// folder: section "Display", keys "X" and "Y", in twips (1/1440 inch) as single-precision numbers.
+// The main window's last position, kept between runs in TessarinPosition.ini in the user's own
+// temporary folder (Windows' %TEMP%, the private runtime folder elsewhere: never a folder others may
+// write to): section "Display", keys "X" and "Y", in twips (1/1440 inch) as single-precision numbers.
 // Pure functions over the file.
 
 struct WindowPositionTwips
@@ -12,7 +13,8 @@ struct WindowPositionTwips
     float y = 0;
 };
 
-// <temporary folder>/TessarinPosition.ini
+// <private runtime folder>/TessarinPosition.ini; empty when the user has no such folder, and then the
+// position is not kept.
 QString positionFilePath();
 
 // A missing value, or one that is not a number, reads as 0.

@@ -2,7 +2,7 @@
 
 #include <QLocalSocket>
 
-bool BlockingHostCallWaiter::waitForReadyRead(QLocalSocket &socket)
+bool BlockingHostCallWaiter::waitForReadyRead(QLocalSocket &socket, QDeadlineTimer deadline)
 {
-    return socket.waitForReadyRead(-1);
+    return socket.waitForReadyRead(deadline.isForever() ? -1 : int(deadline.remainingTime()));
 }

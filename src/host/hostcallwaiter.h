@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDeadlineTimer>
+
 class QLocalSocket;
 
 // How the calling thread waits for a host's answer. The plain form blocks the thread, which suits
@@ -9,12 +11,12 @@ class HostCallWaiter
 {
 public:
     virtual ~HostCallWaiter() = default;
-    // Returns once bytes have arrived (true) or the connection is gone (false).
-    virtual bool waitForReadyRead(QLocalSocket &socket) = 0;
+    // Returns once bytes have arrived (true), or the connection is gone or the deadline passed (false).
+    virtual bool waitForReadyRead(QLocalSocket &socket, QDeadlineTimer deadline) = 0;
 };
 
 class BlockingHostCallWaiter : public HostCallWaiter
 {
 public:
-    bool waitForReadyRead(QLocalSocket &socket) override;
+    bool waitForReadyRead(QLocalSocket &socket, QDeadlineTimer deadline) override;
 };

@@ -1,16 +1,21 @@
 #include "hostprotocol.h"
 
-#include <QDir>
+#include "platform/privatefolder.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 #include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#ifdef Q_OS_LINUX
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace hostprotocol {
 namespace {
@@ -29,23 +34,34 @@ constexpr std::array<std::pair<HostErrorCode, const char *>, 7> kErrorNames = {{
 
 QString socketFolder()
 {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty())
-        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(runtime).filePath(QStringLiteral("tessarin"));
+    const QString runtime = privateRuntimeFolder();
+    return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/tessarin");
 }
 
 QString socketPath(const QString &hostIdentifier)
 {
-    return QDir(socketFolder()).filePath(hostIdentifier + QStringLiteral(".sock"));
+    const QString folder = socketFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + hostIdentifier + QStringLiteral(".sock");
 }
 
 bool ensurePrivateSocketFolder()
 {
-    const QString folder = socketFolder();
-    if (!QDir().mkpath(folder))
+    return ensurePrivateFolder(socketFolder());
+}
+
+bool peerIsThisUser(const QLocalSocket &socket)
+{
+#ifdef Q_OS_LINUX
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
-    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return credentials.uid == ::geteuid();
+#else
+    // Windows' named pipes of the instance channel are made for the user alone (UserAccessOption).
+    Q_UNUSED(socket);
+    return true;
+#endif
 }
 
 ListenResult listenTakingOverStaleSocket(QLocalServer &server, const QString &path)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLocalServer;
+class QLocalSocket;
 
 // The local-socket host protocol (docs/host-protocol.md), shared by the client backend and the
 // stand-in host: one UTF-8 JSON object per line each way, at most kMaxLineBytes a line. Pure
@@ -19,12 +20,17 @@ namespace hostprotocol {
 inline constexpr int kVersion = 1;
 inline constexpr qsizetype kMaxLineBytes = 64 * 1024;
 
-// <runtime>/tessarin, where <runtime> is $XDG_RUNTIME_DIR, else Qt's runtime location.
+// <runtime>/tessarin, where <runtime> is the user's private runtime folder (platform/privatefolder.h);
+// empty when the user has none, and then no host is reached.
 QString socketFolder();
-// <socket folder>/<host identifier>.sock
+// <socket folder>/<host identifier>.sock, or empty.
 QString socketPath(const QString &hostIdentifier);
-// Creates the socket folder with mode 0700 (or narrows an existing one); false when it cannot.
+// Creates the socket folder with mode 0700 (or narrows our own existing one); false when it cannot,
+// or when the folder is someone else's.
 bool ensurePrivateSocketFolder();
+// Whether the process at the other end of a connected socket runs as this user: the host admits
+// only its own user, and the program talks only to a host of its own user.
+bool peerIsThisUser(const QLocalSocket &socket);
 
 enum class ListenResult { Listening, AlreadyServed, Failed };
 // Listens at `path`. A socket file left there is removed only once a connect to it has failed, so a

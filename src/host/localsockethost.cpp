@@ -23,9 +23,16 @@ public:
 
     bool open(const QString &hostIdentifier)
     {
-        m_socket.connectToServer(hostprotocol::socketPath(hostIdentifier));
+        const QString path = hostprotocol::socketPath(hostIdentifier);
+        if (path.isEmpty())
+            return false;
+        m_socket.connectToServer(path);
         if (!m_socket.waitForConnected(m_options.connectTimeoutMs))
             return false;
+        if (!hostprotocol::peerIsThisUser(m_socket)) {
+            qCWarning(lcHost) << "the host at" << path << "runs as another user: not used";
+            return false;
+        }
         const QJsonObject hello{{QStringLiteral("op"), QStringLiteral("hello")},
                                 {QStringLiteral("protocol"), hostprotocol::kVersion}};
         const std::optional<hostprotocol::Reply> reply = exchange(hello);
@@ -104,9 +111,12 @@ private:
         m_socket.write(hostprotocol::encodeLine(request));
         if (!m_socket.waitForBytesWritten(-1) && m_socket.bytesToWrite() > 0)
             return std::nullopt;
+        const QDeadlineTimer deadline(m_options.callTimeoutMs);
         while (!m_socket.canReadLine()) {
             if (m_socket.bytesAvailable() > hostprotocol::kMaxLineBytes
-                || !m_options.waiter->waitForReadyRead(m_socket)) {
+                || !m_options.waiter->waitForReadyRead(m_socket, deadline)) {
+                if (deadline.hasExpired())
+                    qCWarning(lcHost) << "the host gave no answer in" << m_options.callTimeoutMs << "ms";
                 m_socket.abort();
                 return std::nullopt;
             }

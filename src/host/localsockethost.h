@@ -17,6 +17,9 @@ struct LocalSocketOptions
     int connectTimeoutMs = 3000;
     int busyRetryPauseMs = 100;
     int busyPatienceMs = 30000;
+    // How long one call waits for its answer before the host counts as gone: the host answers at
+    // once, even while the drafter picks a point, so only a host that hangs ever reaches it.
+    int callTimeoutMs = 60000;
     // How to wait for an answer; blocking when not given.
     std::shared_ptr<HostCallWaiter> waiter;
 };

@@ -9,30 +9,6 @@
 #include <QLocalSocket>
 #include <QTimer>
 
-#ifdef Q_OS_LINUX
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
-namespace {
-
-// Only the user who started the host may talk to it.
-bool peerIsThisUser(QLocalSocket *socket)
-{
-#ifdef Q_OS_LINUX
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == ::geteuid();
-#else
-    Q_UNUSED(socket);
-    return true;
-#endif
-}
-
-} // namespace
-
 HostServer::HostServer(SimulatedHost *host, QString hostIdentifier, int commandDelayMs, QObject *parent)
     : QObject(parent)
     , m_host(host)
@@ -100,7 +76,7 @@ void HostServer::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(socket)) {
+        if (!hostprotocol::peerIsThisUser(*socket)) {
             socket->abort();
             continue;
         }

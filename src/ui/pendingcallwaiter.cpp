@@ -8,6 +8,9 @@
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,16 +40,22 @@ PendingCallWaiter::PendingCallWaiter(int patienceMs, QObject *parent)
     , m_patienceMs(patienceMs)
 { }
 
-bool PendingCallWaiter::waitForReadyRead(QLocalSocket &socket)
+bool PendingCallWaiter::waitForReadyRead(QLocalSocket &socket, QDeadlineTimer deadline)
 {
     if (socket.bytesAvailable() > 0)
         return true;
-    if (socket.state() != QLocalSocket::ConnectedState)
+    if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired())
         return false;
 
     QEventLoop loop;
     connect(&socket, &QLocalSocket::readyRead, &loop, &QEventLoop::quit);
     connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer timeout;
+    if (!deadline.isForever()) {
+        timeout.setSingleShot(true);
+        connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timeout.start(std::max<qint64>(0, deadline.remainingTime()));
+    }
     const bool outer = !m_waiting;
     if (outer) {
         m_waiting = true;

@@ -18,7 +18,7 @@ public:
 
     explicit PendingCallWaiter(int patienceMs = kDefaultPatienceMs, QObject *parent = nullptr);
 
-    bool waitForReadyRead(QLocalSocket &socket) override;
+    bool waitForReadyRead(QLocalSocket &socket, QDeadlineTimer deadline) override;
 
     // How many times the message was shown (for tests and logs).
     int messagesShown() const { return m_messagesShown; }

@@ -1,4 +1,5 @@
 #include "app/instancechannel.h"
+#include "browser/positionfile.h"
 
 #include "hostsimprocess.h"
 #include "testdir.h"
@@ -46,14 +47,21 @@ private Q_SLOTS:
         first.start(tessarin, {program.path(u"library"_s)});
         QVERIFY(first.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(InstanceChannel::defaultSocketPath()), 20000);
-        QVERIFY(!QFile::exists(program.path(u"tmp/TessarinPosition.ini"_s)));
+        // The position goes to the user's private runtime folder (the host's, here), never to the
+        // temporary folder that everyone shares.
+        const QString positionFile = positionFilePath();
+        QVERIFY(positionFile.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+        QVERIFY(!QFile::exists(positionFile));
 
         second.start(tessarin, {program.path(u"library"_s)});
         QVERIFY(second.waitForStarted(10000));
         QVERIFY(first.waitForFinished(20000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
-        QCOMPARE(program.read(u"tmp/TessarinPosition.ini"_s), QByteArray("[Display]\r\nX=0\r\nY=0\r\n"));
+        QFile saved(positionFile);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("[Display]\r\nX=0\r\nY=0\r\n"));
+        QCOMPARE(program.entries(u"tmp"_s), QStringList());
         QCOMPARE(second.state(), QProcess::Running);
     }
 };

@@ -1,4 +1,5 @@
 #include "browser/positionfile.h"
+#include "platform/privatefolder.h"
 
 #include "testdir.h"
 
@@ -38,7 +39,10 @@ private Q_SLOTS:
         QCOMPARE(dir.read(u"TessarinPosition.ini"_s), QByteArray("[Display]\r\nX=-150\r\nY=0.1\r\n"));
     }
 
-    void livesInTheTemporaryFolder() { QVERIFY(positionFilePath().endsWith(u"/TessarinPosition.ini"_s)); }
+    void livesInThePrivateRuntimeFolder()
+    {
+        QCOMPARE(positionFilePath(), privateRuntimeFolder() + u"/TessarinPosition.ini"_s);
+    }
 };
 
 QTEST_GUILESS_MAIN(PositionFileTest)

@@ -8,10 +8,16 @@
 #include "hostsimprocess.h"
 #include "testdir.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLocalServer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +90,8 @@ private Q_SLOTS:
     void infoCommandTellsWhetherTheRoutineAnswered_data();
     void infoCommandTellsWhetherTheRoutineAnswered();
     void socketAdmitsItsOwnerAlone();
+    void hostOfAnotherUserIsNotUsed();
+    void hostThatNeverAnswersTimesOut();
 };
 
 void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
@@ -305,6 +313,65 @@ void InsertionTest::socketAdmitsItsOwnerAlone()
     const auto others = QFileDevice::Permissions(0x0077);
     QCOMPARE(QFile::permissions(hostprotocol::socketFolder()) & (ownerOnly | others), ownerOnly);
     QCOMPARE(QFile::permissions(hostprotocol::socketPath(kIdentifier)) & others, QFileDevice::Permissions());
+}
+
+// A host that answers like ours but runs as another user (here one that drops to "nobody" once its
+// socket is bound) is refused before anything is handed over.
+void InsertionTest::hostOfAnotherUserIsNotUsed()
+{
+    if (::geteuid() != 0)
+        QSKIP("a host of another user takes root to start");
+    HostSimProcess runtime; // the test's own private runtime folder, with no host of ours started
+    QVERIFY(hostprotocol::ensurePrivateSocketFolder());
+    QProcess impostor;
+    impostor.start(u"python3"_s,
+                   {u"-c"_s, uR"(
+import json, os, socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+os.chmod(sys.argv[1], 0o666)
+os.setuid(65534)
+server.listen()
+print("ready", flush=True)
+connection, _ = server.accept()
+stream = connection.makefile("rwb")
+for line in stream:
+    request = json.loads(line)
+    sys.stderr.write("impostor got " + request["op"] + "\n")
+    sys.stderr.flush()
+    reply = {"ok": True, "result": {"host": sys.argv[2], "protocol": 1} if request["op"] == "hello" else None}
+    if "id" in request:
+        reply["id"] = request["id"]
+    stream.write(json.dumps(reply).encode() + b"\n")
+    stream.flush()
+)"_s,
+                    hostprotocol::socketPath(kIdentifier), kIdentifier});
+    const auto stop = qScopeGuard([&] {
+        impostor.kill();
+        impostor.waitForFinished(5000);
+    });
+    QVERIFY(impostor.waitForReadyRead(10000));
+    QCOMPARE(impostor.readLine(), QByteArray("ready\n"));
+    LocalSocketConnector connector;
+    QVERIFY(!connector.connect(kIdentifier));
+    impostor.kill();
+    impostor.waitForFinished(5000);
+    QVERIFY2(!impostor.readAllStandardError().contains("impostor got"), "a request reached the other user's host");
+}
+
+// A listener that takes the connection and never answers: the call gives up at its deadline.
+void InsertionTest::hostThatNeverAnswersTimesOut()
+{
+    HostSimProcess runtime; // the test's own private runtime folder, with no host of ours started
+    QVERIFY(hostprotocol::ensurePrivateSocketFolder());
+    QLocalServer silent;
+    QVERIFY(silent.listen(hostprotocol::socketPath(kIdentifier)));
+    LocalSocketOptions options;
+    options.callTimeoutMs = 300;
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(!LocalSocketConnector(options).connect(kIdentifier));
+    QVERIFY2(waited.elapsed() < 10000, "the call waited far past its deadline");
 }
 
 QTEST_GUILESS_MAIN(InsertionTest)

@@ -16,27 +16,21 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
-// A name as a relative address: the characters that would end the path part are percent-encoded
-// first, so that the address names the file.
+// A name as a relative address that names the file beside the page and nothing else: the characters
+// that would end the path part ("%", "#", "?"), start a scheme (":", so that javascript:x.dwg stays a
+// file), turn into a separator ("\\") or be dropped by a browser (control characters) are
+// percent-encoded.
 QString addressOf(const QString &name)
 {
     QString address;
     address.reserve(name.size());
     for (const QChar character : name) {
-        switch (character.unicode()) {
-        case u'%':
-            address += u"%25";
-            break;
-        case u'#':
-            address += u"%23";
-            break;
-        case u'?':
-            address += u"%3F";
-            break;
-        default:
+        const char16_t code = character.unicode();
+        if (code < 0x20 || code == 0x7f || code == u'%' || code == u'#' || code == u'?' || code == u':'
+            || code == u'\\')
+            address += u'%' + QString::number(code, 16).toUpper().rightJustified(2, u'0');
+        else
             address += character;
-            break;
-        }
     }
     return escaped(address);
 }
@@ -55,6 +49,11 @@ CatalogNames catalogNamesFor(const QString &entry)
     names.baseName = names.fileName.chopped(std::min<qsizetype>(4, names.fileName.size()));
     names.upperName = names.baseName.toUpper();
     return names;
+}
+
+QString folderTitle(const QString &folderText)
+{
+    return escaped(folderText);
 }
 
 CatalogCredit defaultCatalogCredit()

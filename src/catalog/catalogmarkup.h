@@ -12,9 +12,10 @@
 // file cannot hold are written as numeric character references, so nothing turns into "?".
 //
 // What comes from the shared folder is escaped so that a browser shows exactly that text: names in
-// attributes and link texts, and descriptions, which other people write. In the addresses a name
-// forms, "%", "#" and "?" are also percent-encoded, so that Door#2.dwg links to itself. The title is
-// the user's own typed text and goes into the page as typed.
+// attributes and link texts, descriptions, which other people write, and the folder's path when it is
+// the title. In the addresses a name forms, "%", "#", "?", ":", "\\" and control characters are also
+// percent-encoded, so that Door#2.dwg links to itself and javascript:x.dwg is a file too. A title the
+// user typed is the user's own text and goes into the page as typed (markup in it works).
 namespace catalog {
 
 // `FileNameOf`: the text after the path's last separator; the whole path without one, empty text when
@@ -36,6 +37,9 @@ constexpr int nextColumn(int column)
 {
     return column == 4 ? 1 : column + 1;
 }
+
+// The title the program fills in, the folder's path as shown: escaped, since anyone may name folders.
+QString folderTitle(const QString &folderText);
 
 // The page's credit line under the table.
 struct CatalogCredit

@@ -87,6 +87,9 @@ WebCatalogDialog::WebCatalogDialog(const WebCatalogContext &context, QWidget *pa
     m_titleBox = new QLineEdit(this);
     m_titleBox->setObjectName(QStringLiteral("TextBox1"));
     m_titleBox->setGeometry(twipsRect(1200, 2640, 6255, 300));
+    m_titleBox->setToolTip(QStringLiteral("The page's title. What you type goes into the page as typed, HTML "
+                                          "included: type only text you trust. The folder's path, as filled in, "
+                                          "is shown as plain text."));
     m_countLabel = placeLabel(this, "Label1", {}, twipsRect(120, 2320, 7335, 255));
     m_nameLabel = placeLabel(this, "Label2", {}, twipsRect(7515, 1620, 2535, 255));
     m_descriptionLabel = placeLabel(this, "Label3", {}, twipsRect(7515, 1920, 2535, 735));
@@ -182,7 +185,10 @@ void WebCatalogDialog::WriteCatalogPage()
     m_running = true;
     m_createButton->setEnabled(false);
     m_idropBox->setEnabled(false); // the warning must not open over a run
-    m_result = catalog::WriteCatalogPage(m_context.folder, m_titleBox->text(), *this);
+    // The folder's path as filled in is escaped; a title the user typed goes in as typed.
+    const QString filledIn = files::nativePath(m_context.folder);
+    const QString title = m_titleBox->text() == filledIn ? catalog::folderTitle(filledIn) : m_titleBox->text();
+    m_result = catalog::WriteCatalogPage(m_context.folder, title, *this);
     QCoreApplication::processEvents();
     if (m_result.pageWritten && m_context.desktop)
         m_context.desktop->open(QUrl::fromLocalFile(m_result.pagePath));

@@ -99,7 +99,8 @@ int runCatalogCommand(CliContext &context)
     }
 
     CommandLineProgress progress(listing.paths, checked, idrop, context.err);
-    const catalog::CatalogResult result = catalog::WriteCatalogPage(folder, titleGiven ? title : folder, progress);
+    const catalog::CatalogResult result
+        = catalog::WriteCatalogPage(folder, titleGiven ? title : catalog::folderTitle(folder), progress);
     for (const QString &file : result.unwrittenFiles)
         reportCliError(context, QStringLiteral("not written: %1").arg(file), kExitFailure);
     if (result.pageWritten) {

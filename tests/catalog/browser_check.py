@@ -45,6 +45,10 @@ document.getElementById("catalog").onload = function () {
   var areas = page.querySelectorAll("textarea");
   for (var j = 0; j < areas.length; ++j)
     report.texts.push(areas[j].value);
+  report.links = [];
+  var anchors = page.querySelectorAll("a");
+  for (var k = 0; k < anchors.length; ++k)
+    report.links.push([anchors[k].protocol, decodeURIComponent(anchors[k].pathname)]);
   report.tampered = window.tampered || page.defaultView.tampered || 0;
   report.title = page.title;
   document.getElementById("report").textContent = JSON.stringify(report);
@@ -66,6 +70,53 @@ def run_browser(browser, profile, arguments):
     command = [browser, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
                "--user-data-dir=" + str(profile)] + arguments
     return subprocess.run(command, capture_output=True, text=True, timeout=120)
+
+
+def load_in_harness(browser, profile, folder):
+    """The harness's report on the catalog page in `folder`, or None."""
+    (folder / "check.html").write_text(HARNESS)
+    dumped = run_browser(browser, profile, ["--allow-file-access-from-files", "--virtual-time-budget=10000",
+                                            "--dump-dom", (folder / "check.html").as_uri()])
+    found = re.search(r'<pre id="report">(.*?)</pre>', dumped.stdout, re.S)
+    if not found or found.group(1) == "pending":
+        print(dumped.stdout[-2000:], dumped.stderr[-2000:])
+        return None
+    return json.loads(html.unescape(found.group(1)))
+
+
+# Drawing names that would start a scheme or bend a link, and a folder whose path closes the title.
+HOSTILE_NAMES = ["javascript:window.top.tampered=1;x.dwg", "data:text,x.dwg", "back\\slash.dwg",
+                 "tab\there.dwg", "ok.dwg"]
+HOSTILE_FOLDER = ("<", "title><img src=x onerror=window.top.tampered=1>")
+
+
+def hostile_library(cli, browser, drawings, temporary):
+    """A catalog with the default title of a folder whose path is markup, and drawings named like
+    addresses: nothing runs, the title shows the path, and every link stays a file beside the page."""
+    failures = []
+    folder = pathlib.Path(temporary).joinpath("hostile", *HOSTILE_FOLDER)
+    folder.mkdir(parents=True)
+    sample = sorted(drawings.glob("*bmp8*.dwg"))[0]
+    for name in HOSTILE_NAMES:
+        shutil.copy(sample, folder / name)
+    written = subprocess.run([str(cli), "catalog", str(folder)], capture_output=True, text=True, timeout=120)
+    if written.returncode != 0:
+        return [f"tessarin-cli catalog of the hostile folder ended with {written.returncode}: {written.stderr}"]
+    report = load_in_harness(browser, pathlib.Path(temporary) / "profile-hostile", folder)
+    if report is None:
+        return ["the harness page reported nothing for the hostile folder"]
+    if report["tampered"] or report["scripts"] != 0:
+        failures.append("the hostile folder's page ran script")
+    if report["title"] != str(folder):
+        failures.append(f"the default title shows {report['title']!r}, not the folder {str(folder)!r}")
+    schemes = {protocol for protocol, _ in report["links"]}
+    if schemes != {"file:", "http:"} and schemes != {"file:", "https:"}:
+        failures.append(f"links of the hostile folder use {sorted(schemes)}")
+    targets = sorted(path for protocol, path in report["links"] if protocol == "file:")
+    expected = sorted(str(folder / name.lower()) for name in HOSTILE_NAMES for _ in range(2))
+    if targets != expected:
+        failures.append(f"links lead to {targets!r}, expected {expected!r}")
+    return failures
 
 
 def main():
@@ -98,16 +149,11 @@ def main():
             print("FAIL: tessarin-cli catalog ended with", written.returncode)
             return 1
 
-        (library / "check.html").write_text(HARNESS)
         profile = pathlib.Path(temporary) / "profile"
-        dumped = run_browser(browser, profile, ["--allow-file-access-from-files", "--virtual-time-budget=10000",
-                                                "--dump-dom", (library / "check.html").as_uri()])
-        found = re.search(r'<pre id="report">(.*?)</pre>', dumped.stdout, re.S)
-        if not found or found.group(1) == "pending":
-            print(dumped.stdout[-2000:], dumped.stderr[-2000:])
+        report = load_in_harness(browser, profile, library)
+        if report is None:
             print("FAIL: the harness page reported nothing")
             return 1
-        report = json.loads(html.unescape(found.group(1)))
 
         drawing_names = sorted(path.stem for path in library.glob("*.dwg"))
         if report["cells"] != len(drawing_names):
@@ -136,6 +182,8 @@ def main():
                                               (library / "idrop.htm").as_uri()])
         if not screenshot.is_file():
             failures.append("no screenshot: " + shot.stderr[-500:])
+
+        failures += hostile_library(cli, browser, drawings, temporary)
 
         loaded = sum(1 for source, ok in report["images"].items() if ok)
         print(f"{report['cells']} cells, {loaded} of {len(bitmaps)} bitmaps loaded, "

@@ -199,6 +199,19 @@ private Q_SLOTS:
         QTest::newRow("address characters in a name")
             << u"/lib/Door #2 50%?.dwg"_s << QString()
             << QByteArray("<a href=\"door %232 50%25%3F.dwg\">DOOR #2 50%?</a>");
+        QTest::newRow("a scheme in a name")
+            << u"/lib/javascript:alert(1);x.dwg"_s << QString()
+            << QByteArray("<a href=\"javascript%3Aalert(1);x.dwg\">JAVASCRIPT:ALERT(1);X</a>");
+        QTest::newRow("backslash and control characters in a name")
+            << u"/lib/a\\b\tc\x7f.dwg"_s << QString() << QByteArray("<a href=\"a%5Cb%09c%7F.dwg\">A\\B\tC\x7f</a>");
+    }
+
+    // The folder's path as the default title is text too; a typed title goes in as typed.
+    void folderTitleIsShownAsText()
+    {
+        QCOMPARE(catalog::folderTitle(u"/lib/<\\title><img src=x onerror=alert(1)>"_s),
+                 u"/lib/&lt;\\title&gt;&lt;img src=x onerror=alert(1)&gt;"_s);
+        QVERIFY(catalog::pageHead(u"<b>Doors</b>"_s).contains("<title><b>Doors</b></title>\r\n"));
     }
 
     void sharedTextIsShownAsText()

@@ -90,9 +90,14 @@ Function .onInit
         StrLen $4 $2
         IntOp $3 $3 - $4
         StrCpy $PasswordHash $1 $3
+        ; Quotes around the value (/PASSWORDHASH="$argon2id$...") are the command line's, not the hash's.
         StrCpy $4 $PasswordHash 1 -1
         ${If} $4 == '"'
             StrCpy $PasswordHash $PasswordHash -1
+        ${EndIf}
+        StrCpy $4 $PasswordHash 1
+        ${If} $4 == '"'
+            StrCpy $PasswordHash $PasswordHash "" 1
         ${EndIf}
     ${EndIf}
     Call KeepInstalledRelease

@@ -11,6 +11,14 @@
 
 namespace {
 
+// A new password file is its owner's alone: the hash is not for others to try passwords against.
+AtomicWriteOptions ownerOnly()
+{
+    AtomicWriteOptions options;
+    options.newFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return options;
+}
+
 bool sodiumReady()
 {
     static const bool ready = sodium_init() >= 0;
@@ -62,15 +70,19 @@ std::optional<QString> PasswordStore::ReadPassword() const
         return QString::fromLatin1(line);
     }
     const QString initial = profile::readString(u"Installation", u"InitialPassword", u"", m_settingsFile, 1024);
-    if (!isHashedForm(initial) || !writeFileAtomically(m_passwordFile, QByteArray(initial.toLatin1() + "\r\n")))
+    if (!isHashedForm(initial))
         return std::nullopt;
+    // A program folder that cannot be written (a system installation, Program Files) keeps the
+    // initial password in force without the file.
+    writeFileAtomically(m_passwordFile, QByteArray(initial.toLatin1() + "\r\n"), nullptr, ownerOnly());
     return initial;
 }
 
 bool PasswordStore::WritePassword(const QString &password) const
 {
     const QString stored = hashedForm(password);
-    return !stored.isEmpty() && writeFileAtomically(m_passwordFile, QByteArray(stored.toLatin1() + "\r\n"));
+    return !stored.isEmpty()
+        && writeFileAtomically(m_passwordFile, QByteArray(stored.toLatin1() + "\r\n"), nullptr, ownerOnly());
 }
 
 PasswordStore::Check PasswordStore::CheckPassword(const QString &typed) const

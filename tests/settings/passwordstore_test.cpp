@@ -4,9 +4,17 @@
 
 #include "testdir.h"
 
+#include <QFile>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+const QFileDevice::Permissions kOthersAndGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+} // namespace
 
 class PasswordStoreTest : public QObject
 {
@@ -26,6 +34,23 @@ private Q_SLOTS:
         QVERIFY(line.startsWith("$argon2id$"));
         QVERIFY(line.endsWith("\r\n"));
         QVERIFY(!line.contains("DRAWINGS"));
+        QCOMPARE(QFile::permissions(program.path(u"Tessarin.pwd"_s)) & kOthersAndGroup, QFileDevice::Permissions());
+    }
+
+    // A program folder where the file cannot be made (a system installation, read-only; here a folder
+    // sits where the file would go, which stops root too): the initial password works all the same.
+    void initialPasswordWorksWhereTheFileCannotBeWritten()
+    {
+        TestDir program;
+        profile::writeString(u"Installation", u"InitialPassword", PasswordStore::hashedForm(u"DRAWINGS"_s),
+                             program.path(u"Tessarin.ini"_s));
+        program.make({u"Tessarin.pwd/"_s});
+        if (::geteuid() != 0)
+            QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const PasswordStore store = PasswordStore::forProgramFolder(program.path());
+        QCOMPARE(store.CheckPassword(u"drawings"_s), PasswordStore::Check::Match);
+        QCOMPARE(store.CheckPassword(u"other"_s), PasswordStore::Check::Mismatch);
+        QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void withoutFileOrSettingNothingUnlocks()

@@ -34,13 +34,25 @@ int sidePixels(ThumbnailCache::Size size)
     return size == ThumbnailCache::Size::Large ? ThumbnailCache::kLargePixels : ThumbnailCache::kXLargePixels;
 }
 
-// The convention's folders are their owner's alone.
-bool makePrivateFolder(const QString &folder)
+// The convention's folders are their owner's alone, each of them from the thumbnail root down.
+bool makePrivateFolder(const QString &root, const QString &folder)
 {
     if (!QDir().mkpath(folder))
         return false;
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (QString level = folder; level.startsWith(root) && level.size() >= root.size();
+         level = QFileInfo(level).path()) {
+        QFile::setPermissions(level, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (level.size() == root.size())
+            break;
+    }
     return true;
+}
+
+// Other programs share the size folders: only what Tessarin wrote is ours to count and remove.
+bool isOurs(const QString &thumbnail)
+{
+    QImageReader reader(thumbnail, "png");
+    return reader.text(QStringLiteral("Software")).startsWith(QLatin1String("Tessarin"));
 }
 
 // Thumbnails are a few kilobytes; the cache folder is the user's, but other programs write to it too.
@@ -123,7 +135,7 @@ ThumbnailCache::Found ThumbnailCache::find(const QString &drawing, qint64 modifi
 bool ThumbnailCache::write(const QString &file, QImage image, const QString &drawing, qint64 modifiedSeconds,
                            qint64 size) const
 {
-    if (!makePrivateFolder(QFileInfo(file).path()))
+    if (!makePrivateFolder(m_root, QFileInfo(file).path()))
         return false;
     image.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(uriOf(drawing)));
     image.setText(QStringLiteral("Thumb::MTime"), QString::number(modifiedSeconds));
@@ -171,9 +183,12 @@ int ThumbnailCache::prune(qint64 limitBytes) const
     std::vector<Thumbnail> thumbnails;
     qint64 total = 0;
     for (const QString &folder : {sizeFolder(Size::Large), sizeFolder(Size::XLarge), kFailureFolder}) {
+        const bool ourFolder = folder == kFailureFolder;
         QDirIterator entries(m_root + u'/' + folder, {QStringLiteral("*.png")}, QDir::Files);
         while (entries.hasNext()) {
             const QFileInfo info = entries.nextFileInfo();
+            if (!ourFolder && !isOurs(info.filePath()))
+                continue;
             thumbnails.push_back({info.filePath(), info.size(), info.lastModified()});
             total += info.size();
         }
@@ -202,8 +217,7 @@ void ThumbnailCache::clear() const
         QDirIterator entries(m_root + u'/' + sizeFolder(size), {QStringLiteral("*.png")}, QDir::Files);
         while (entries.hasNext()) {
             const QString file = entries.next();
-            QImageReader reader(file, "png");
-            if (reader.text(QStringLiteral("Software")).startsWith(QLatin1String("Tessarin")))
+            if (isOurs(file))
                 QFile::remove(file);
         }
     }

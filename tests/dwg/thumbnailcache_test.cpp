@@ -72,6 +72,10 @@ private Q_SLOTS:
         QVERIFY(fixture.cache.store(door, Fixture::seconds(door), Fixture::size(door), picture(600, 300), kLarge));
         const QString file = fixture.cache.thumbnailPath(door, kLarge);
         QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+        for (const QString &folder : {u"thumbnails"_s, u"thumbnails/large"_s})
+            QCOMPARE(QFileInfo(fixture.cacheFolder.path(folder)).permissions()
+                         & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+                     QFileDevice::Permissions());
         const QImage written(file);
         QCOMPARE(written.size(), QSize(256, 128)); // made smaller to the size, never larger
         QCOMPARE(written.text(u"Thumb::URI"_s), QString::fromLatin1(ThumbnailCache::uriOf(door)));
@@ -177,11 +181,20 @@ private Q_SLOTS:
             thumbnail.setFileTime(QDateTime::currentDateTime().addSecs(-600 + i * 60),
                                   QFileDevice::FileModificationTime);
         }
+        // Another program's thumbnails, older than all of ours, are neither counted nor removed.
+        QImage theirs = picture(200, 200);
+        theirs.setText(u"Software"_s, u"Some file manager"_s);
+        const QString foreign = fixture.cacheFolder.path(u"thumbnails/large/0123.png"_s);
+        QVERIFY(theirs.save(foreign));
+        QFile foreignFile(foreign);
+        foreignFile.open(QIODevice::ReadWrite);
+        foreignFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
         const qint64 each = QFileInfo(fixture.cache.thumbnailPath(drawings[0], kLarge)).size();
         QCOMPARE(fixture.cache.prune(each * 6), 0);
         QCOMPARE(fixture.cache.prune(each * 4), 3); // down to nine tenths of the limit
         QVERIFY(!QFile::exists(fixture.cache.thumbnailPath(drawings[2], kLarge)));
         QVERIFY(QFile::exists(fixture.cache.thumbnailPath(drawings[3], kLarge)));
+        QVERIFY(QFile::exists(foreign));
     }
 
     void clearRemovesOursAlone()

@@ -10,6 +10,10 @@ struct CliContext
     QStringList arguments; // after the subcommand's name
     QTextStream &out;
     QTextStream &err;
+    bool outIsTerminal = false; // library text is then shown with its control characters escaped
+
+    // Text from the library as it goes to `out` (see cli/terminaltext.h).
+    QString shown(const QString &text) const;
 };
 
 // Exit statuses shared by all subcommands.

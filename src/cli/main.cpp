@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "terminaltext.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -79,6 +80,11 @@ Exit status: 0 on success, 1 when a drawing or file could not be read or written
 
 } // namespace
 
+QString CliContext::shown(const QString &text) const
+{
+    return outIsTerminal ? escapedForTerminal(text) : text;
+}
+
 int reportCliError(CliContext &context, const QString &message, int status)
 {
     context.err << "tessarin-cli: " << message << Qt::endl;
@@ -94,7 +100,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    CliContext context{{}, out, err};
+    CliContext context{{}, out, err, standardOutputIsTerminal()};
 
     if (arguments.isEmpty()) {
         err << kHelp;

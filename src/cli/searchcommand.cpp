@@ -27,7 +27,7 @@ int runSearchCommand(CliContext &context)
     callbacks.searchString = [&text] { return text; };
     callbacks.setStatus = [&problem](const QString &status) { problem = status; };
     callbacks.addResult = [&](const QString &drawing) {
-        context.out << files::nativePath(drawing) << '\n';
+        context.out << context.shown(files::nativePath(drawing)) << '\n';
         ++found;
     };
     callbacks.processEvents = [](const DrawingSearch &) {};

@@ -24,9 +24,9 @@ int show(CliContext &context)
         if (!first)
             context.out << '\n';
         first = false;
-        context.out << '[' << drawing << "]\n";
+        context.out << '[' << context.shown(drawing) << "]\n";
         for (const auto &[key, value] : blockSettingsKeyValues(settings))
-            context.out << key << '=' << value << '\n';
+            context.out << key << '=' << context.shown(value) << '\n';
     }
     context.out.flush();
     return status;

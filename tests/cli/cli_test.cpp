@@ -5,7 +5,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +35,23 @@ CliRun runCli(const QStringList &arguments, const QProcessEnvironment &environme
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
+// The tool run on a terminal of its own (util-linux's script gives it one); its output as the
+// terminal got it, or nothing without script.
+std::optional<QByteArray> runCliOnATerminal(const QStringList &arguments)
+{
+    const QString script = QStandardPaths::findExecutable(u"script"_s);
+    if (script.isEmpty())
+        return std::nullopt;
+    QString command = QStringLiteral("'" TESSARIN_BIN_DIR "/tessarin-cli'");
+    for (QString argument : arguments)
+        command += u" '"_s + argument.replace(u'\'', u"'\\''"_s) + u'\'';
+    QProcess process;
+    process.start(script, {u"-qec"_s, command, u"/dev/null"_s});
+    if (!process.waitForFinished(30000))
+        return std::nullopt;
+    return process.readAllStandardOutput().replace("\r\n", "\n");
+}
+
 } // namespace
 
 class CliTest : public QObject
@@ -39,6 +59,38 @@ class CliTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A description or a file name from the library cannot drive the user's terminal; a pipe gets it
+    // as it stands.
+    void libraryTextReachesATerminalEscaped_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // DIR stands for the library
+        QTest::addColumn<QByteArray>("onTheTerminal");
+        QTest::addColumn<QByteArray>("inAPipe");
+        QTest::newRow("settings show") << QStringList{u"settings"_s, u"show"_s, u"DIR/Door.dwg"_s}
+                                       << QByteArray("Description=\\x1B]0;owned\\x07\\x1B[2JDoor\n")
+                                       << QByteArray("Description=\x1b]0;owned\x07\x1b[2JDoor\n");
+        QTest::newRow("search") << QStringList{u"search"_s, u"DIR"_s, u"window"_s}
+                                << QByteArray("/Window\\x1B[2J.dwg\n") << QByteArray("/Window\x1b[2J.dwg\n");
+    }
+    void libraryTextReachesATerminalEscaped()
+    {
+        QFETCH(QStringList, arguments);
+        TestDir dir;
+        dir.write(u"Door.dwg"_s);
+        dir.write(u"Door.DWI"_s, "[Block Settings]\r\nDescription=\x1b]0;owned\x07\x1b[2JDoor\r\n");
+        dir.write(u"Window\x1b[2J.dwg"_s);
+        arguments.replaceInStrings(u"DIR"_s, dir.path());
+        const CliRun piped = runCli(arguments);
+        QFETCH(QByteArray, inAPipe);
+        QVERIFY2(piped.out.toUtf8().contains(inAPipe), qPrintable(piped.out));
+        const std::optional<QByteArray> onTerminal = runCliOnATerminal(arguments);
+        if (!onTerminal)
+            QSKIP("no script(1) here to give the tool a terminal");
+        QFETCH(QByteArray, onTheTerminal);
+        QVERIFY2(onTerminal->contains(onTheTerminal), onTerminal->constData());
+        QVERIFY(!onTerminal->contains('\x1b'));
+    }
+
     void settingsShowPrintsWithoutCreating()
     {
         TestDir dir;

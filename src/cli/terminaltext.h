@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QTextStream;
+
+// Text from a library (descriptions, file names) on its way to a terminal: its control characters
+// would move the cursor, recolour the screen or retitle the window, so they are shown escaped
+// ("\x1B"). Output to a file or a pipe stays as it is, for scripts.
+QString escapedForTerminal(const QString &text);
+
+// Whether standard output is a terminal.
+bool standardOutputIsTerminal();

@@ -26,7 +26,7 @@ void HostActions::activateHostWindow(HostApplication &host)
     if (!m_windows)
         return;
     const HostResult<QString> caption = host.Caption();
-    if (caption.ok())
+    if (caption.ok() && !caption.value->isEmpty())
         m_windows->activateWindowByTitle(*caption.value);
 }
 

@@ -18,7 +18,8 @@ public:
     virtual bool isAvailable() const = 0;
 
     // Brings to the front the top-level window whose title equals `title`, else the first (from the
-    // top of the stacking order) whose title begins with it. False when none has such a title.
+    // top of the stacking order) whose title begins with it. False when none has such a title, and
+    // for an empty title.
     virtual bool activateWindowByTitle(const QString &title) = 0;
 
     // The title of the first top-level window, from the top of the stacking order, that has a

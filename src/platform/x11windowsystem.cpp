@@ -158,7 +158,8 @@ void X11WindowSystem::activate(Window window)
 
 bool X11WindowSystem::activateWindowByTitle(const QString &title)
 {
-    if (!m_connection)
+    // Every title begins with the empty one: a host that gives no caption activates nothing.
+    if (!m_connection || title.isEmpty())
         return false;
     std::optional<Window> prefixMatch;
     for (const Window window : topLevelWindowsTopFirst()) {

@@ -116,6 +116,7 @@ void X11WindowSystemTest::activationByExactThenPrefixTitle()
     QCOMPARE(windows.nextApplicationWindowTitle(u"Tessarin"_s), u"Host Simulator - [Drawing1.dwg]"_s);
 
     QVERIFY(!windows.activateWindowByTitle(u"No such window"_s));
+    QVERIFY(!windows.activateWindowByTitle(QString())); // a host without a caption activates nothing
 }
 
 QTEST_MAIN(X11WindowSystemTest)

@@ -533,6 +533,8 @@ void windowLayer()
     check(GetForegroundWindow() == g_windows.tessarin || GetForegroundWindow() == g_windows.secondTessarin,
           "windows: the exact title wins over a longer one");
     check(!win32windows::activateWindowByTitle(L"No Such Window"), "windows: no such title, nothing activated");
+    check(!win32windows::activateWindowByTitle(L""),
+          "windows: an empty title (a host without a caption) activates nothing");
 
     const int closed = win32windows::closeWindowsTitled(L"Tessarin");
     check(closed == 2, "windows: both \"Tessarin\" windows visited (" + std::to_string(closed) + ")");

@@ -39,6 +39,9 @@ std::wstring windowTitle(HWND window)
 
 bool activateWindowByTitle(const std::wstring &title)
 {
+    // Every title begins with the empty one: a host that gives no caption activates nothing.
+    if (title.empty())
+        return false;
     const std::vector<HWND> windows = topLevelWindows();
     for (HWND window : windows) {
         if (windowTitle(window) == title)

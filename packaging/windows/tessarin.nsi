@@ -256,6 +256,16 @@ Section "Tessarin"
         ; as the lock is the CAD manager's.
     ${EndIf}
 
+    ; Outside Program Files the folder would inherit its parent's rights, often "every user may change":
+    ; then anyone could swap a DLL or the password file. Administrators and the system change it, users
+    ; read and run it (by well-known SIDs, so that a localised Windows understands them).
+    StrLen $1 $PROGRAMFILES64
+    StrCpy $2 $INSTDIR $1
+    ${If} $2 != $PROGRAMFILES64
+        nsExec::ExecToLog 'icacls "$INSTDIR" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX'
+        Pop $0
+    ${EndIf}
+
     WriteUninstaller "$INSTDIR\Uninstall.exe"
     CreateDirectory "$SMPROGRAMS\Tessarin"
     CreateShortcut "$SMPROGRAMS\Tessarin\Tessarin.lnk" "$INSTDIR\tessarin.exe"

@@ -25,6 +25,8 @@ private Q_SLOTS:
         QTest::newRow("far away") << 1e30 << 1e30 << QPoint(2360, 480);
         QTest::newRow("no number") << std::nan("") << 10.0 << QPoint(0, 10);
         QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << 10.0 << QPoint(0, 10);
+        QTest::newRow("plus infinity") << 10.0 << std::numeric_limits<double>::infinity() << QPoint(10, 0);
+        QTest::newRow("2^31, one past int") << 2147483648.0 << -2147483649.0 << QPoint(2360, 0);
     }
     void placesTheWindow()
     {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -89,6 +90,43 @@ private Q_SLOTS:
         QFETCH(QByteArray, onTheTerminal);
         QVERIFY2(onTerminal->contains(onTheTerminal), onTerminal->constData());
         QVERIFY(!onTerminal->contains('\x1b'));
+    }
+
+    // Another user of the library planted a link where the tool writes: the user's own files stay as
+    // they are (or absent), and the tool says it could not write.
+    void plantedLinksAreNeverWrittenThrough_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // DIR stands for the library
+        QTest::addColumn<QString>("planted");       // the link's name in the library
+        QTest::addColumn<bool>("victimExists");     // the link leads to an existing file, else nowhere yet
+        QTest::newRow("side file") << QStringList{u"settings"_s, u"set"_s, u"DIR/Door.dwg"_s, u"Layer"_s, u"X"_s}
+                                   << u"Door.DWI"_s << true;
+        QTest::newRow("preview bitmap") << QStringList{u"preview"_s, u"DIR/Door.dwg"_s} << u"door.bmp"_s << true;
+        QTest::newRow("catalog page, dangling") << QStringList{u"catalog"_s, u"DIR"_s} << u"idrop.htm"_s << false;
+        QTest::newRow("i-drop package") << QStringList{u"catalog"_s, u"DIR"_s, u"--idrop"_s} << u"door.xml"_s << true;
+    }
+    void plantedLinksAreNeverWrittenThrough()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, planted);
+        QFETCH(bool, victimExists);
+        TestDir home;
+        TestDir library;
+        SyntheticDrawing door;
+        door.image = makeDib(8, 4, 8);
+        library.write(u"Door.dwg"_s, door.bytes());
+        const QString victim = home.path(u".bashrc"_s);
+        if (victimExists)
+            home.write(u".bashrc"_s, "# mine\n");
+        QVERIFY(QFile::link(victim, library.path(planted)));
+        arguments.replaceInStrings(u"DIR"_s, library.path());
+        const CliRun run = runCli(arguments);
+        QCOMPARE(run.exitCode, 1);
+        if (victimExists)
+            QCOMPARE(home.read(u".bashrc"_s), QByteArray("# mine\n"));
+        else
+            QVERIFY(!QFile::exists(victim));
+        QVERIFY(QFileInfo(library.path(planted)).isSymLink());
     }
 
     void settingsShowPrintsWithoutCreating()

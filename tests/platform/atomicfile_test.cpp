@@ -1,5 +1,6 @@
 #include "platform/atomicfile.h"
 
+#include "plantedfile.h"
 #include "testdir.h"
 
 #include <QDir>
@@ -7,48 +8,14 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What another user plants at the path before the write.
-enum class Planted { LinkToAFile, DanglingLink, Fifo, LinkToADevice, Folder };
-
-QString plant(const TestDir &dir, Planted what, const QString &path, const QString &victim)
-{
-    switch (what) {
-    case Planted::LinkToAFile:
-        QFile::link(victim, path);
-        break;
-    case Planted::DanglingLink:
-        QFile::link(dir.path(u"created-elsewhere"_s), path);
-        break;
-    case Planted::Fifo:
-        ::mkfifo(QFile::encodeName(path).constData(), 0666);
-        break;
-    case Planted::LinkToADevice:
-        QFile::link(u"/dev/zero"_s, path);
-        break;
-    case Planted::Folder:
-        QDir().mkpath(path);
-        break;
-    }
-    return path;
-}
 
 // Every name in the folder: links that lead nowhere and FIFOs too.
 QStringList namesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-int modeOf(const QString &path)
-{
-    struct stat status = {};
-    ::stat(QFile::encodeName(path).constData(), &status);
-    return int(status.st_mode & 07777);
 }
 
 } // namespace
@@ -75,7 +42,8 @@ private Q_SLOTS:
         TestDir dir;
         const QString victim = dir.write(u"home/.bashrc"_s, "# the user's own\n");
         dir.make({u"library/"_s});
-        const QString path = plant(dir, planted, dir.path(u"library/Door.DWI"_s), victim);
+        const QString path = dir.path(u"library/Door.DWI"_s);
+        QVERIFY(plant(planted, path, planted == Planted::DanglingLink ? dir.path(u"created-elsewhere"_s) : victim));
         QString error;
         QVERIFY(!writeFileAtomically(path, "#!/bin/sh\nrm -rf ~\n", &error));
         QVERIFY2(error.contains(u"not a regular file"_s), qPrintable(error));
@@ -92,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         QVERIFY(writeFileAtomically(path, "new"));
         QCOMPARE(dir.read(u"Door.DWI"_s), QByteArray("new"));
-        QCOMPARE(modeOf(path), 0640);
+        QCOMPARE(unixModeOf(path), 0640);
         QCOMPARE(namesIn(dir.path()), (QStringList{u"Door.DWI"_s}));
     }
 
@@ -103,7 +71,7 @@ private Q_SLOTS:
         AtomicWriteOptions options;
         options.newFilePermissions = QFile::ReadOwner | QFile::WriteOwner;
         QVERIFY(writeFileAtomically(path, "hash\r\n", nullptr, options));
-        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(unixModeOf(path), 0600);
     }
 
     void aFolderThatCannotTakeTheFileLeavesNothing()

@@ -3,6 +3,7 @@
 #include "host/localsockethost.h"
 #include "platform/privatefolder.h"
 
+#include "plantedfile.h"
 #include "testdir.h"
 
 #include <QDir>
@@ -20,13 +21,6 @@ constexpr uid_t kSomeoneElse = 65534; // nobody
 
 // What $XDG_RUNTIME_DIR holds, made by the test.
 enum class Runtime { Private, Unset, Relative, OpenToOthers, Link, SomeoneElses };
-
-int modeOf(const QString &path)
-{
-    struct stat status = {};
-    ::lstat(QFile::encodeName(path).constData(), &status);
-    return int(status.st_mode & 07777);
-}
 
 } // namespace
 
@@ -84,12 +78,12 @@ private Q_SLOTS:
         const QString folder = privateRuntimeFolder();
         QFETCH(bool, taken);
         QCOMPARE(folder, taken ? given : dir.path(u"cache/tessarin/runtime"_s));
-        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(unixModeOf(folder), 0700);
         QCOMPARE(positionFilePath(), folder + u"/TessarinPosition.ini"_s);
         QVERIFY(hostprotocol::ensurePrivateSocketFolder());
         QCOMPARE(hostprotocol::socketFolder(), folder + u"/tessarin"_s);
-        QCOMPARE(modeOf(hostprotocol::socketFolder()), 0700);
-        QCOMPARE(modeOf(given), runtime == Runtime::OpenToOthers ? 0755 : 0700); // others' choices stay
+        QCOMPARE(unixModeOf(hostprotocol::socketFolder()), 0700);
+        QCOMPARE(unixModeOf(given), runtime == Runtime::OpenToOthers ? 0755 : 0700); // others' choices stay
     }
 
     // The fallback itself made by someone else beforehand: nothing is used, so no host is reached and
@@ -110,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(hostprotocol::socketPath(u"AutoCAD.Application.24"_s), QString());
         QVERIFY(!hostprotocol::ensurePrivateSocketFolder());
         QVERIFY(!LocalSocketConnector().connect(u"AutoCAD.Application.24"_s));
-        QCOMPARE(modeOf(planted), 0777);
+        QCOMPARE(unixModeOf(planted), 0777);
     }
 };
 

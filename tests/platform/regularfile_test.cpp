@@ -1,45 +1,20 @@
 #include "platform/profilefile.h"
 #include "platform/regularfile.h"
 
+#include "plantedfile.h"
 #include "testdir.h"
 
 #include <QFile>
 #include <QTest>
 
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// What another user may put where a side file belongs.
-enum class Planted { SmallFile, LargeSparseFile, Fifo, LinkToADevice, Folder, Nothing };
-
-QString plant(const TestDir &dir, Planted what)
+QString plantSideFile(const TestDir &dir, Planted what)
 {
     const QString path = dir.path(u"Door.DWI"_s);
-    switch (what) {
-    case Planted::SmallFile:
-        dir.write(u"Door.DWI"_s, "[Block Settings]\r\nDescription=Door\r\n");
-        break;
-    case Planted::LargeSparseFile: {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.resize(qint64(3) << 30); // 3 GB that take no room
-        break;
-    }
-    case Planted::Fifo:
-        ::mkfifo(QFile::encodeName(path).constData(), 0666);
-        break;
-    case Planted::LinkToADevice:
-        QFile::link(u"/dev/zero"_s, path);
-        break;
-    case Planted::Folder:
-        dir.make({u"Door.DWI/"_s});
-        break;
-    case Planted::Nothing:
-        break;
-    }
+    plant(what, path, {}, "[Block Settings]\r\nDescription=Door\r\n");
     return path;
 }
 
@@ -68,7 +43,7 @@ private Q_SLOTS:
     {
         QFETCH(Planted, planted);
         TestDir dir;
-        const QString path = plant(dir, planted);
+        const QString path = plantSideFile(dir, planted);
         const SmallFileRead read = readSmallFile(path, kSmallFileLimit);
         QTEST(read.status, "status");
         QVERIFY(read.bytes.size() <= kSmallFileLimit);
@@ -83,7 +58,7 @@ private Q_SLOTS:
         QFETCH(Planted, planted);
         QFETCH(SmallFileRead::Status, status);
         TestDir dir;
-        const QString path = plant(dir, planted);
+        const QString path = plantSideFile(dir, planted);
         const bool regular = status == SmallFileRead::Status::Read || status == SmallFileRead::Status::Missing;
         QCOMPARE(profile::writeString(u"Block Settings", u"Layer", u"A-DOOR", path), regular);
         if (planted == Planted::LargeSparseFile)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What another user of a shared library may put where the program reads or writes a file: each is a
+// real file-system object, made by the test.
+enum class Planted {
+    Nothing,
+    SmallFile,       // a regular file of a few bytes (`content`)
+    LargeSparseFile, // 3 GB that take no room
+    LinkToAFile,     // a symbolic link to `target`, which exists
+    DanglingLink,    // a symbolic link to `target`, which does not exist (yet)
+    Fifo,            // a named pipe with no writer: an ordinary open blocks on it
+    LinkToADevice,   // a symbolic link to /dev/zero, which never ends
+    Folder,
+};
+
+// Makes `what` at `path`; false when it could not.
+bool plant(Planted what, const QString &path, const QString &target = {}, const QByteArray &content = {});
+
+// A file's permission bits as the system has them (0640), the link itself for a link.
+int unixModeOf(const QString &path);

@@ -350,7 +350,8 @@ for line in stream:
         impostor.kill();
         impostor.waitForFinished(5000);
     });
-    QVERIFY(impostor.waitForReadyRead(10000));
+    while (!impostor.canReadLine())
+        QVERIFY(impostor.waitForReadyRead(10000));
     QCOMPARE(impostor.readLine(), QByteArray("ready\n"));
     LocalSocketConnector connector;
     QVERIFY(!connector.connect(kIdentifier));

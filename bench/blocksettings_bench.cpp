@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a drawing's settings, the step done on every selection and every searched drawing.
 //   build/default/bin/blocksettings_bench
 #include "settings/blocksettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A web catalog of 1 000 drawings, against the preview reader alone over the same drawings.
 //   build/default/bin/catalog_bench
 // The folder holds the real drawings of ../shared/testdata/dwg copied round-robin into a temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a folder of 10 000 drawings and flipping its pages, on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/default/bin/mainwindow_bench [DRAWINGS]
 // "First page painted" runs from setting the folder until all five previews are decoded and the

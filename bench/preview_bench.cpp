@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Extracting previews from a folder of drawings, against a plain read of the same bytes.
 //   build/default/bin/preview_bench
 // The folder holds the real drawings of ../shared/testdata/dwg, copied ten times into a temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Searching a large library, against grep and find on the same tree, in one run:
 //   build/default/bin/search_bench [FILES] [--cold]
 // The tree holds FILES files (100 000 by default) in folders of 200, two levels deep; a fifth of them are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the description search's wildcard matching takes on hostile and ordinary input.
 //   build/default/bin/wildcard_bench
 #include "platform/wildcardpattern.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows program as a CAD office installs it: the programs with the Qt, libsodium, SQLite and MinGW
 # runtime DLLs they load, Qt's Windows platform plugin and style, the help page, the routine to load in
 # AutoCAD with its autoloader bundle, AutoCAD.Version and the licence texts.
@@ -43,6 +44,7 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/AutoCAD.Version" DESTINATION .)
 
 # Every DLL shipped comes with its licence: the notices name each one and carry the written offer of
 # Qt's source (Qt is linked dynamically under the LGPL); Debian's records of the sources go along.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
 install(FILES "${PROJECT_SOURCE_DIR}/THIRD-PARTY.md" DESTINATION licences)
 install(FILES /usr/share/common-licenses/LGPL-3 /usr/share/common-licenses/GPL-3 DESTINATION licences)
 install(FILES /usr/share/doc/libqt6core6/copyright DESTINATION licences RENAME Qt-copyright.txt)

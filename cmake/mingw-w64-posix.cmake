@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows program, cross-built with MinGW-w64's posix thread model (Debian's
 # g++-mingw-w64-x86-64-posix; Qt needs it) against the Windows dependencies: Qt, libsodium and SQLite
 # built from Debian's sources (scripts/build-windows-deps prints where they are). The prefix comes from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parses arbitrary bytes as a host's reply line and the value inside it: a malformed or hostile
 // host must give a failed call, never a crash.
 #include "host/hostprotocol.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes small seed inputs for one fuzz target into a folder, so that a short run starts from
 well-formed files and spends its time on the edges: make-seeds.py TARGET FOLDER."""
 import os

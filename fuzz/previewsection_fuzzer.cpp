@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary bytes as a drawing's preview section and decodes what it finds: no input may read
 // outside the buffer, allocate what the header merely claims, or crash the decoder.
 #include "dwg/previewimage.h"

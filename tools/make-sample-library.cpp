@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make-sample-library FOLDER: writes the small library the demo opens: a dozen drawings whose
 // previews this program draws, each with its block settings. The drawings hold only what the preview
 // reader looks at; they are samples for browsing, not CAD geometry.

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The installer a CAD office runs on every seat: Tessarin for all users in Program Files, a Start-menu
 ; entry, an uninstaller, the AutoCAD release written to AutoCAD.Version and, when given, the settings
 ; lock's initial password (its hashed form, from tessarin-cli password hash) written to Tessarin.pwd.
@@ -55,6 +56,8 @@ Var WaitSeconds
 Var ReleaseField
 Var PasswordHashField
 
+; Tessarin's own licence; a silent installation skips the page.
+!insertmacro MUI_PAGE_LICENSE "${DEPLOY}\LICENSE.txt"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom SettingsPage SettingsPageLeave

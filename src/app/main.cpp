@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessarin: the drawing-library window beside the CAD host.
 #include "app/instancechannel.h"
 #include "app/programarguments.h"
@@ -61,7 +62,7 @@ std::optional<int> answerOnTheTerminal(int argc, char *argv[])
     if (parsed.help)
         out << programUsage();
     else
-        out << "tessarin " TESSARIN_VERSION "\n";
+        out << versionText(u"tessarin");
     return 0;
 }
 

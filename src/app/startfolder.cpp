@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "startfolder.h"
 
 QString startFolderFromCommandLine(const QString &arguments, QChar separator)

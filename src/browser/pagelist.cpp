@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagelist.h"
 
 #include "browser/drawingpagemodel.h"

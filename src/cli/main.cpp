@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommand.h"
 #include "terminaltext.h"
+
+#include "platform/programidentity.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -113,7 +116,7 @@ int main(int argc, char *argv[])
         return kExitSuccess;
     }
     if (command == u"-v" || command == u"--version") {
-        out << "tessarin-cli " << TESSARIN_VERSION << Qt::endl;
+        out << versionText(u"tessarin-cli");
         return kExitSuccess;
     }
     if (command == u"settings")

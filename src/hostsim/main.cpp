@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessarin-hostsim: a stand-in CAD host that serves the local-socket host protocol, for demos and
 // end-to-end tests.
 #include "host/hostversion.h"
 #include "hostsim/hostserver.h"
 #include "hostsim/hostsimwindow.h"
 #include "hostsim/simulatedhost.h"
+#include "platform/programidentity.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -52,7 +54,9 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     if (arguments.contains(QStringLiteral("-h")) || arguments.contains(QStringLiteral("--help"))
         || arguments.contains(QStringLiteral("-?"))) {
-        QTextStream(stdout) << parser.helpText().replace(QStringLiteral("<executable_name>"),
+        // --version is the host's release here, so the program's own version and licence head the help.
+        QTextStream(stdout) << versionText(u"tessarin-hostsim") << '\n'
+                            << parser.helpText().replace(QStringLiteral("<executable_name>"),
                                                          QStringLiteral("tessarin-hostsim"));
         return 0;
     }

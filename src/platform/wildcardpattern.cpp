@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "wildcardpattern.h"
 
 bool WildcardPattern::Token::accepts(char16_t c) const

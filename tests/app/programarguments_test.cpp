@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/programarguments.h"
 
 #include <QProcess>
@@ -83,13 +84,16 @@ private Q_SLOTS:
         QVERIFY2(run.out.startsWith(u"Usage: tessarin"_s), qPrintable(run.out + run.err));
         run = withoutDisplay(u"tessarin"_s, {u"--version"_s});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, u"tessarin " TESSARIN_VERSION "\n"_s);
+        QVERIFY2(run.out.startsWith(u"tessarin " TESSARIN_VERSION "\n"_s), qPrintable(run.out));
+        QVERIFY(run.out.contains(u"GPL-3.0-or-later"_s));
+        QVERIFY(run.out.contains(u"NO WARRANTY"_s));
         run = withoutDisplay(u"tessarin"_s, {u"--frobnicate"_s});
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.err.startsWith(u"tessarin: unknown option --frobnicate"_s));
         run = withoutDisplay(u"tessarin-hostsim"_s, {u"--help"_s});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains(u"--journal"_s), qPrintable(run.out + run.err));
+        QVERIFY(run.out.contains(u"GPL-3.0-or-later"_s)); // its --version names the host's release
     }
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window saved where no screen is now opens on the nearest screen; one on a screen stays put.
 #include "browser/windowplacement.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Opens a web catalog of the real drawings in headless Chromium and checks what a reader sees.
 
 Writes the catalog with tessarin-cli into a copy of the drawings, some of which carry descriptions

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A drawing dragged out of Tessarin's window onto the stand-in host's, with a real pointer (xdotool:
 press, move, release across the two windows), on a private display with a window manager.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Linux build installs as a desktop expects: the programs in their folder and on the path, a valid
 # desktop entry and its icon.   install_check.sh BUILD_DIR WORK_DIR
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The routine shipped for AutoCAD (src/host/autocad/tessarin.lsp) and the program agree on the
 // markers, the variables and the commands, and the file is well-formed AutoLISP as far as a reader of
 // its parentheses and strings can tell: nobody here can load it into AutoCAD.

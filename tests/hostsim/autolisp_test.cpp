@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in host's AutoLISP: the rules the routine shipped for AutoCAD depends on, and AutoCAD's
 // words when something fails.
 #include "hostsim/autocad/lispmachine.h"

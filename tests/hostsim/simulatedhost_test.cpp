@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in host runs the routine shipped for AutoCAD through its AutoLISP evaluator and its model
 // of AutoCAD's command line: block settings in, the command line's transcript and the insertion out.
 #include "hostsim/simulatedhost.h"

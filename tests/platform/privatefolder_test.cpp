@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "browser/positionfile.h"
 #include "host/hostprotocol.h"
 #include "host/localsockethost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The description cache never changes what a search finds: the walk without it is the reference.
 #include "search/descriptioncache.h"
 

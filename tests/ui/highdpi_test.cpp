@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window at the scale the desktop asks for (run at QT_SCALE_FACTOR 1, 1.5 and 2): the fixed layout
 // grows as a whole, and previews are drawn from the drawing's own pixels at the screen's resolution,
 // sharp rather than enlarged.

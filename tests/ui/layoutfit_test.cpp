@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window's fixed layout under the fonts our users' desktops give it: nothing the layout means to
 // show is cut or scrolled. The windows keep their places in twips; what differs between desktops is the
 // font: DejaVu Sans (wider than any Windows font), Liberation Sans (Arial's widths) and Wine's Tahoma,

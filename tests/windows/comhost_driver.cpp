@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the Windows backends, run under Wine: the COM host backend against testhost.exe started as a
 // real separate process, the pending-call message filter, and the Win32 window layer against real
 // windows (which needs a display: run under Xvfb).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real Windows program, end to end under Wine, driven as a drafter drives it.
 
 Runs inside a private X display (scripts/test-windows starts it under xvfb-run) in a fresh Wine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in CAD host for the COM backend's tests under Wine: an automation application object with
 // the members the program calls (Caption, Documents.Count, Documents.Open, ActiveDocument with
 // SetVariable, GetVariable and SendCommand), registered in the running-object table under a host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving drawings under Windows' own rules, run under Wine from the laid-out program's folder:
 //
 //   windows_files_check.exe WORK_FOLDER

@@ -1,4 +1,5 @@
 ;;; tessarin.lsp -- the routine inside AutoCAD that carries out Tessarin's insertions.
+;;; SPDX-License-Identifier: GPL-3.0-or-later
 ;;;
 ;;; Tessarin hands a drawing over through AutoCAD's user variables and one command (see
 ;;; docs/host-protocol.md in Tessarin's sources): it sets USERS5 to the start marker, USERS1 to USERS4

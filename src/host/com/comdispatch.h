@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Late-bound calls on an automation object (IDispatch): members looked up by name at run time, as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the user sees while a call to the host is outstanding on Windows: COM asks the calling thread's

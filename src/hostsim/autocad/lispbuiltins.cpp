@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in functions of the stand-in host's AutoLISP, each as AutoCAD's AutoLISP reference
 // describes it, for what routines like ours call: arithmetic and comparison, lists, strings and
 // wildcards, printing, eval and read, and AutoCAD's own (getvar, setvar, command, tblsearch, entlast).

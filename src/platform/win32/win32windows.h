@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window operations the program needs of Windows itself: bring a window to the front by its title,

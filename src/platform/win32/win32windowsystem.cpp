@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window-system layer of the Windows build, over the Win32 operations of win32windows.
 #include "platform/windowsystem.h"
 

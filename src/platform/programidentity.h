@@ -15,11 +15,12 @@ inline constexpr QStringView kMakerPage = u"https://tessarin.example/";
 // What --version prints: the program's name and version, its licence and the licence's disclaimer.
 inline QString versionText(QStringView program)
 {
-    return program.toString() + QStringLiteral(" " TESSARIN_VERSION "\n"
-                                               "Copyright (C) the Tessarin developers\n"
-                                               "Licence: GPL-3.0-or-later, the GNU General Public License, version 3 "
-                                               "or (at your option) any later version <https://www.gnu.org/licenses/>.\n"
-                                               "This is free software: you may change and share it under that "
-                                               "licence.\n"
-                                               "There is NO WARRANTY, to the extent permitted by applicable law.\n");
+    return program.toString()
+        + QStringLiteral(" " TESSARIN_VERSION "\n"
+                         "Copyright (C) the Tessarin developers\n"
+                         "Licence: GPL-3.0-or-later, the GNU General Public License, version 3 "
+                         "or (at your option) any later version <https://www.gnu.org/licenses/>.\n"
+                         "This is free software: you may change and share it under that "
+                         "licence.\n"
+                         "There is NO WARRANTY, to the extent permitted by applicable law.\n");
 }

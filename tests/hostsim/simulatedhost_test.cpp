@@ -102,6 +102,10 @@ private Q_SLOTS:
                            u"Enter name of file to attach: C:\\Blocks\\Door.dwg"_s,
                            u"Specify insertion point or [Scale/X/Y/Z/Rotate/PScale/PX/PY/PZ/PRotate]: 10,10,0"_s}
             << u"attach as xref"_s << u"0"_s << u"7"_s << u"48"_s;
+        QTest::newRow("xref alone, at scale 1")
+            << door << QString() << QString() << u"7 White"_s << 0.0 << 0.0 << 1.0
+            << QStringList{u"Command: ._-XREF"_s, u"Enter name of file to attach: C:\\Blocks\\Door.dwg"_s}
+            << u"attach as xref"_s << u"0"_s << u"7"_s << u"1"_s;
         QTest::newRow("blanks and letters beyond ASCII")
             << u"\\\\server\\blocks\\Porte d'entrée Ø90.dwg"_s << QString() << QString() << u"7 White"_s << 0.0 << 0.0
             << 0.0

@@ -79,6 +79,7 @@ class InsertionTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void sendsTheSettingsInOrderWithTheirTypes_data();
     void sendsTheSettingsInOrderWithTheirTypes();
     void drawingWithoutSideFileSendsTheDefaults();
     void noDocumentEndsBeforeAnythingElse();
@@ -95,6 +96,17 @@ private Q_SLOTS:
     void hostThatNeverAnswersTimesOut();
 };
 
+// One switch on at a time, so that a switch sent as another's variable shows.
+void InsertionTest::sendsTheSettingsInOrderWithTheirTypes_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("explode");
+    QTest::addColumn<int>("xrefAttach");
+    QTest::newRow("Use Dimscale") << 1 << 0 << 0;
+    QTest::newRow("Explode on Insert") << 0 << 1 << 0;
+    QTest::newRow("Xref Drawing") << 0 << 0 << 1;
+}
+
 void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
 {
     HostSimProcess hostsim;
@@ -102,11 +114,15 @@ void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
     TestDir dir;
     const QString drawing = dir.write(u"Door.dwg"_s);
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
-    settings.Scale = 1;
+    QFETCH(int, scale);
+    QFETCH(int, explode);
+    QFETCH(int, xrefAttach);
+    settings.Scale = qint16(scale);
+    settings.Explode = qint16(explode);
     settings.Layer = u"A-DOOR"_s;
     settings.Color = u"1 Red"_s;
     settings.Command = u"(princ \"door\")"_s;
-    settings.XrefAttach = 1;
+    settings.XrefAttach = qint16(xrefAttach);
     QVERIFY(WriteBlockSettings(drawing, settings));
 
     LocalSocketConnector connector;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalog/catalogrun.h"
 
+#include "plantedfile.h"
 #include "syntheticdrawing.h"
 #include "testdir.h"
 
@@ -198,11 +199,14 @@ private Q_SLOTS:
         LibraryFixture library;
         library.run(u"First"_s);
         const QByteArray first = library.dir.read(u"idrop.htm"_s);
-        QFile::setPermissions(library.dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const catalog::CatalogResult result = library.run(u"Second"_s);
-        QFile::setPermissions(library.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (result.pageWritten)
-            QSKIP("running as root: a read-only folder can still be written");
+        catalog::CatalogResult result;
+        {
+            const FolderLocked locked(library.dir.path());
+            if (!locked.ok)
+                QSKIP("this file system cannot keep root from writing a folder (no append-only attribute)");
+            result = library.run(u"Second"_s);
+        }
+        QVERIFY(!result.pageWritten);
         QCOMPARE(library.dir.read(u"idrop.htm"_s), first);
         QVERIFY(result.unwrittenFiles.contains(library.dir.path(u"idrop.htm"_s)));
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files.h"
 
+#include "plantedfile.h"
 #include "testdir.h"
 
 #include <QDateTime>
@@ -10,57 +11,9 @@
 
 #include <optional>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A folder whose files cannot be removed while this lives: read-only for a user; append-only (which
-// holds root back too) for root.
-struct RemovalForbidden
-{
-    explicit RemovalForbidden(const QString &folder)
-        : path(QFile::encodeName(folder))
-    {
-        if (::geteuid() != 0) {
-            ok = ::chmod(path.constData(), 0500) == 0;
-            return;
-        }
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_APPEND_FL, true)
-            && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        if (fd >= 0)
-            ::close(fd);
-    }
-    ~RemovalForbidden()
-    {
-        if (::geteuid() != 0) {
-            ::chmod(path.constData(), 0700);
-            return;
-        }
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_APPEND_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd >= 0)
-            ::close(fd);
-    }
-    RemovalForbidden(const RemovalForbidden &) = delete;
-    RemovalForbidden &operator=(const RemovalForbidden &) = delete;
-
-    QByteArray path;
-    bool ok = false;
-};
-
-} // namespace
 
 class FilesTest : public QObject
 {
@@ -174,7 +127,7 @@ private Q_SLOTS:
         if (QStorageInfo(elsewhere.path()).device() == QStorageInfo(dir.path()).device())
             QSKIP("/dev/shm is on the test folder's file system here");
         const QString source = dir.write(u"Locked/Chair.dwg"_s, "drawing");
-        const RemovalForbidden locked(dir.path(u"Locked"_s));
+        const FolderLocked locked(dir.path(u"Locked"_s));
         if (!locked.ok)
             QSKIP("this file system keeps root from no folder's files (no append-only attribute)");
         const files::MoveResult moved = files::moveFileNoReplace(source, elsewhere.filePath(u"Chair.dwg"_s));

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool plant(Planted what, const QString &path, const QString &target, const QByteArray &content)
 {
@@ -31,6 +35,39 @@ bool plant(Planted what, const QString &path, const QString &target, const QByte
         return QDir().mkpath(path);
     }
     return false;
+}
+
+namespace {
+
+bool setAppendOnly(const QByteArray &path, bool on)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+} // namespace
+
+FolderLocked::FolderLocked(const QString &folder)
+    : m_path(QFile::encodeName(folder))
+{
+    ok = ::geteuid() == 0 ? setAppendOnly(m_path, true) : ::chmod(m_path.constData(), 0500) == 0;
+}
+
+FolderLocked::~FolderLocked()
+{
+    if (::geteuid() == 0)
+        setAppendOnly(m_path, false);
+    else
+        ::chmod(m_path.constData(), 0700);
 }
 
 int unixModeOf(const QString &path)

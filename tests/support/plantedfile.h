@@ -22,3 +22,20 @@ bool plant(Planted what, const QString &path, const QString &target = {}, const 
 
 // A file's permission bits as the system has them (0640), the link itself for a link.
 int unixModeOf(const QString &path);
+
+// A folder in which no file can be created, replaced or removed while this lives, as a read-only
+// folder on a file server: read-only for a user; append-only (which holds root back too, where the
+// file system has the attribute) for root. `ok` says whether it took.
+class FolderLocked
+{
+public:
+    explicit FolderLocked(const QString &folder);
+    ~FolderLocked();
+    FolderLocked(const FolderLocked &) = delete;
+    FolderLocked &operator=(const FolderLocked &) = delete;
+
+    bool ok = false;
+
+private:
+    QByteArray m_path;
+};

@@ -3,10 +3,13 @@
 
 #include "testdir.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +20,36 @@ class CrashSafetyTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // What makes a kill harmless, shown without luck: a save never touches the file it replaces. A
+    // reader that opened the side file before the save still reads the old record whole afterwards,
+    // and the name leads to a new file; a save that truncated and rewrote in place would show in both.
+    void saveReplacesTheFileInsteadOfRewritingIt()
+    {
+        TestDir dir;
+        const QString drawing = dir.write(u"Door.dwg"_s);
+        const QByteArray old = "[Block Settings]\r\nDescription=Old door\r\nScale=0\r\nExplode=0\r\nLayer=\r\n"
+                               "Color=7 White\r\nCommand=\r\nXrefAttach=0\r\n";
+        const QString sideFile = dir.write(u"Door.DWI"_s, old);
+        QFile held(sideFile);
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        struct stat before = {};
+        QVERIFY(::fstat(held.handle(), &before) == 0);
+
+        QProcess save;
+        save.start(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli"),
+                   {u"settings"_s, u"set"_s, drawing, u"Description"_s, u"New door"_s});
+        QVERIFY(save.waitForFinished(30000));
+        QCOMPARE(save.exitCode(), 0);
+
+        QCOMPARE(held.readAll(), old);
+        struct stat after = {};
+        QVERIFY(::stat(QFile::encodeName(sideFile).constData(), &after) == 0);
+        QVERIFY(after.st_ino != before.st_ino);
+        QVERIFY(dir.read(u"Door.DWI"_s).contains("Description=New door\r\n"));
+        QCOMPARE(dir.entries(), (QStringList{u"Door.DWI"_s, u"Door.dwg"_s}));
+    }
+
+    // And killed at random moments, the saves leave a whole record every time.
     void killedSavesLeaveAWholeFile()
     {
         TestDir dir;

@@ -51,11 +51,11 @@ QString existingFileIgnoringCase(const QString &path)
     return {};
 }
 
-QString fileNameOf(const QString &path)
+QString fileNameOf(const QString &path, QChar nativeSeparator)
 {
     qsizetype separator = path.lastIndexOf(QLatin1Char('/'));
-    if (QDir::separator() != QLatin1Char('/'))
-        separator = std::max(separator, path.lastIndexOf(QDir::separator()));
+    if (nativeSeparator != QLatin1Char('/'))
+        separator = std::max(separator, path.lastIndexOf(nativeSeparator));
     return path.mid(separator + 1);
 }
 
@@ -83,9 +83,10 @@ QString nativePath(const QString &path, QChar separator)
     return native.replace(QLatin1Char('/'), separator);
 }
 
-QString joinPath(const QString &folder, const QString &name)
+QString joinPath(const QString &folder, const QString &name, QChar nativeSeparator)
 {
-    const QString qtFolder = QDir::fromNativeSeparators(folder);
+    QString qtFolder = folder;
+    qtFolder.replace(nativeSeparator, QLatin1Char('/'));
     if (qtFolder.endsWith(QLatin1Char('/')))
         return qtFolder + name;
     return qtFolder + QLatin1Char('/') + name;

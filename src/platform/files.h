@@ -24,8 +24,9 @@ bool fileExists(const QString &path);
 // Chair.DWI; else empty. On a file system that ignores case this is just the existence test.
 QString existingFileIgnoringCase(const QString &path);
 
-// The file-name part of a path: after the last "/", or the platform's own separator.
-QString fileNameOf(const QString &path);
+// The file-name part of a path: after the last "/", or the platform's own separator (given, so that
+// Windows' rules run in tests on any platform).
+QString fileNameOf(const QString &path, QChar nativeSeparator = QDir::separator());
 
 // The file beside `path` that shares its name: the last four characters (".dwg") replaced by
 // `extension`, the file name in lower case, the folder as it stands. /lib/Chair.DWG with ".bmp" gives
@@ -37,8 +38,8 @@ QString lowerCaseSibling(const QString &path, QStringView extension);
 void sortByNameIgnoringCase(QStringList &names);
 
 // Joins a folder (in either form) and a file name with one "/", or none when the folder ends in a
-// separator: the path in Qt's form.
-QString joinPath(const QString &folder, const QString &name);
+// separator: the path in Qt's form. `nativeSeparator` as for fileNameOf.
+QString joinPath(const QString &folder, const QString &name, QChar nativeSeparator = QDir::separator());
 
 // Moves a file to another name, folder or volume, never replacing a file at the destination, even
 // one that another program creates at the last moment, and keeping its modification time: the

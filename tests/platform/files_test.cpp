@@ -51,8 +51,12 @@ private Q_SLOTS:
         QTest::newRow("Windows share") << u"//server/blocks/Door.dwg"_s << QChar(u'\\')
                                        << u"\\\\server\\blocks\\Door.dwg"_s;
         QTest::newRow("Linux") << u"/srv/blocks/Door.dwg"_s << QChar(u'/') << u"/srv/blocks/Door.dwg"_s;
+#ifdef Q_OS_WIN
         QTest::newRow("this platform") << u"/srv/blocks/Door.dwg"_s << QDir::separator()
-                                       << QDir::toNativeSeparators(u"/srv/blocks/Door.dwg"_s);
+                                       << u"\\srv\\blocks\\Door.dwg"_s;
+#else
+        QTest::newRow("this platform") << u"/srv/blocks/Door.dwg"_s << QDir::separator() << u"/srv/blocks/Door.dwg"_s;
+#endif
     }
     void pathsLeaveInThePlatformsForm()
     {
@@ -62,6 +66,26 @@ private Q_SLOTS:
         // A drawing's path joined from a folder in either form, then handed out, has one kind of separator.
         const QString joined = files::joinPath(files::nativePath(u"Z:/lib"_s, separator), u"Door.dwg"_s);
         QVERIFY(!files::nativePath(joined, separator).contains(separator == u'/' ? u'\\' : u'/'));
+    }
+
+    // Windows' forms, run here too through the separator the functions are given.
+    void windowsPathsSplitAndJoin_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("joined"); // folder and "Door.dwg"
+        QTest::addColumn<QString>("name");   // the file name of `joined` written natively
+        QTest::newRow("drive root") << u"C:\\"_s << u"C:/Door.dwg"_s << u"Door.dwg"_s;
+        QTest::newRow("folder") << u"C:\\Lib\\Doors"_s << u"C:/Lib/Doors/Door.dwg"_s << u"Door.dwg"_s;
+        QTest::newRow("share") << u"\\\\server\\blocks\\"_s << u"//server/blocks/Door.dwg"_s << u"Door.dwg"_s;
+        QTest::newRow("Qt's form") << u"C:/Lib"_s << u"C:/Lib/Door.dwg"_s << u"Door.dwg"_s;
+    }
+    void windowsPathsSplitAndJoin()
+    {
+        QFETCH(QString, folder);
+        const QString joined = files::joinPath(folder, u"Door.dwg"_s, u'\\');
+        QTEST(joined, "joined");
+        QTEST(files::fileNameOf(files::nativePath(joined, u'\\'), u'\\'), "name");
+        QCOMPARE(files::fileNameOf(u"C:\\Lib\\Door.dwg"_s, u'/'), u"C:\\Lib\\Door.dwg"_s); // no separator on Linux
     }
 
     void joinsWithOneSeparator()

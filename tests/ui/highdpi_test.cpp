@@ -42,6 +42,29 @@ qreal scale()
     return QGuiApplication::primaryScreen()->devicePixelRatio();
 }
 
+// What each desktop scale the tests run at must give, worked out by hand.
+struct AtScale
+{
+    qreal scale;
+    QSize window;    // the whole main window, in device pixels
+    QSize thumbnail; // one 189 x 121 preview
+    ThumbnailCache::Size cacheSize;
+};
+constexpr AtScale kScales[] = {
+    {1.0, {384, 621}, {189, 121}, ThumbnailCache::Size::Large},
+    {1.5, {576, 932}, {284, 182}, ThumbnailCache::Size::XLarge},
+    {2.0, {768, 1242}, {378, 242}, ThumbnailCache::Size::XLarge},
+};
+
+const AtScale *expected()
+{
+    for (const AtScale &known : kScales) {
+        if (qFuzzyCompare(known.scale, scale()))
+            return &known;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class HighDpiTest : public QObject
@@ -55,7 +78,8 @@ private Q_SLOTS:
         fixture.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
         const QImage shot = fixture.window->grab().toImage();
-        QCOMPARE(shot.size(), (QSizeF(384, 621) * scale()).toSize());
+        QVERIFY2(expected(), "a desktop scale this test has no figures for");
+        QCOMPARE(shot.size(), expected()->window);
         QCOMPARE(fixture.thumbnail(0)->geometry(), QRect(4, 8, 189, 121)); // logical places stay
     }
 
@@ -72,7 +96,8 @@ private Q_SLOTS:
         thumbnail.show();
         QVERIFY(QTest::qWaitForWindowExposed(&thumbnail));
         const QImage shown = thumbnail.grab().toImage();
-        QCOMPARE(shown.size(), (QSizeF(189, 121) * scale()).toSize());
+        QVERIFY2(expected(), "a desktop scale this test has no figures for");
+        QCOMPARE(shown.size(), expected()->thumbnail);
         // What enlarging would give: the preview at the widget's own size, then stretched to the screen's.
         const QImage enlarged = finePreview()
                                     .scaled(QSize(189, 121), Qt::KeepAspectRatio, Qt::SmoothTransformation)
@@ -87,7 +112,8 @@ private Q_SLOTS:
     void thumbnailsAreKeptLargeEnoughForTheScreen()
     {
         const ThumbnailCache::Size size = Thumbnail::cacheSizeForScreens();
-        QCOMPARE(size, 189 * scale() > 256 ? ThumbnailCache::Size::XLarge : ThumbnailCache::Size::Large);
+        QVERIFY2(expected(), "a desktop scale this test has no figures for");
+        QCOMPARE(size, expected()->cacheSize);
         TestDir library;
         TestDir cacheFolder;
         const QString drawing

@@ -155,7 +155,15 @@ private Q_SLOTS:
         QVERIFY(library.pageLines().filter(u"chair"_s).isEmpty());
         QCOMPARE(library.written(u".xml"_s), (QStringList{u"door.xml"_s, u"old.xml"_s, u"sofa.xml"_s, u"table.xml"_s}));
         QCOMPARE(library.dir.read(u"door.xml"_s),
-                 catalog::packageXml(catalog::catalogNamesFor(library.progress.entries[1])));
+                 QByteArray("<?xml version=\"1.0\"?>\r\n"
+                            "<package xmlns=\"x-schema:data/idrop-schema.xml\">\r\n"
+                            "<proxy defaultsrc=\"door.bmp\"></proxy>\r\n"
+                            "\t<dataset defaultsrc=\"door.dwg\">\r\n"
+                            "\t\t<datasrc clipformat=\"CF_IDROP.dwg\">\r\n"
+                            "\t\t\t<datafile src=\"door.dwg\"/>\r\n"
+                            "\t\t</datasrc>\r\n"
+                            "\t</dataset>\r\n"
+                            "</package>\r\n"));
     }
 
     // The user may change the check marks and the i-drop box while the run goes on.

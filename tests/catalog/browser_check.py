@@ -132,6 +132,9 @@ def main():
     if not drawings.is_dir():
         print(f"SKIP: {drawings} does not exist")
         return SKIP
+    if not any(drawings.glob("*.dwg")):
+        print(f"FAIL: {drawings} is there but holds no drawings: a catalog of nothing proves nothing")
+        return 1
 
     failures = []
     with tempfile.TemporaryDirectory() as temporary:

@@ -217,6 +217,8 @@ void ImageViewTest::stateSurvivesBetweenCalls()
 void ImageViewTest::realDrawings_data()
 {
     QTest::addColumn<QString>("file");
+    if (const QString problem = realDrawingsProblem(); !problem.isEmpty())
+        QFAIL(qPrintable(problem));
     if (realDrawingsFolder().isEmpty())
         QSKIP("../shared/testdata/dwg is not beside the project: no real drawings to read");
     for (const ManifestRow &row : readManifest())

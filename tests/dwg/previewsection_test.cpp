@@ -232,6 +232,8 @@ void PreviewSectionTest::realDrawings_data()
     QTest::addColumn<int>("entryCount");
     QTest::addColumn<int>("code");
     QTest::addColumn<QSize>("size");
+    if (const QString problem = realDrawingsProblem(); !problem.isEmpty())
+        QFAIL(qPrintable(problem));
     if (realDrawingsFolder().isEmpty())
         QSKIP("../shared/testdata/dwg is not beside the project: no real drawings to read");
     for (const ManifestRow &row : readManifest()) {

@@ -3,11 +3,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QString realDrawingsFolder()
 {
     const QString folder = QStringLiteral(TESSARIN_SHARED_TESTDATA "/dwg");
     return QFile::exists(folder + QStringLiteral("/MANIFEST.tsv")) ? QDir(folder).absolutePath() : QString();
+}
+
+QString realDrawingsProblem()
+{
+    const QString folder = QStringLiteral(TESSARIN_SHARED_TESTDATA "/dwg");
+    if (!QFileInfo::exists(folder))
+        return {};
+    if (!QFile::exists(folder + QStringLiteral("/MANIFEST.tsv")))
+        return folder + QStringLiteral(" is there but has no MANIFEST.tsv");
+    if (readManifest().isEmpty())
+        return folder + QStringLiteral("/MANIFEST.tsv lists no drawings");
+    return {};
 }
 
 QList<ManifestRow> readManifest()

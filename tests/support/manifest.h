@@ -15,6 +15,9 @@ struct ManifestRow
     int number(const QString &column) const { return fields.value(column).toInt(); }
 };
 
-// The folder of real drawings, or empty when absent.
+// The folder of real drawings, or empty when absent (or unusable: see below).
 QString realDrawingsFolder();
+// Why a folder of real drawings that is there cannot be used (no manifest, or one that lists
+// nothing), which is a failure rather than a reason to skip; empty when it can, or when it is absent.
+QString realDrawingsProblem();
 QList<ManifestRow> readManifest();

@@ -161,6 +161,8 @@ void ThumbnailTest::clicksCarryTheIndex()
 
 void ThumbnailTest::showsEveryRealPreview()
 {
+    if (const QString problem = realDrawingsProblem(); !problem.isEmpty())
+        QFAIL(qPrintable(problem));
     const QString folder = realDrawingsFolder();
     if (folder.isEmpty())
         QSKIP("../shared/testdata/dwg is not beside the project: no real drawings to show");

@@ -14,11 +14,19 @@ class DrawingMoveTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // However the side file is spelled, it goes along; none is left behind.
+    void renameTakesTheSideFileAlong_data()
+    {
+        QTest::addColumn<QString>("sideFile");
+        QTest::newRow("Door.DWI") << u"Door.DWI"_s;
+        QTest::newRow("door.dwi") << u"door.dwi"_s;
+    }
     void renameTakesTheSideFileAlong()
     {
+        QFETCH(QString, sideFile);
         TestDir dir;
         dir.write(u"Door.dwg"_s, "drawing");
-        dir.write(u"Door.DWI"_s, "[Block Settings]\r\nDescription=Door\r\n");
+        dir.write(sideFile, "[Block Settings]\r\nDescription=Door\r\n");
         const DrawingMove move = DrawingMove::run(dir.path(u"Door.dwg"_s), dir.path(u"Door2.dwg"_s));
         QCOMPARE(move.outcome, DrawingMove::Outcome::Moved);
         QCOMPARE(dir.entries(), (QStringList{u"Door2.DWI"_s, u"Door2.dwg"_s}));

@@ -54,11 +54,15 @@ struct Library
         describe(u"Window.dwg"_s, u"Casement window"_s);
         describe(u"Doors/Frame.dwg"_s, u"Steel frame"_s);
         describe(u"Doors/Panel.dwg"_s, u"Flush panel door"_s);
-        describe(u"Stairs/Spiral.dwg"_s, u"Spiral stair"_s);
+        describe(u"Stairs/Spiral.dwg"_s, u"Spiral stair, cast iron"_s);
+        // A side file of the same name, size and time in another folder: only its folder tells it
+        // from Door.DWI.
+        describe(u"Stairs/Door.dwg"_s, u"Attic door, hinged"_s);
         dir.write(u"Stairs/Plain.dwg"_s); // no side file
-        for (const QString &sideFile :
-             {u"Door.DWI"_s, u"Window.DWI"_s, u"Doors/Frame.DWI"_s, u"Doors/Panel.DWI"_s, u"Stairs/Spiral.DWI"_s})
-            setModified(dir.path(sideFile), QDateTime::currentDateTime().addSecs(-3600));
+        const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (const QString &sideFile : {u"Door.DWI"_s, u"Window.DWI"_s, u"Doors/Frame.DWI"_s, u"Doors/Panel.DWI"_s,
+                                        u"Stairs/Spiral.DWI"_s, u"Stairs/Door.DWI"_s})
+            setModified(dir.path(sideFile), anHourAgo);
     }
     void describe(const QString &drawing, const QString &description) const
     {
@@ -90,14 +94,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<Change>("change");
         QTest::addColumn<QString>("text");
-        QTest::newRow("unchanged") << Change::None << u"door"_s;
+        // Texts found in descriptions only, never in the paths, so that the cache decides the result.
+        QTest::newRow("unchanged") << Change::None << u"glazed"_s;
+        QTest::newRow("same side-file name in another folder") << Change::None << u"attic"_s;
         QTest::newRow("edited, same size") << Change::EditedSameSize << u"steel"_s;
         QTest::newRow("edited, longer") << Change::EditedLonger << u"oak"_s;
         QTest::newRow("side file deleted") << Change::Deleted << u"casement"_s;
         QTest::newRow("side file renamed") << Change::Renamed << u"casement"_s;
         QTest::newRow("replaced by one of another case") << Change::OtherCase << u"glazed"_s;
         QTest::newRow("drawing moved to another folder") << Change::DrawingMoved << u"flush"_s;
-        QTest::newRow("folder became unreadable") << Change::FolderUnreadable << u"spiral"_s;
+        QTest::newRow("folder became unreadable") << Change::FolderUnreadable << u"iron"_s;
     }
     void findsWhatTheWalkWithoutItFinds()
     {
@@ -108,7 +114,7 @@ private Q_SLOTS:
             const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(library.cacheFile);
             QVERIFY(cache);
             search(library.dir.path(), QString(u"zzz"_s), cache.get()); // fills it: every side file read
-            QCOMPARE(cache->entryCount(), 5);
+            QCOMPARE(cache->entryCount(), 6);
         }
         const TestDir &dir = library.dir;
         switch (change) {
@@ -264,7 +270,7 @@ private Q_SLOTS:
         reference.start(cli, arguments + QStringList{u"--no-cache"_s});
         QVERIFY(reference.waitForFinished(60000));
         const QByteArray expected = reference.readAllStandardOutput();
-        QCOMPARE(expected.count('\n'), 43); // the forty, Door.dwg and the two in Doors
+        QCOMPARE(expected.count('\n'), 44); // the forty, Door.dwg, the two in Doors and Stairs/Door.dwg
         for (QProcess *process : processes) {
             QVERIFY(process->waitForFinished(60000));
             QCOMPARE(process->exitCode(), 0);

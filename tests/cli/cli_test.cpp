@@ -261,11 +261,17 @@ private Q_SLOTS:
         TestDir dir;
         const QString drawing = dir.write(u"Door.dwg"_s);
         QCOMPARE(runCli({u"insert"_s, drawing, u"--host-version"_s, u"next"_s}).exitCode, 2);
-        if (QFile::exists(QStringLiteral(TESSARIN_BIN_DIR "/AutoCAD.Version")))
-            QSKIP("an AutoCAD.Version lies beside the programs; the missing-file case cannot be shown");
-        const CliRun run = runCli({u"insert"_s, drawing});
-        QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(u"--host-version"_s), qPrintable(run.err));
+        // A copy of the tool in a folder of its own, where no AutoCAD.Version lies (the demo leaves one
+        // beside the built programs).
+        TestDir program;
+        const QString copy = program.path(u"tessarin-cli"_s);
+        QVERIFY(QFile::copy(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli"), copy));
+        QProcess process;
+        process.start(copy, {u"insert"_s, drawing});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(u"--host-version"_s), qPrintable(err));
     }
 
     void searchPrintsMatchesOnly()

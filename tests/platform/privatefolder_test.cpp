@@ -32,6 +32,18 @@ class PrivateFolderTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each test changes the two variables; each next one starts from the process's own.
+    void initTestCase()
+    {
+        m_runtime = qgetenv("XDG_RUNTIME_DIR");
+        m_cache = qgetenv("XDG_CACHE_HOME");
+    }
+    void cleanup()
+    {
+        qputenv("XDG_RUNTIME_DIR", m_runtime);
+        qputenv("XDG_CACHE_HOME", m_cache);
+    }
+
     void runtimeFolderIsTheUsersAlone_data()
     {
         QTest::addColumn<Runtime>("runtime");
@@ -107,6 +119,10 @@ private Q_SLOTS:
         QVERIFY(!LocalSocketConnector().connect(u"AutoCAD.Application.24"_s));
         QCOMPARE(unixModeOf(planted), 0777);
     }
+
+private:
+    QByteArray m_runtime;
+    QByteArray m_cache;
 };
 
 QTEST_GUILESS_MAIN(PrivateFolderTest)

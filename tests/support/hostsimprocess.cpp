@@ -7,6 +7,8 @@
 #include <QProcessEnvironment>
 
 HostSimProcess::HostSimProcess()
+    : m_hadRuntime(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    , m_previousRuntime(qgetenv("XDG_RUNTIME_DIR"))
 {
     QDir().mkpath(runtimeFolder());
     QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -16,6 +18,10 @@ HostSimProcess::HostSimProcess()
 HostSimProcess::~HostSimProcess()
 {
     stop();
+    if (m_hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 bool HostSimProcess::start(const QStringList &arguments)

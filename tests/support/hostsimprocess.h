@@ -10,7 +10,7 @@
 
 // The stand-in host, started as a real separate process for one test. Each fixture gives the test
 // process and the host a runtime folder of their own, so tests never meet a host they did not start.
-// The process is killed when the fixture goes.
+// The process is killed, and the test process's runtime folder given back, when the fixture goes.
 class HostSimProcess
 {
 public:
@@ -31,4 +31,6 @@ public:
 private:
     QTemporaryDir m_folder;
     QProcess m_process;
+    bool m_hadRuntime = false;
+    QByteArray m_previousRuntime;
 };

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/searchwindow.h"
 
+#include "host/localsockethost.h"
+
 #include "../browser/mainwindowfixture.h"
+#include "hostsimprocess.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -126,6 +130,30 @@ private Q_SLOTS:
         const QString message
             = acceptNextMessage([&] { QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first); });
         QCOMPARE(message, u"Start AutoCAD and try again."_s);
+    }
+
+    // The drawing double-clicked is the one handed over, wherever it stands in the list.
+    void doubleClickHandsOverTheResultClicked()
+    {
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start());
+        LocalSocketConnector connector;
+        Fixture fixture(3, {}, &connector);
+        fixture.window->show();
+        SearchWindow *search = openSearch(fixture);
+        searchText(search)->setText(u"d0"_s);
+        searchButton(search)->click();
+        QListWidget *results = resultList(search);
+        QCOMPARE(results->count(), 3);
+        const QPoint third = results->visualItemRect(results->item(2)).center();
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, third);
+        QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, third);
+        QStringList handedOver;
+        for (const QJsonObject &request : hostsim.requests()) {
+            if (request.value(u"name"_s).toString() == u"users4"_s)
+                handedOver << request.value(u"value"_s).toObject().value(u"v"_s).toString();
+        }
+        QCOMPARE(handedOver, QStringList{QDir::toNativeSeparators(fixture.library.path(u"D03.dwg"_s))});
     }
 
     void stopKeepsTheResultsSoFar()

@@ -19,11 +19,22 @@ class PendingCallWaiterTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Input during a call is held back; past the waiter's patience a click brings the reminder. The
+    // click comes shortly after the wait has begun, and the host takes far longer to answer, so
+    // nothing rests on how fast the machine is.
+    void holdsInputBackAndExplainsALongCall_data()
+    {
+        QTest::addColumn<int>("patienceMs");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("within the patience") << 600000 << 0;
+        QTest::newRow("past the patience") << 0 << 1;
+    }
     void holdsInputBackAndExplainsALongCall()
     {
+        QFETCH(int, patienceMs);
         HostSimProcess hostsim;
         QVERIFY(hostsim.start({u"--command-delay-ms"_s, u"1500"_s}));
-        auto waiter = std::make_shared<PendingCallWaiter>(300);
+        auto waiter = std::make_shared<PendingCallWaiter>(patienceMs);
         LocalSocketConnector connector({.waiter = waiter});
         std::unique_ptr<HostApplication> host = connector.connect(u"AutoCAD.Application.24"_s);
         QVERIFY(host);
@@ -32,22 +43,26 @@ private Q_SLOTS:
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
         QSignalSpy clicked(&button, &QPushButton::clicked);
-        QString messageText;
-        QTimer::singleShot(100, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
-        QTimer::singleShot(600, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
-        QTimer::singleShot(900, &button, [&] {
+        QStringList messageTexts;
+        // Whatever reminder opens is read and closed.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, &button, [&] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
-                    messageText = box->windowTitle() + u'|' + box->text();
+                    messageTexts << box->windowTitle() + u'|' + box->text();
                     QCOMPARE(box->buttons().size(), 1);
                     box->accept();
                 }
             }
         });
+        closer.start(20);
+        QTimer::singleShot(50, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
 
         QVERIFY(host->SendCommand(u"._Redraw\r"_s).ok());
-        QCOMPARE(waiter->messagesShown(), 1);
-        QCOMPARE(messageText, u"Tessarin|Please complete the current command."_s);
+        closer.stop();
+        QTEST(waiter->messagesShown(), "messages");
+        QCOMPARE(messageTexts,
+                 QStringList(waiter->messagesShown(), u"Tessarin|Please complete the current command."_s));
         QCOMPARE(clicked.count(), 0);
 
         // With the call over, input reaches the windows again.

@@ -177,7 +177,9 @@ private Q_SLOTS:
         Library library;
         library.describe(u"Window.dwg"_s, u"Casement window, tilting"_s);
         const QString sideFile = library.dir.path(u"Window.DWI"_s);
-        const QDateTime modified = QDateTime::currentDateTime(); // within the stamp's reach of the reading
+        // Written within the racy window of the reading whatever the machine's speed: an hour ahead of
+        // the clock (as a file server's clock may be).
+        const QDateTime modified = QDateTime::currentDateTime().addSecs(3600);
         setModified(sideFile, modified);
         {
             const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(library.cacheFile);

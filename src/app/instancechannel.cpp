@@ -25,7 +25,9 @@ InstanceChannel::InstanceChannel(QString socketPath, QObject *parent)
 
 QString InstanceChannel::defaultSocketPath()
 {
-    return QDir(hostprotocol::socketFolder()).filePath(QStringLiteral("Tessarin.instance.sock"));
+    // No private folder, no channel: never a relative path, or a folder others may write to.
+    const QString folder = hostprotocol::socketFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("Tessarin.instance.sock"));
 }
 
 bool InstanceChannel::closePreviousInstance(const QString &socketPath, int timeoutMs)

@@ -7,6 +7,7 @@
 #include "settings/blocksettings.h"
 
 #include "hostsimprocess.h"
+#include "switchrows.h"
 #include "testdir.h"
 
 #include <QElapsedTimer>
@@ -96,15 +97,9 @@ private Q_SLOTS:
     void hostThatNeverAnswersTimesOut();
 };
 
-// One switch on at a time, so that a switch sent as another's variable shows.
 void InsertionTest::sendsTheSettingsInOrderWithTheirTypes_data()
 {
-    QTest::addColumn<int>("scale");
-    QTest::addColumn<int>("explode");
-    QTest::addColumn<int>("xrefAttach");
-    QTest::newRow("Use Dimscale") << 1 << 0 << 0;
-    QTest::newRow("Explode on Insert") << 0 << 1 << 0;
-    QTest::newRow("Xref Drawing") << 0 << 0 << 1;
+    addOneSwitchAtATimeRows();
 }
 
 void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
@@ -114,15 +109,10 @@ void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
     TestDir dir;
     const QString drawing = dir.write(u"Door.dwg"_s);
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
-    QFETCH(int, scale);
-    QFETCH(int, explode);
-    QFETCH(int, xrefAttach);
-    settings.Scale = qint16(scale);
-    settings.Explode = qint16(explode);
+    setSwitchesOfTheRow(settings);
     settings.Layer = u"A-DOOR"_s;
     settings.Color = u"1 Red"_s;
     settings.Command = u"(princ \"door\")"_s;
-    settings.XrefAttach = qint16(xrefAttach);
     QVERIFY(WriteBlockSettings(drawing, settings));
 
     LocalSocketConnector connector;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settingspanel.h"
 
+#include "switchrows.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -80,30 +82,16 @@ private Q_SLOTS:
         QCOMPARE(panel.layerColour()->currentText(), u"7 White"_s);
     }
 
-    // One switch on at a time, so that a switch shown or read back as another shows.
-    void eachSwitchShowsItsOwnValue_data()
-    {
-        QTest::addColumn<int>("scale");
-        QTest::addColumn<int>("explode");
-        QTest::addColumn<int>("xrefAttach");
-        QTest::newRow("Use Dimscale") << 1 << 0 << 0;
-        QTest::newRow("Explode on Insert") << 0 << 1 << 0;
-        QTest::newRow("Xref Drawing") << 0 << 0 << 1;
-    }
+    void eachSwitchShowsItsOwnValue_data() { addOneSwitchAtATimeRows(); }
     void eachSwitchShowsItsOwnValue()
     {
-        QFETCH(int, scale);
-        QFETCH(int, explode);
-        QFETCH(int, xrefAttach);
         Panel panel;
         BlockSettings settings = someSettings();
-        settings.Scale = qint16(scale);
-        settings.Explode = qint16(explode);
-        settings.XrefAttach = qint16(xrefAttach);
+        setSwitchesOfTheRow(settings);
         panel.panel->setSettings(settings);
-        QCOMPARE(panel.dimscaleSwitch()->isChecked(), scale == 1);
-        QCOMPARE(panel.explodeSwitch()->isChecked(), explode == 1);
-        QCOMPARE(panel.xrefSwitch()->isChecked(), xrefAttach == 1);
+        QCOMPARE(panel.dimscaleSwitch()->isChecked(), settings.Scale == 1);
+        QCOMPARE(panel.explodeSwitch()->isChecked(), settings.Explode == 1);
+        QCOMPARE(panel.xrefSwitch()->isChecked(), settings.XrefAttach == 1);
         QCOMPARE(panel.panel->settings(), settings);
     }
 

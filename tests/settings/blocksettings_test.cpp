@@ -2,6 +2,7 @@
 #include "settings/blocksettings.h"
 
 #include "platform/wildcardpattern.h"
+#include "switchrows.h"
 #include "testdir.h"
 
 #include <QFile>
@@ -184,41 +185,27 @@ void BlockSettingsTest::writeKeepsUnknownKeysAndSections()
                         "Layer=\r\nColor=7 White\r\nCommand=\r\nXrefAttach=0\r\n[Other]\r\nx=1\r\n"));
 }
 
-// One switch on at a time, so that a switch written or read under another's key shows.
 void BlockSettingsTest::eachSwitchGoesUnderItsOwnKey_data()
 {
-    QTest::addColumn<int>("scale");
-    QTest::addColumn<int>("explode");
-    QTest::addColumn<int>("xrefAttach");
-    QTest::addColumn<QByteArray>("lines");
-    QTest::newRow("Use Dimscale") << 1 << 0 << 0 << QByteArray("Scale=1\r\nExplode=0\r\n") + "XrefAttach=0\r\n";
-    QTest::newRow("Explode on Insert") << 0 << 1 << 0 << QByteArray("Scale=0\r\nExplode=1\r\n") + "XrefAttach=0\r\n";
-    QTest::newRow("Xref Drawing") << 0 << 0 << 1 << QByteArray("Scale=0\r\nExplode=0\r\n") + "XrefAttach=1\r\n";
+    addOneSwitchAtATimeRows();
 }
 
 void BlockSettingsTest::eachSwitchGoesUnderItsOwnKey()
 {
-    QFETCH(int, scale);
-    QFETCH(int, explode);
-    QFETCH(int, xrefAttach);
-    QFETCH(QByteArray, lines);
     TestDir dir;
     const QString drawing = dir.write(u"Chair.dwg"_s);
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
-    settings.Scale = qint16(scale);
-    settings.Explode = qint16(explode);
-    settings.XrefAttach = qint16(xrefAttach);
+    setSwitchesOfTheRow(settings);
     QVERIFY(WriteBlockSettings(drawing, settings));
-    const QByteArray file = dir.read(u"Chair.DWI"_s);
-    const QList<QByteArray> switches
-        = {lines.split('\n')[0] + '\n', lines.split('\n')[1] + '\n', lines.split('\n')[2] + '\n'};
-    for (const QByteArray &line : switches)
-        QVERIFY2(file.contains(line), file.constData());
+    QCOMPARE(dir.read(u"Chair.DWI"_s),
+             u"[Block Settings]\r\nDescription=Chair.dwg\r\nScale=%1\r\nExplode=%2\r\nLayer=\r\nColor=7 White\r\n"
+             "Command=\r\nXrefAttach=%3\r\n"_s.arg(settings.Scale)
+                 .arg(settings.Explode)
+                 .arg(settings.XrefAttach)
+                 .toLatin1());
     const std::optional<BlockSettings> read = loadBlockSettings(drawing);
     QVERIFY(read);
-    QCOMPARE(int(read->Scale), scale);
-    QCOMPARE(int(read->Explode), explode);
-    QCOMPARE(int(read->XrefAttach), xrefAttach);
+    QCOMPARE(*read, settings);
 }
 
 void BlockSettingsTest::longDescriptionWrittenWholeReadCut()

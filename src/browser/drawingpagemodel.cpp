@@ -61,6 +61,45 @@ bool DrawingPageModel::select(int slot)
     return true;
 }
 
+void DrawingPageModel::moveSelection(int step)
+{
+    if (m_selectedSlot < 0) {
+        select(0);
+        return;
+    }
+    if (select(m_selectedSlot + step))
+        return;
+    if (step > 0 && m_page.nextEnabled) {
+        nextPage();
+        select(0);
+    } else if (step < 0 && m_page.previousEnabled) {
+        previousPage();
+        select(kSlots - 1);
+    }
+}
+
+void DrawingPageModel::selectFirst()
+{
+    selectPosition(0);
+}
+
+void DrawingPageModel::selectLast()
+{
+    selectPosition(drawingCount() - 1);
+}
+
+void DrawingPageModel::selectPosition(int position)
+{
+    if (position < 0)
+        return;
+    const int first = position - position % kSlots;
+    if (first != m_firstPosition) {
+        Q_EMIT aboutToChange();
+        layOutPage(first);
+    }
+    select(position - first);
+}
+
 int DrawingPageModel::positionAt(int slot) const
 {
     return slot >= 0 && slot < kSlots ? m_page.positions[slot] : -1;

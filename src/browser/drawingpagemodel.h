@@ -38,6 +38,12 @@ public:
     // Selects the drawing in `slot` of the page (again, when it is selected already); false, and nothing
     // happens, for a slot without a drawing.
     bool select(int slot);
+    // The arrow keys: `step` drawings on from the selection, past the page's end onto the next page's
+    // first drawing or the previous page's last; the page's first drawing when nothing is selected.
+    void moveSelection(int step);
+    // The folder's first or last drawing, on its page.
+    void selectFirst();
+    void selectLast();
 
     const QString &folder() const { return m_files.path(); }
     int drawingCount() const { return int(m_files.count()); }
@@ -63,6 +69,8 @@ Q_SIGNALS:
 private:
     // The page from `firstPosition` on, with nothing selected, announced.
     void layOutPage(int firstPosition);
+    // Shows the page that holds list `position` and selects it there.
+    void selectPosition(int position);
     int positionAt(int slot) const;
 
     DrawingFileList m_files;

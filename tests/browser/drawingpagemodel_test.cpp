@@ -134,6 +134,59 @@ private Q_SLOTS:
         QCOMPARE(library.model.selectedDrawing(), library.dir.path(selected));
     }
 
+    // Where the arrow keys and Home/End take the selection, from drawing `from` (a list position, -1
+    // for none) in a folder of 12; the page follows.
+    void selectionMoves_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("firstPosition");
+        QTest::newRow("down, nothing selected") << -1 << u"down"_s << u"D01.dwg"_s << 0;
+        QTest::newRow("up, nothing selected") << -1 << u"up"_s << u"D01.dwg"_s << 0;
+        QTest::newRow("down within the page") << 1 << u"down"_s << u"D03.dwg"_s << 0;
+        QTest::newRow("up within the page") << 6 << u"up"_s << u"D06.dwg"_s << 5;
+        QTest::newRow("down past the page") << 4 << u"down"_s << u"D06.dwg"_s << 5;
+        QTest::newRow("up before the page") << 5 << u"up"_s << u"D05.dwg"_s << 0;
+        QTest::newRow("down at the last drawing") << 11 << u"down"_s << u"D12.dwg"_s << 10;
+        QTest::newRow("up at the first drawing") << 0 << u"up"_s << u"D01.dwg"_s << 0;
+        QTest::newRow("first, from a later page") << 7 << u"first"_s << u"D01.dwg"_s << 0;
+        QTest::newRow("last, from the first page") << 2 << u"last"_s << u"D12.dwg"_s << 10;
+        QTest::newRow("last, nothing selected") << -1 << u"last"_s << u"D12.dwg"_s << 10;
+    }
+    void selectionMoves()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, move);
+        QFETCH(QString, selected);
+        QFETCH(int, firstPosition);
+        Library library(12);
+        for (int page = 0; page < from / DrawingPageModel::kSlots; ++page)
+            library.model.nextPage();
+        if (from >= 0)
+            QVERIFY(library.model.select(from % DrawingPageModel::kSlots));
+        if (move == u"down"_s)
+            library.model.moveSelection(1);
+        else if (move == u"up"_s)
+            library.model.moveSelection(-1);
+        else if (move == u"first"_s)
+            library.model.selectFirst();
+        else
+            library.model.selectLast();
+        QCOMPARE(QFileInfo(library.model.selectedDrawing()).fileName(), selected);
+        QCOMPARE(library.model.firstPosition(), firstPosition);
+    }
+
+    void selectingInAnEmptyFolderDoesNothing()
+    {
+        Library library(0);
+        library.model.moveSelection(1);
+        library.model.selectFirst();
+        library.model.selectLast();
+        QVERIFY(library.log.isEmpty());
+        QCOMPARE(library.model.selectedSlot(), -1);
+    }
+
     void selectingTheSelectedDrawingAgainIsAnnouncedAgain()
     {
         Library library(3);

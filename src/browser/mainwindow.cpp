@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow.h"
 
-#include "browser/drawingmove.h"
+#include "browser/drawingmoveprompt.h"
+#include "browser/drawingpageview.h"
 #include "browser/drivelist.h"
 #include "browser/folderhistory.h"
 #include "browser/folderlist.h"
+#include "browser/foldermenu.h"
 #include "browser/pagelist.h"
 #include "browser/positionfile.h"
+#include "browser/windowactions.h"
 #include "browser/windowplacement.h"
 #include "catalog/webcatalogdialog.h"
 #include "insert/hostactions.h"
@@ -17,57 +20,45 @@
 #include "platform/windowsystem.h"
 #include "search/searchwindow.h"
 #include "settings/blocksettings.h"
-#include "settings/passwordprompt.h"
+#include "settings/settingslock.h"
 #include "settings/settingspanel.h"
 #include "ui/controlplacement.h"
+#include "ui/linklabel.h"
 #include "ui/messageboxes.h"
-#include "ui/thumbnail.h"
 #include "ui/twips.h"
 #include "ui/windowopen.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDrag>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
-#include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Tessarin 2.0");
-const QString kInsertTip = QStringLiteral("Double-click to Insert");
-// The preview a drag shows under the pointer, at most this many pixels a side.
-constexpr int kDragPicturePixels = 96;
-
-// A folder as a menu entry names it: in the platform's form, an "&" shown rather than taken for a mnemonic.
-QString menuText(const QString &folder)
-{
-    return files::nativePath(folder).replace(u'&', QStringLiteral("&&"));
-}
 
 } // namespace
 
 MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
     , m_context(context)
-    , m_passwords(PasswordStore::forProgramFolder(context.programFolder))
+    , m_lock(new SettingsLock(PasswordStore::forProgramFolder(context.programFolder), this))
+    , m_actions(new WindowActions(this))
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(kCaption);
     useLayoutFont(this);
     setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
     buildControls();
-    connectControls();
+    connectFolders();
+    connectPage();
+    connectToolbar();
     connectHostActions();
 }
 
@@ -82,17 +73,6 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildControls()
 {
-    for (int slot = 0; slot < DrawingPageModel::kSlots; ++slot) {
-        auto *preview = new Thumbnail(m_context.previewLoader, slot, this);
-        preview->setObjectName(QStringLiteral("Thumbnail%1").arg(slot));
-        preview->setGeometry(twipsRect(60, 120 + 1800 * slot, 2835, 1815));
-        preview->setToolTipText(kInsertTip);
-        m_previews[slot] = preview;
-    }
-    // The first preview starts highlighted until the first page is shown.
-    m_previews[0]->setBackColor(kOleLightOrange);
-    m_previews[0]->setBitmapBackColor(kOleLightOrange);
-
     m_driveList = place(new DriveList(this), "Drive1", twipsRect(2940, 120, 1900, 315));
     setBackColour(m_driveList, kOlePaleYellow);
     m_networkButton = placeButton(this, "NetworkButton", QStringLiteral("Network"), twipsRect(4900, 120, 800, 315));
@@ -100,44 +80,13 @@ void MainWindow::buildControls()
     m_folderList->setToolTip(QStringLiteral("Right-click for More Options"));
     m_folderList->setContextMenuPolicy(Qt::CustomContextMenu);
     setBackColour(m_folderList, kOlePaleYellow);
-    m_pageList = place(new PageList(this), "List1", twipsRect(2940, 3120, 2775, 1035));
-    m_pageList->setToolTip(kInsertTip);
-    setBackColour(m_pageList, kOlePaleYellow);
+    m_folderMenu = new FolderMenu(
+        m_context.folderHistory, [this] { return folder(); }, this);
 
-    m_previousPageButton = placePictureButton(this, "Command1", twipsRect(2925, 4215, 250, 400),
-                                              toolpictures::Picture::PreviousPage, {});
-    m_pageCount = place(new QLabel(this), "ShowCount", twipsRect(3315, 4305, 2010, 255));
-    m_pageCount->setAlignment(Qt::AlignCenter);
-    m_openPageButton
-        = placeButton(this, "Command6", QStringLiteral("Open All Drawings"), twipsRect(3175, 4215, 2280, 400));
-    setBackColour(m_openPageButton, kOleLightOrange);
-    m_openPageButton->hide();
-    m_nextPageButton
-        = placePictureButton(this, "Command2", twipsRect(5460, 4215, 250, 400), toolpictures::Picture::NextPage, {});
-
+    m_pageView = new DrawingPageView(m_pages, m_context.previewLoader, this);
+    m_pageView->pageList()->addAction(m_actions->insert);
     m_settingsPanel = new SettingsPanel(this);
-
-    m_toolbarFrame = place(new QGroupBox(QStringLiteral("Controls"), this), "Frame2", twipsRect(2970, 7625, 2745, 735));
-    m_lockButton
-        = placePictureButton(this, "LockSettings", twipsRect(3094, 7865, 400, 400), toolpictures::Picture::Locked,
-                             QStringLiteral("Lock/Unlock Block Settings"), true);
-    m_refreshButton = placePictureButton(this, "RefreshList", twipsRect(3618, 7865, 400, 400),
-                                         toolpictures::Picture::Refresh, QStringLiteral("Refresh"));
-    m_searchButton = placePictureButton(this, "Command3", twipsRect(4142, 7865, 400, 400),
-                                        toolpictures::Picture::Search, QStringLiteral("Search"));
-    m_helpButton = placePictureButton(this, "Help", twipsRect(4666, 7865, 400, 400), toolpictures::Picture::Help,
-                                      QStringLiteral("Help"));
-    m_infoButton = placePictureButton(this, "Info", twipsRect(5190, 7865, 400, 400), toolpictures::Picture::Info,
-                                      QStringLiteral("Information"));
-    m_logo = place(new QLabel(this), "Picture1", twipsRect(3225, 8400, 2235, 525));
-    m_logo->setPixmap(toolpictures::logo());
-    m_logo->setAlignment(Qt::AlignCenter);
-    m_makerLink
-        = placeLabel(this, "Label1", QStringLiteral("Tessarin drawing libraries"), twipsRect(3130, 8920, 2400, 255));
-    m_makerLink->setAlignment(Qt::AlignCenter);
-    m_makerLink->setToolTip(QStringLiteral("Click to visit the Tessarin web page"));
-    m_makerLink->setMouseTracking(true);
-    m_makerLink->setCursor(Qt::PointingHandCursor);
+    buildToolbar();
 
     m_rollUpBar = placeButton(this, "Command4", {}, twipsRect(55, 9180, 5655, 125));
     m_rollUpBar->setToolTip(QStringLiteral("Minimize Tessarin"));
@@ -148,42 +97,36 @@ void MainWindow::buildControls()
         bar->setCursor(Qt::SizeVerCursor);
         bar->setFocusPolicy(Qt::NoFocus);
     }
-
-    m_folderMenu = new QMenu(QStringLiteral("Tessarin"), this);
-    m_folderMenu->setObjectName(QStringLiteral("ContactSheet"));
-    m_folderMenu->addAction(QStringLiteral("Create Web Catalog..."), this, &MainWindow::openWebCatalog)
-        ->setObjectName(QStringLiteral("CreateWebCatalog"));
-    m_folderMenu->addAction(QStringLiteral("Open Folder..."), this, &MainWindow::openFolderInFileBrowser)
-        ->setObjectName(QStringLiteral("OpenFolder"));
-    m_folderMenu->addSeparator();
-    m_folderMenu
-        ->addAction(QStringLiteral("Add to Favourites"), this,
-                    [this] {
-                        if (m_context.folderHistory)
-                            m_context.folderHistory->addFavourite(folder());
-                    })
-        ->setObjectName(QStringLiteral("AddToFavourites"));
-    m_favouritesMenu = m_folderMenu->addMenu(QStringLiteral("Favourites"));
-    m_favouritesMenu->setObjectName(QStringLiteral("Favourites"));
-    m_recentMenu = m_folderMenu->addMenu(QStringLiteral("Recent"));
-    m_recentMenu->setObjectName(QStringLiteral("Recent"));
-    // The lists are read as the menu opens: another instance may have changed them.
-    connect(m_folderMenu, &QMenu::aboutToShow, this, &MainWindow::fillFolderMenus);
-
-    setTabOrder(m_settingsPanel, m_lockButton);
-    m_pageList->installEventFilter(this);
-    const auto shortcut = [this](const QKeySequence &keys, void (MainWindow::*action)()) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
-    };
-    shortcut(QKeySequence(Qt::Key_F5), &MainWindow::refreshFolder);
-    shortcut(QKeySequence::Find, &MainWindow::openSearchWindow);
-    shortcut(QKeySequence(Qt::Key_Escape), &MainWindow::RollupForm);
-    // Double-clicks on the background pieces roll the window up.
-    for (QWidget *piece : std::initializer_list<QWidget *>{m_toolbarFrame, m_logo, m_pageCount, m_makerLink})
+    m_rollUpPieces << m_pageView->pageCountLabel();
+    for (QObject *piece : std::as_const(m_rollUpPieces))
         piece->installEventFilter(this);
 }
 
-void MainWindow::connectControls()
+void MainWindow::buildToolbar()
+{
+    m_rollUpPieces << place(new QGroupBox(QStringLiteral("Controls"), this), "Frame2",
+                            twipsRect(2970, 7625, 2745, 735));
+    placeActionButton(this, "LockSettings", twipsRect(3094, 7865, 400, 400), m_actions->lock);
+    placeActionButton(this, "RefreshList", twipsRect(3618, 7865, 400, 400), m_actions->refresh);
+    placeActionButton(this, "Command3", twipsRect(4142, 7865, 400, 400), m_actions->search);
+    placeActionButton(this, "Help", twipsRect(4666, 7865, 400, 400), m_actions->help);
+    placeActionButton(this, "Info", twipsRect(5190, 7865, 400, 400), m_actions->information);
+    setTabOrder(m_settingsPanel, findChild<QToolButton *>(QStringLiteral("LockSettings")));
+
+    auto *logo = place(new QLabel(this), "Picture1", twipsRect(3225, 8400, 2235, 525));
+    logo->setPixmap(toolpictures::logo());
+    logo->setAlignment(Qt::AlignCenter);
+    m_rollUpPieces << logo;
+    auto *makerLink = place(new LinkLabel(QStringLiteral("Tessarin drawing libraries"), this), "Label1",
+                            twipsRect(3130, 8920, 2400, 255));
+    makerLink->setTextFormat(Qt::PlainText);
+    fitCaption(makerLink);
+    makerLink->setAlignment(Qt::AlignCenter);
+    makerLink->setToolTip(QStringLiteral("Click to visit the Tessarin web page"));
+    connect(makerLink, &LinkLabel::clicked, this, &MainWindow::openMakerPage);
+}
+
+void MainWindow::connectFolders()
 {
     connect(m_driveList, &DriveList::focusReceived, this, [this] { m_previousDrive = m_driveList->drive(); });
     connect(m_driveList, &DriveList::driveChosen, this, &MainWindow::chooseDrive);
@@ -192,37 +135,61 @@ void MainWindow::connectControls()
             [this](QListWidgetItem *item) { openClickedFolder(m_folderList->row(item)); });
     connect(m_folderList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_folderMenu->popup(m_folderList->viewport()->mapToGlobal(at)); });
+    connect(m_folderMenu, &FolderMenu::webCatalogRequested, this, &MainWindow::openWebCatalog);
+    connect(m_folderMenu, &FolderMenu::openFolderRequested, this, &MainWindow::openFolderInFileBrowser);
+    connect(m_folderMenu, &FolderMenu::folderChosen, this, &MainWindow::setFolder);
+}
 
-    connect(&m_pages, &DrawingPageModel::aboutToChange, this, &MainWindow::finishPanelEdit);
-    connect(&m_pages, &DrawingPageModel::pageChanged, this, &MainWindow::ShowNext20);
-    connect(&m_pages, &DrawingPageModel::selectionChanged, this, &MainWindow::showSelection);
-    // A selection, not the current row: a list that takes the focus gets a current row unasked.
-    connect(m_pageList, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem *> selected = m_pageList->selectedItems();
-        if (!selected.isEmpty())
-            m_pages.select(m_pageList->row(selected.first()));
+void MainWindow::connectPage()
+{
+    // An edit in progress is saved to the drawing the panel shows before anything changes the selection.
+    connect(&m_pages, &DrawingPageModel::aboutToChange, this, [this] {
+        if (m_settingsPanel->editing())
+            m_pageView->focusList();
     });
-    connect(m_pageList, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { insertOrOpenFromList(m_pageList->row(item)); });
-    for (Thumbnail *preview : m_previews) {
-        connect(preview, &Thumbnail::Click, this, &MainWindow::selectPreview);
-        connect(preview, &Thumbnail::DblClick, this, &MainWindow::insertOrOpenFromPreview);
-        connect(preview, &Thumbnail::dragStarted, this, &MainWindow::dragDrawing);
-    }
-    connect(m_pageList, &PageList::dragStarted, this, &MainWindow::dragDrawing);
-    connect(m_previousPageButton, &QToolButton::clicked, &m_pages, &DrawingPageModel::previousPage);
-    connect(m_nextPageButton, &QToolButton::clicked, &m_pages, &DrawingPageModel::nextPage);
-    connect(m_openPageButton, &QPushButton::clicked, this, &MainWindow::openPageDrawings);
+    connect(&m_pages, &DrawingPageModel::pageChanged, m_settingsPanel, &SettingsPanel::clear);
+    connect(&m_pages, &DrawingPageModel::selectionChanged, this, [this] {
+        m_context.blockSettings->ReadBlockSettings(m_pages.selectedDrawing());
+        m_settingsPanel->setSettings(m_context.blockSettings->value());
+        m_pageView->focusList();
+    });
+    connect(m_settingsPanel, &SettingsPanel::editFinished, this, [this] {
+        const QString drawing = m_pages.selectedDrawing();
+        if (!drawing.isEmpty())
+            WriteBlockSettings(drawing, m_settingsPanel->settings());
+    });
+    connect(m_pageView, &DrawingPageView::insertRequested, m_context.hostActions, &HostActions::insertDrawing);
+    connect(m_actions->insert, &QAction::triggered, this, [this] {
+        if (!m_pages.selectedDrawing().isEmpty())
+            m_context.hostActions->insertDrawing(m_pages.selectedDrawing());
+    });
+    connect(m_pageView, &DrawingPageView::openRequested, m_context.hostActions, &HostActions::openDrawings);
+    connect(m_pageView, &DrawingPageView::moveRequested, this, [this](int slot) {
+        if (askAndMoveDrawing(this, *m_context.desktop, m_pages.drawingAt(slot), m_pages.nameAt(slot)))
+            m_pages.reread();
+    });
+}
 
-    connect(m_settingsPanel, &SettingsPanel::editFinished, this, &MainWindow::SaveBlockSettings);
-    connect(m_settingsPanel, &SettingsPanel::backgroundDoubleClicked, this, &MainWindow::RollupForm);
-    connect(m_lockButton, &QToolButton::toggled, this, &MainWindow::lockButtonToggled);
-    connect(m_refreshButton, &QToolButton::clicked, this, &MainWindow::refreshFolder);
-    connect(m_searchButton, &QToolButton::clicked, this, &MainWindow::openSearchWindow);
-    connect(m_helpButton, &QToolButton::clicked, this, &MainWindow::openHelp);
-    connect(m_infoButton, &QToolButton::clicked, this, [this] { m_context.hostActions->showInformation(); });
-    connect(m_rollUpBar, &QPushButton::clicked, this, &MainWindow::RollupForm);
-    connect(m_restoreBar, &QPushButton::clicked, this, &MainWindow::RollupForm);
+void MainWindow::connectToolbar()
+{
+    connect(m_actions->lock, &QAction::toggled, this, [this](bool pressed) {
+        if (pressed)
+            m_lock->askToUnlock(this);
+        else
+            m_lock->lock();
+    });
+    connect(m_lock, &SettingsLock::lockedChanged, m_settingsPanel, &SettingsPanel::setLocked);
+    connect(m_lock, &SettingsLock::lockedChanged, m_pageView, &DrawingPageView::setLocked);
+    connect(m_lock, &SettingsLock::lockedChanged, m_actions, &WindowActions::showLocked);
+    connect(m_lock, &SettingsLock::unlockCancelled, m_actions, [this] { m_actions->showLocked(true); });
+    connect(m_actions->refresh, &QAction::triggered, &m_pages, &DrawingPageModel::refresh);
+    connect(m_actions->search, &QAction::triggered, this, &MainWindow::openSearchWindow);
+    connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
+    connect(m_actions->information, &QAction::triggered, m_context.hostActions, &HostActions::showInformation);
+    connect(m_actions->rollUp, &QAction::toggled, this, &MainWindow::setRolledUp);
+    connect(m_rollUpBar, &QPushButton::clicked, this, &MainWindow::toggleRollUp);
+    connect(m_restoreBar, &QPushButton::clicked, this, &MainWindow::toggleRollUp);
+    connect(m_settingsPanel, &SettingsPanel::backgroundDoubleClicked, this, &MainWindow::toggleRollUp);
 }
 
 void MainWindow::connectHostActions()
@@ -232,7 +199,7 @@ void MainWindow::connectHostActions()
     // The search window's insertions come through here too: every failure reaches the drafter.
     connect(actions, &HostActions::hostProblem, this,
             [this](const QString &text) { messageboxes::problem(this, text)->exec(); });
-    connect(actions, &HostActions::rollupRequested, this, &MainWindow::RollupForm);
+    connect(actions, &HostActions::rollupRequested, this, &MainWindow::toggleRollUp);
     connect(actions, &HostActions::minimizeRequested, this, &QWidget::showMinimized);
     connect(actions, &HostActions::restoreRequested, this, &QWidget::showNormal);
 }
@@ -303,7 +270,7 @@ void MainWindow::chooseNetworkFolder()
 
 void MainWindow::openFolderInFileBrowser()
 {
-    RollupForm();
+    toggleRollUp();
     m_context.desktop->open(QUrl::fromLocalFile(folder()));
 }
 
@@ -312,122 +279,45 @@ void MainWindow::openWebCatalog()
     WebCatalogDialog::Report({folder(), m_context.desktop,
                               [window = QPointer<MainWindow>(this)] {
                                   if (window)
-                                      window->RollupForm();
+                                      window->toggleRollUp();
                               }},
                              this);
 }
 
-void MainWindow::addFolderEntry(QMenu *menu, const QString &folder)
+void MainWindow::openHelp()
 {
-    QAction *entry = menu->addAction(menuText(folder), this, [this, folder] { setFolder(folder); });
-    // A folder that is gone stays on the list, shown as such, until the user removes it.
-    entry->setEnabled(QFileInfo(folder).isDir());
+    const QDir program(m_context.programFolder);
+    const QString chm = program.filePath(QStringLiteral("Tessarin.chm"));
+    const QString page = files::fileExists(chm) ? chm : program.filePath(QStringLiteral("tessarin-help.html"));
+    m_context.desktop->open(QUrl::fromLocalFile(page));
+    toggleRollUp();
 }
 
-void MainWindow::fillFolderMenus()
+void MainWindow::openMakerPage()
 {
-    m_favouritesMenu->clear();
-    m_recentMenu->clear();
-    const QStringList favourites = m_context.folderHistory ? m_context.folderHistory->favourites() : QStringList();
-    const QStringList recent = m_context.folderHistory ? m_context.folderHistory->recent() : QStringList();
-    for (const QString &favourite : favourites)
-        addFolderEntry(m_favouritesMenu, favourite);
-    if (!favourites.isEmpty()) {
-        m_favouritesMenu->addSeparator();
-        QMenu *remove = m_favouritesMenu->addMenu(QStringLiteral("Remove"));
-        remove->setObjectName(QStringLiteral("RemoveFavourite"));
-        for (const QString &favourite : favourites) {
-            remove->addAction(menuText(favourite), this,
-                              [this, favourite] { m_context.folderHistory->removeFavourite(favourite); });
-        }
-    }
-    for (const QString &folder : recent)
-        addFolderEntry(m_recentMenu, folder);
-    m_favouritesMenu->setEnabled(!favourites.isEmpty());
-    m_recentMenu->setEnabled(!recent.isEmpty());
+    toggleRollUp();
+    m_context.desktop->open(QUrl(kMakerPage.toString()));
 }
 
-void MainWindow::ClearBlockSettings()
+bool MainWindow::isLocked() const
 {
+    return m_lock->isLocked();
+}
+
+void MainWindow::toggleRollUp()
+{
+    setRolledUp(!m_rolledUp);
+}
+
+void MainWindow::setRolledUp(bool rolledUp)
+{
+    m_rolledUp = rolledUp;
     {
-        const QSignalBlocker blocker(m_pageList);
-        m_pageList->clearSelection();
-        m_pageList->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+        const QSignalBlocker blocker(m_actions->rollUp);
+        m_actions->rollUp->setChecked(rolledUp);
     }
-    m_settingsPanel->clear();
-}
-
-void MainWindow::setPreviewColours(int highlightedSlot)
-{
-    for (int slot = 0; slot < int(m_previews.size()); ++slot) {
-        const std::uint32_t colour = slot == highlightedSlot ? kOleLightOrange : kOleButtonFace;
-        m_previews[slot]->setBackColor(colour);
-        m_previews[slot]->setBitmapBackColor(colour);
-    }
-}
-
-void MainWindow::ShowNext20()
-{
-    ClearBlockSettings();
-    setPreviewColours(-1);
-    const DrawingPage &page = m_pages.page();
-    m_previousPageButton->setEnabled(page.previousEnabled);
-    m_nextPageButton->setEnabled(page.nextEnabled);
-    const QSignalBlocker blocker(m_pageList);
-    m_pageList->clear();
-    for (int slot = 0; slot < DrawingPageModel::kSlots; ++slot) {
-        Thumbnail *preview = m_previews[slot];
-        preview->setDwgFileName(QString());
-        const QString drawing = m_pages.drawingAt(slot);
-        if (!drawing.isEmpty()) {
-            preview->setDwgFileName(drawing);
-            // Five rows fill the list, whatever the desktop's font and style would make of a row.
-            auto *entry = new QListWidgetItem(m_pages.nameAt(slot), m_pageList);
-            entry->setSizeHint(
-                QSize(m_pageList->viewport()->width(), m_pageList->contentsRect().height() / DrawingPageModel::kSlots));
-        }
-        preview->Refresh();
-    }
-    m_pageCount->setText(page.showCount);
-    m_openPageButton->setText(page.command6Caption);
-}
-
-void MainWindow::showSelection(int slot)
-{
-    setPreviewColours(slot);
-    {
-        const QSignalBlocker blocker(m_pageList);
-        m_pageList->setCurrentRow(slot, QItemSelectionModel::ClearAndSelect);
-    }
-    m_context.blockSettings->ReadBlockSettings(m_pages.selectedDrawing());
-    m_settingsPanel->setSettings(m_context.blockSettings->value());
-    m_pageList->setFocus();
-}
-
-void MainWindow::selectPreview(int slot)
-{
-    if (m_pages.select(slot))
-        m_pageList->setFocus();
-}
-
-void MainWindow::finishPanelEdit()
-{
-    if (m_settingsPanel->editing())
-        m_pageList->setFocus();
-}
-
-void MainWindow::SaveBlockSettings()
-{
-    const QString drawing = m_pages.selectedDrawing();
-    if (!drawing.isEmpty())
-        WriteBlockSettings(drawing, m_settingsPanel->settings());
-}
-
-void MainWindow::RollupForm()
-{
-    m_rolledUp = !m_rolledUp;
     const bool searchOpen = m_searchWindow && WindowOpen(QStringLiteral("SearchWindow"));
-    if (m_rolledUp) {
+    if (rolledUp) {
         if (searchOpen)
             m_searchWindow->showMinimized();
         m_driveList->hide();
@@ -456,116 +346,24 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // The window only ever has its two heights: anything else brings back the full window.
     const int expected = twipsToPixels(m_rolledUp ? kRolledClientHeightTwips : kClientHeightTwips);
-    if (height() != expected && windowState() == Qt::WindowNoState) {
-        m_rolledUp = true;
-        RollupForm();
-    }
+    if (height() != expected && windowState() == Qt::WindowNoState)
+        setRolledUp(false);
 }
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        RollupForm();
+        toggleRollUp();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_pageList && event->type() == QEvent::KeyPress)
-        return pageListKeyPressed(static_cast<QKeyEvent *>(event));
-    if (watched == m_makerLink) {
-        switch (event->type()) {
-        case QEvent::Enter:
-        case QEvent::Leave:
-            showLinkHovered(event->type() == QEvent::Enter);
-            break;
-        case QEvent::MouseButtonRelease:
-            if (m_makerLink->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-                openMakerPage();
-            return true;
-        default:
-            break;
-        }
-        return false;
-    }
-    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        RollupForm();
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && m_rollUpPieces.contains(watched)) {
+        toggleRollUp();
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool MainWindow::pageListKeyPressed(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_PageDown:
-        m_pages.nextPage();
-        return true;
-    case Qt::Key_PageUp:
-        m_pages.previousPage();
-        return true;
-    case Qt::Key_Down:
-        moveSelection(1);
-        return true;
-    case Qt::Key_Up:
-        moveSelection(-1);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // As a double-click inserts, while the settings are locked; unlocked, Enter renames nothing.
-        if (isLocked())
-            insertDrawing(m_pages.selectedDrawing());
-        return true;
-    default:
-        return false;
-    }
-}
-
-void MainWindow::moveSelection(int step)
-{
-    const int slot = m_pages.selectedSlot();
-    if (slot < 0) {
-        m_pages.select(0);
-        return;
-    }
-    if (m_pages.select(slot + step))
-        return;
-    // Past the page's end: the next page's first drawing, or the previous page's last.
-    if (step > 0 && m_pages.page().nextEnabled) {
-        m_pages.nextPage();
-        m_pages.select(0);
-    } else if (step < 0 && m_pages.page().previousEnabled) {
-        m_pages.previousPage();
-        m_pages.select(DrawingPageModel::kSlots - 1);
-    }
-}
-
-void MainWindow::refreshFolder()
-{
-    m_pages.refresh();
-}
-
-void MainWindow::openHelp()
-{
-    const QDir program(m_context.programFolder);
-    const QString chm = program.filePath(QStringLiteral("Tessarin.chm"));
-    const QString page = files::fileExists(chm) ? chm : program.filePath(QStringLiteral("tessarin-help.html"));
-    m_context.desktop->open(QUrl::fromLocalFile(page));
-    RollupForm();
-}
-
-void MainWindow::openMakerPage()
-{
-    RollupForm();
-    m_context.desktop->open(QUrl(kMakerPage.toString()));
-    showLinkHovered(false);
-}
-
-void MainWindow::showLinkHovered(bool hovered)
-{
-    QFont font = m_makerLink->font();
-    font.setUnderline(hovered);
-    m_makerLink->setFont(font);
-    m_makerLink->setStyleSheet(hovered ? QStringLiteral("color: #0000ff") : QStringLiteral("color: #000000"));
 }
 
 SearchWindow *MainWindow::searchWindow() const
@@ -586,147 +384,6 @@ void MainWindow::openSearchWindow()
         m_searchWindow = new SearchWindow(std::move(context));
     }
     m_searchWindow->Search();
-}
-
-void MainWindow::dragDrawing(int slot)
-{
-    const QString drawing = m_pages.drawingAt(slot);
-    if (drawing.isEmpty())
-        return;
-    // A file drag: a list of one URL, which Qt hands to Windows as the shell's file drop. Whoever takes
-    // it (AutoCAD inserts a dropped drawing as a block where it lands; a file manager copies it) does
-    // so on its own; nothing goes through the host's automation, and the settings stay as they are.
-    auto *mimeData = new QMimeData;
-    mimeData->setUrls({QUrl::fromLocalFile(drawing)});
-    auto *drag = new QDrag(this);
-    drag->setMimeData(mimeData);
-    const QPixmap picture = m_previews[slot]->dragPicture(kDragPicturePixels);
-    if (!picture.isNull()) {
-        drag->setPixmap(picture);
-        drag->setHotSpot(QPoint(picture.width(), picture.height()) / (2 * picture.devicePixelRatio()));
-    }
-    drag->exec(Qt::CopyAction);
-}
-
-void MainWindow::insertDrawing(const QString &drawing)
-{
-    if (!drawing.isEmpty())
-        m_context.hostActions->insertDrawing(drawing);
-}
-
-void MainWindow::insertOrOpenFromList(int slot)
-{
-    if (isLocked())
-        insertDrawing(m_pages.drawingAt(slot));
-    else
-        MoveOrRenameDrawing(slot);
-}
-
-void MainWindow::insertOrOpenFromPreview(int slot)
-{
-    if (m_pages.drawingAt(slot).isEmpty())
-        return; // an empty slot: the host is not contacted
-    if (isLocked())
-        insertDrawing(m_pages.drawingAt(slot));
-    else
-        OpenCurrentDrawing(slot);
-}
-
-bool MainWindow::isLocked() const
-{
-    return m_settingsPanel->isLocked();
-}
-
-void MainWindow::LockedLook()
-{
-    m_settingsPanel->setLocked(true);
-    setBackColour(m_pageList, kOleButtonFace);
-    {
-        const QSignalBlocker blocker(m_lockButton);
-        m_lockButton->setChecked(false);
-    }
-    m_lockButton->setIcon(toolpictures::icon(toolpictures::Picture::Locked));
-    m_openPageButton->hide();
-}
-
-void MainWindow::UnlockedLook()
-{
-    m_lockButton->setIcon(toolpictures::icon(toolpictures::Picture::Unlocked));
-    setBackColour(m_pageList, kOleLightOrange);
-    m_settingsPanel->setLocked(false);
-    m_openPageButton->show();
-    m_openPageButton->raise();
-}
-
-void MainWindow::lockButtonToggled(bool pressed)
-{
-    if (!pressed) {
-        lockSequence();
-        return;
-    }
-    PasswordPrompt *prompt = PasswordPrompt::Password(m_passwords, this);
-    connect(prompt, &PasswordPrompt::unlocked, this, &MainWindow::unlockSequence);
-    connect(prompt, &PasswordPrompt::cancelled, this, [this] { m_lockButton->setChecked(false); });
-}
-
-void MainWindow::setDoubleClickTips(const QString &listTip, const QString &previewTip)
-{
-    m_pageList->setToolTip(listTip);
-    for (Thumbnail *preview : m_previews)
-        preview->setToolTipText(previewTip);
-}
-
-void MainWindow::lockSequence()
-{
-    setDoubleClickTips(kInsertTip, kInsertTip);
-    LockedLook();
-}
-
-void MainWindow::unlockSequence()
-{
-    setDoubleClickTips(QStringLiteral("Double-click to Rename or Move"), QStringLiteral("Double-click to Open"));
-    UnlockedLook();
-}
-
-void MainWindow::MoveOrRenameDrawing(int slot)
-{
-    const QString name = m_pages.nameAt(slot);
-    const QString drawing = m_pages.drawingAt(slot);
-    if (drawing.isEmpty())
-        return;
-    const QString chosen
-        = m_context.desktop->chooseDrawingPath(this, QStringLiteral("Move or Rename - ") + name, drawing);
-    if (chosen.isEmpty())
-        return;
-    const DrawingMove move = DrawingMove::run(drawing, chosen);
-    switch (move.outcome) {
-    case DrawingMove::Outcome::Unchanged:
-        return;
-    case DrawingMove::Outcome::DestinationExists:
-        messageboxes::invalidFilename(this, files::nativePath(chosen))->exec();
-        return;
-    case DrawingMove::Outcome::Failed:
-        messageboxes::problem(
-            this, QStringLiteral("%1 could not be moved: %2").arg(files::nativePath(drawing), move.errorText))
-            ->exec();
-        return;
-    case DrawingMove::Outcome::Moved:
-        break;
-    }
-    m_pages.reread();
-}
-
-void MainWindow::OpenCurrentDrawing(int slot)
-{
-    // A preview's first click has selected its drawing already.
-    const QString selected = m_pages.selectedDrawing();
-    m_context.hostActions->openDrawings({selected.isEmpty() ? m_pages.drawingAt(slot) : selected});
-}
-
-void MainWindow::openPageDrawings()
-{
-    if (m_pages.firstPosition() < m_pages.drawingCount())
-        m_context.hostActions->openDrawings(m_pages.pageDrawings());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 
 #include "platform/olecolor.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -89,6 +90,15 @@ QToolButton *placePictureButton(QWidget *parent, const char *name, QRect where, 
     button->setToolTip(tooltip);
     button->setCheckable(checkable);
     button->setAutoRaise(!checkable);
+    return button;
+}
+
+QToolButton *placeActionButton(QWidget *parent, const char *name, QRect where, QAction *action)
+{
+    auto *button = place(new QToolButton(parent), name, where);
+    button->setIconSize(QSize(20, 20));
+    button->setAutoRaise(!action->isCheckable());
+    button->setDefaultAction(action);
     return button;
 }
 

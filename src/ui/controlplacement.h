@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -40,6 +41,9 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, QRect
 // A small button showing a picture instead of a caption; a checkable one stays pressed while ticked.
 QToolButton *placePictureButton(QWidget *parent, const char *name, QRect where, toolpictures::Picture picture,
                                 const QString &tooltip, bool checkable = false);
+
+// A picture button for `action`: its picture, tip and checked state are the action's from then on.
+QToolButton *placeActionButton(QWidget *parent, const char *name, QRect where, QAction *action);
 
 // The colour of a field's writing surface (the lists and boxes in pale yellow), from an OLE colour.
 void setFieldColour(QWidget *widget, std::uint32_t oleColor);

@@ -360,12 +360,6 @@ void MainWindowTest::theKeyboardsOtherKeys()
     QTest::keyClick(pageList, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(fixture.window->searchWindow() && fixture.window->searchWindow()->isVisible());
     delete fixture.window->searchWindow();
-
-    // Unlocked, Enter renames nothing and inserts nothing: a double-click's work is the mouse's.
-    fixture.desktop.drawingPathToChoose = fixture.library.path(u"Renamed.dwg"_s);
-    fixture.window->UnlockedLook();
-    QTest::keyClick(pageList, Qt::Key_Return);
-    QVERIFY(fixture.desktop.saveDialogTitle.isEmpty());
 }
 
 void MainWindowTest::favouriteAndRecentFoldersSurviveARestart()

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void descriptionEditHandsItsTextOver();
     void noSelectionWritesNothing();
     void unlockedDoubleClickRenames();
+    void unlockedEnterDoesNothing();
     void unlockedDoubleClicksOpenInTheHost();
 };
 
@@ -364,6 +365,25 @@ void SettingsLockTest::unlockedDoubleClickRenames()
     const QString message = acceptNextMessage([&] { doubleClick(0); });
     QCOMPARE(message, QDir::toNativeSeparators(fixture.library.path(u"D03.dwg"_s)) + u" already exists."_s);
     QCOMPARE(fixture.pages().drawingCount(), 3);
+}
+
+void SettingsLockTest::unlockedEnterDoesNothing()
+{
+    HostSimProcess hostsim;
+    QVERIFY(hostsim.start());
+    LocalSocketConnector connector;
+    Fixture fixture(3, {}, &connector);
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    // Unlocked, Enter renames nothing and inserts nothing: a double-click's work is the mouse's.
+    fixture.desktop.drawingPathToChoose = fixture.library.path(u"Renamed.dwg"_s);
+    QCOMPARE(fixture.pages().selectedSlot(), 0); // start-up selected the first drawing
+    fixture.pageList()->setFocus();
+    QTRY_VERIFY(fixture.pageList()->hasFocus());
+    QTest::keyClick(fixture.pageList(), Qt::Key_Return);
+    QVERIFY(fixture.desktop.saveDialogTitle.isEmpty());
+    QVERIFY(hostsim.requests().isEmpty());
 }
 
 void SettingsLockTest::unlockedDoubleClicksOpenInTheHost()

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drawingpageview.h"
+
+#include "browser/pagelist.h"
+#include "platform/olecolor.h"
+#include "ui/controlplacement.h"
+#include "ui/thumbnail.h"
+#include "ui/twips.h"
+
+#include <QDrag>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+const QString kInsertTip = QStringLiteral("Double-click to Insert");
+// The preview a drag shows under the pointer, at most this many pixels a side.
+constexpr int kDragPicturePixels = 96;
+
+} // namespace
+
+DrawingPageView::DrawingPageView(DrawingPageModel &model, PreviewLoader *loader, QWidget *window)
+    : QObject(window)
+    , m_model(model)
+    , m_loader(loader)
+    , m_window(window)
+{
+    buildControls(window);
+    connectControls();
+}
+
+void DrawingPageView::buildControls(QWidget *window)
+{
+    for (int slot = 0; slot < DrawingPageModel::kSlots; ++slot) {
+        auto *preview = new Thumbnail(m_loader, slot, window);
+        preview->setObjectName(QStringLiteral("Thumbnail%1").arg(slot));
+        preview->setGeometry(twipsRect(60, 120 + 1800 * slot, 2835, 1815));
+        preview->setToolTipText(kInsertTip);
+        m_previews[slot] = preview;
+    }
+    // The first preview starts highlighted until the first page is shown.
+    m_previews[0]->setBackColor(kOleLightOrange);
+    m_previews[0]->setBitmapBackColor(kOleLightOrange);
+
+    m_pageList = place(new PageList(window), "List1", twipsRect(2940, 3120, 2775, 1035));
+    m_pageList->setToolTip(kInsertTip);
+    setBackColour(m_pageList, kOlePaleYellow);
+    m_previousPageButton = placePictureButton(window, "Command1", twipsRect(2925, 4215, 250, 400),
+                                              toolpictures::Picture::PreviousPage, {});
+    m_pageCount = place(new QLabel(window), "ShowCount", twipsRect(3315, 4305, 2010, 255));
+    m_pageCount->setAlignment(Qt::AlignCenter);
+    m_openPageButton
+        = placeButton(window, "Command6", QStringLiteral("Open All Drawings"), twipsRect(3175, 4215, 2280, 400));
+    setBackColour(m_openPageButton, kOleLightOrange);
+    m_openPageButton->hide();
+    m_nextPageButton
+        = placePictureButton(window, "Command2", twipsRect(5460, 4215, 250, 400), toolpictures::Picture::NextPage, {});
+    m_pageList->installEventFilter(this);
+}
+
+void DrawingPageView::connectControls()
+{
+    connect(&m_model, &DrawingPageModel::pageChanged, this, &DrawingPageView::showPage);
+    connect(&m_model, &DrawingPageModel::selectionChanged, this, &DrawingPageView::showSelection);
+    // A selection, not the current row: a list that takes the focus gets a current row unasked.
+    connect(m_pageList, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> selected = m_pageList->selectedItems();
+        if (!selected.isEmpty())
+            m_model.select(m_pageList->row(selected.first()));
+    });
+    connect(m_pageList, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { listDoubleClicked(m_pageList->row(item)); });
+    connect(m_pageList, &PageList::dragStarted, this, &DrawingPageView::dragDrawing);
+    for (Thumbnail *preview : m_previews) {
+        connect(preview, &Thumbnail::Click, this, [this](int slot) {
+            if (m_model.select(slot))
+                focusList();
+        });
+        connect(preview, &Thumbnail::DblClick, this, &DrawingPageView::previewDoubleClicked);
+        connect(preview, &Thumbnail::dragStarted, this, &DrawingPageView::dragDrawing);
+    }
+    connect(m_previousPageButton, &QToolButton::clicked, &m_model, &DrawingPageModel::previousPage);
+    connect(m_nextPageButton, &QToolButton::clicked, &m_model, &DrawingPageModel::nextPage);
+    connect(m_openPageButton, &QPushButton::clicked, this, &DrawingPageView::openPage);
+}
+
+void DrawingPageView::setLocked(bool locked)
+{
+    m_locked = locked;
+    m_pageList->setToolTip(locked ? kInsertTip : QStringLiteral("Double-click to Rename or Move"));
+    for (Thumbnail *preview : m_previews)
+        preview->setToolTipText(locked ? kInsertTip : QStringLiteral("Double-click to Open"));
+    setBackColour(m_pageList, locked ? kOleButtonFace : kOleLightOrange);
+    m_openPageButton->setVisible(!locked);
+    if (!locked)
+        m_openPageButton->raise();
+}
+
+void DrawingPageView::focusList()
+{
+    m_pageList->setFocus();
+}
+
+void DrawingPageView::showPage()
+{
+    clearListSelection();
+    setPreviewColours(-1);
+    const DrawingPage &page = m_model.page();
+    m_previousPageButton->setEnabled(page.previousEnabled);
+    m_nextPageButton->setEnabled(page.nextEnabled);
+    QStringList names;
+    for (int slot = 0; slot < DrawingPageModel::kSlots; ++slot) {
+        Thumbnail *preview = m_previews[slot];
+        preview->setDwgFileName(QString());
+        const QString drawing = m_model.drawingAt(slot);
+        if (!drawing.isEmpty()) {
+            preview->setDwgFileName(drawing);
+            names << m_model.nameAt(slot);
+        }
+        preview->Refresh();
+    }
+    m_pageList->showNames(names);
+    m_pageCount->setText(page.showCount);
+    m_openPageButton->setText(page.command6Caption);
+}
+
+void DrawingPageView::clearListSelection()
+{
+    const QSignalBlocker blocker(m_pageList);
+    m_pageList->clearSelection();
+    m_pageList->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+}
+
+void DrawingPageView::showSelection(int slot)
+{
+    setPreviewColours(slot);
+    const QSignalBlocker blocker(m_pageList);
+    m_pageList->setCurrentRow(slot, QItemSelectionModel::ClearAndSelect);
+}
+
+void DrawingPageView::setPreviewColours(int highlightedSlot)
+{
+    for (int slot = 0; slot < int(m_previews.size()); ++slot) {
+        const std::uint32_t colour = slot == highlightedSlot ? kOleLightOrange : kOleButtonFace;
+        m_previews[slot]->setBackColor(colour);
+        m_previews[slot]->setBitmapBackColor(colour);
+    }
+}
+
+bool DrawingPageView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pageList && event->type() == QEvent::KeyPress)
+        return listKeyPressed(static_cast<QKeyEvent *>(event));
+    return QObject::eventFilter(watched, event);
+}
+
+bool DrawingPageView::listKeyPressed(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        m_model.nextPage();
+        return true;
+    case Qt::Key_PageUp:
+        m_model.previousPage();
+        return true;
+    case Qt::Key_Down:
+        m_model.moveSelection(1);
+        return true;
+    case Qt::Key_Up:
+        m_model.moveSelection(-1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // As a double-click inserts, while the settings are locked; unlocked, Enter renames nothing.
+        if (m_locked && !m_model.selectedDrawing().isEmpty())
+            Q_EMIT insertRequested(m_model.selectedDrawing());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DrawingPageView::listDoubleClicked(int row)
+{
+    if (m_model.drawingAt(row).isEmpty())
+        return;
+    if (m_locked)
+        Q_EMIT insertRequested(m_model.drawingAt(row));
+    else
+        Q_EMIT moveRequested(row);
+}
+
+void DrawingPageView::previewDoubleClicked(int slot)
+{
+    const QString drawing = m_model.drawingAt(slot);
+    if (drawing.isEmpty())
+        return; // an empty slot: the host is not contacted
+    if (m_locked) {
+        Q_EMIT insertRequested(drawing);
+        return;
+    }
+    // A preview's first click has selected its drawing already.
+    const QString selected = m_model.selectedDrawing();
+    Q_EMIT openRequested({selected.isEmpty() ? drawing : selected});
+}
+
+void DrawingPageView::openPage()
+{
+    if (m_model.firstPosition() < m_model.drawingCount())
+        Q_EMIT openRequested(m_model.pageDrawings());
+}
+
+void DrawingPageView::dragDrawing(int slot)
+{
+    const QString drawing = m_model.drawingAt(slot);
+    if (drawing.isEmpty())
+        return;
+    // A file drag: a list of one URL, which Qt hands to Windows as the shell's file drop. Whoever takes
+    // it (AutoCAD inserts a dropped drawing as a block where it lands; a file manager copies it) does
+    // so on its own; nothing goes through the host's automation, and the settings stay as they are.
+    auto *mimeData = new QMimeData;
+    mimeData->setUrls({QUrl::fromLocalFile(drawing)});
+    auto *drag = new QDrag(m_window);
+    drag->setMimeData(mimeData);
+    const QPixmap picture = m_previews[slot]->dragPicture(kDragPicturePixels);
+    if (!picture.isNull()) {
+        drag->setPixmap(picture);
+        drag->setHotSpot(QPoint(picture.width(), picture.height()) / (2 * picture.devicePixelRatio()));
+    }
+    drag->exec(Qt::CopyAction);
+}

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windowactions.h"
+
+#include "ui/toolpictures.h"
+
+#include <QAction>
+#include <QSignalBlocker>
+#include <QWidget>
+
+namespace {
+
+QAction *makeAction(QWidget *window, const char *name, const QString &text)
+{
+    auto *action = new QAction(text, window);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(text);
+    return action;
+}
+
+QAction *makePictureAction(QWidget *window, const char *name, const QString &text, toolpictures::Picture picture)
+{
+    QAction *action = makeAction(window, name, text);
+    action->setIcon(toolpictures::icon(picture));
+    return action;
+}
+
+} // namespace
+
+using toolpictures::Picture;
+
+WindowActions::WindowActions(QWidget *window)
+    : QObject(window)
+    , refresh(makePictureAction(window, "refreshAction", QStringLiteral("Refresh"), Picture::Refresh))
+    , search(makePictureAction(window, "searchAction", QStringLiteral("Search"), Picture::Search))
+    , rollUp(makeAction(window, "rollUpAction", QStringLiteral("Roll Up")))
+    , lock(makePictureAction(window, "lockAction", QStringLiteral("Lock/Unlock Block Settings"), Picture::Locked))
+    , help(makePictureAction(window, "helpAction", QStringLiteral("Help"), Picture::Help))
+    , information(makePictureAction(window, "informationAction", QStringLiteral("Information"), Picture::Info))
+    , insert(makeAction(window, "insertAction", QStringLiteral("Insert")))
+{
+    refresh->setShortcut(Qt::Key_F5);
+    search->setShortcut(QKeySequence::Find);
+    rollUp->setShortcut(Qt::Key_Escape);
+    rollUp->setCheckable(true);
+    lock->setCheckable(true);
+    insert->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
+    insert->setShortcutContext(Qt::WidgetShortcut);
+    window->addActions({refresh, search, rollUp});
+}
+
+void WindowActions::showLocked(bool locked)
+{
+    const QSignalBlocker blocker(lock);
+    lock->setChecked(!locked);
+    lock->setIcon(toolpictures::icon(locked ? Picture::Locked : Picture::Unlocked));
+    insert->setEnabled(locked);
+}

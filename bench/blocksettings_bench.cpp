@@ -26,8 +26,8 @@ struct Library
         QFile(drawing).open(QIODevice::WriteOnly);
         QFile(drawingWithoutSideFile).open(QIODevice::WriteOnly);
         BlockSettings settings = BlockSettings::defaultsFor(drawing);
-        settings.Description = QStringLiteral("Internal double door with glazing bar");
-        WriteBlockSettings(drawing, settings);
+        settings.description = QStringLiteral("Internal double door with glazing bar");
+        writeBlockSettings(drawing, settings);
         // Neighbours make the case-insensitive look-up for a missing side file list a real folder.
         for (int i = 0; i < 200; ++i)
             QFile(dir.filePath(QStringLiteral("D%1.DWI").arg(i, 4, 10, QLatin1Char('0')))).open(QIODevice::WriteOnly);
@@ -39,7 +39,7 @@ void readCurrentSettings(benchmark::State &state)
     Library library;
     CurrentBlockSettings current;
     for (auto _ : state)
-        benchmark::DoNotOptimize(current.ReadBlockSettings(library.drawing));
+        benchmark::DoNotOptimize(current.load(library.drawing));
 }
 BENCHMARK(readCurrentSettings)->Unit(benchmark::kMicrosecond);
 
@@ -48,7 +48,7 @@ void matchDescription(benchmark::State &state)
     Library library;
     const WildcardPattern pattern = descriptionPattern(QStringLiteral("door"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(DescriptionMatches(library.drawing, pattern));
+        benchmark::DoNotOptimize(descriptionMatches(library.drawing, pattern));
 }
 BENCHMARK(matchDescription)->Unit(benchmark::kMicrosecond);
 
@@ -57,7 +57,7 @@ void matchDescriptionWithoutSideFile(benchmark::State &state)
     Library library;
     const WildcardPattern pattern = descriptionPattern(QStringLiteral("door"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(DescriptionMatches(library.drawingWithoutSideFile, pattern));
+        benchmark::DoNotOptimize(descriptionMatches(library.drawingWithoutSideFile, pattern));
 }
 BENCHMARK(matchDescriptionWithoutSideFile)->Unit(benchmark::kMicrosecond);
 

@@ -4,9 +4,9 @@
 // The folder holds the real drawings of ../shared/testdata/dwg copied round-robin into a temporary
 // folder up to 1 000, each with a side file holding a description; without the real drawings every
 // benchmark is skipped. The run writes a bitmap per drawing, so it is also measured against
-// ImageView alone, which is where its time goes.
+// CatalogBitmap alone, which is where its time goes.
+#include "catalog/catalogbitmap.h"
 #include "catalog/catalogrun.h"
-#include "catalog/imageview.h"
 #include "dwg/previewsection.h"
 
 #include <QDir>
@@ -87,8 +87,8 @@ void imageViewAlone(benchmark::State &state)
         return state.SkipWithError("../shared/testdata/dwg is not beside the project");
     for (auto _ : state) {
         for (const QString &path : folder().drawings) {
-            ImageView view;
-            benchmark::DoNotOptimize(view.GetDrawingPreview(path));
+            CatalogBitmap view;
+            benchmark::DoNotOptimize(view.extractFrom(path));
         }
     }
     setCounters(state);
@@ -101,7 +101,7 @@ void catalogRun(benchmark::State &state)
         return state.SkipWithError("../shared/testdata/dwg is not beside the project");
     AllChecked progress(state.range(0) != 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(catalog::WriteCatalogPage(folder().dir.path(), QStringLiteral("Bench"), progress));
+        benchmark::DoNotOptimize(catalog::writeCatalogPage(folder().dir.path(), QStringLiteral("Bench"), progress));
     setCounters(state);
 }
 BENCHMARK(catalogRun)->ArgName("idrop")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,8 @@
 #include "insert/hostactions.h"
 #include "platform/desktopservices.h"
 #include "settings/blocksettings.h"
-#include "ui/thumbnail.h"
+#include "ui/controlnames.h"
+#include "ui/drawingpreview.h"
 
 #include "syntheticdrawing.h"
 
@@ -60,8 +61,9 @@ QByteArray samplePreview()
 bool pageShown(MainWindow &window)
 {
     for (int i = 0; i < 5; ++i) {
-        const auto *thumbnail = window.findChild<Thumbnail *>(QStringLiteral("Thumbnail%1").arg(i));
-        if (thumbnail->previewState() == Thumbnail::PreviewState::Loading)
+        const auto *thumbnail
+            = window.findChild<DrawingPreview *>(QLatin1String(controlname::mainwindow::preview) + QString::number(i));
+        if (thumbnail->previewState() == DrawingPreview::PreviewState::Loading)
             return false;
     }
     return true;
@@ -129,7 +131,7 @@ int main(int argc, char *argv[])
         opens.push_back(waitUntilShown(window, clock));
     }
     std::vector<double> flips;
-    auto *next = window.findChild<QToolButton *>(QStringLiteral("Command2"));
+    auto *next = window.findChild<QToolButton *>(QLatin1String(controlname::mainwindow::nextPageButton));
     for (int flip = 0; flip < 40; ++flip) {
         QElapsedTimer clock;
         clock.start();

@@ -3,7 +3,7 @@
 //   build/default/bin/preview_bench
 // The folder holds the real drawings of ../shared/testdata/dwg, copied ten times into a temporary
 // folder (nothing is written beside the originals); without that folder every benchmark is skipped.
-#include "catalog/imageview.h"
+#include "catalog/catalogbitmap.h"
 #include "dwg/previewimage.h"
 #include "dwg/previewsection.h"
 
@@ -107,8 +107,8 @@ void imageViewPerDrawing(benchmark::State &state)
         return state.SkipWithError("../shared/testdata/dwg is not beside the project");
     for (auto _ : state) {
         for (const QString &path : folder().drawings) {
-            ImageView view;
-            benchmark::DoNotOptimize(view.GetDrawingPreview(path));
+            CatalogBitmap view;
+            benchmark::DoNotOptimize(view.extractFrom(path));
         }
     }
     state.counters["drawings/s"]

@@ -14,6 +14,7 @@
 #include "dwg/previewloader.h"
 #include "search/descriptioncache.h"
 #include "search/searchwindow.h"
+#include "ui/controlnames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,14 +191,15 @@ int main(int argc, char *argv[])
     context.currentFolder = [&root] { return root; };
     SearchWindow window(context);
     window.show();
-    window.findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(true);
-    window.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("door"));
+    window.findChild<QCheckBox *>(QLatin1String(controlname::searchwindow::subfoldersBox))->setChecked(true);
+    window.findChild<QLineEdit *>(QLatin1String(controlname::searchwindow::searchTextField))
+        ->setText(QStringLiteral("door"));
     const Timing inWindow = measure(3, {}, [&window] {
         QElapsedTimer clock;
         clock.start();
-        window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        window.findChild<QPushButton *>(QLatin1String(controlname::searchwindow::searchButton))->click();
         return Timing{double(clock.nsecsElapsed()) / 1e6,
-                      window.findChild<QListWidget *>(QStringLiteral("List1"))->count()};
+                      window.findChild<QListWidget *>(QLatin1String(controlname::searchwindow::resultList))->count()};
     });
     std::printf("%-46s %10.1f  %lld found\n", "search window, cache filled (offscreen)", inWindow.ms,
                 static_cast<long long>(inWindow.lines));

@@ -182,10 +182,10 @@ int main(int argc, char *argv[])
             return 1;
         file.close();
         BlockSettings settings = BlockSettings::defaultsFor(path);
-        settings.Description = QLatin1String(sample.description);
-        settings.Layer = QLatin1String(sample.layer);
-        settings.Color = QLatin1String(sample.color);
-        if (!WriteBlockSettings(path, settings))
+        settings.description = QLatin1String(sample.description);
+        settings.layer = QLatin1String(sample.layer);
+        settings.color = QLatin1String(sample.color);
+        if (!writeBlockSettings(path, settings))
             return 1;
     }
     return 0;

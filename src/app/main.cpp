@@ -17,8 +17,8 @@
 #include "platform/windowsystem.h"
 #include "search/descriptioncache.h"
 #include "settings/blocksettings.h"
+#include "ui/drawingpreview.h"
 #include "ui/messageboxes.h"
-#include "ui/thumbnail.h"
 #ifdef Q_OS_WIN
 #include "host/com/comhostconnector.h"
 #include "host/com/pendingcalls.h"
@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
         = cacheEnabled ? DescriptionCache::open(DescriptionCache::defaultFile()) : nullptr;
     if (thumbnails)
         QThreadPool::globalInstance()->start([thumbnails] { thumbnails->prune(); });
-    PreviewLoader previewLoader(thumbnails, Thumbnail::cacheSizeForScreens());
+    PreviewLoader previewLoader(thumbnails, DrawingPreview::thumbnailSizeForScreens());
     FolderHistory folderHistory;
     CurrentBlockSettings blockSettings;
     SystemDesktopServices desktop;

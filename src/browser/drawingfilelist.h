@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// `File1`: the drawings of the current folder. Names without folder of the files whose names match
+// The drawings of the current folder. Names without folder of the files whose names match
 // "*.DWG" regardless of case, hidden files left out, in ascending order of name (letter case aside,
 // as the Windows file list sorts). Reading the folder is the only file-system work; any thread, one
 // object per user. Which of them is selected is the page model's to say.

@@ -15,7 +15,7 @@ DrawingMove DrawingMove::run(const QString &drawing, const QString &chosenPath)
     if (files::fileExists(newPath))
         return {Outcome::DestinationExists, {}};
 
-    const QString oldSideFile = BlockSettingsPath(drawing);
+    const QString oldSideFile = blockSettingsPath(drawing);
     const bool hasSideFile = files::fileExists(oldSideFile);
     const files::MoveResult moved = files::moveFileNoReplace(drawing, newPath);
     switch (moved.status) {

@@ -7,16 +7,16 @@
 
 // What one page of the main window shows: which file-list positions fill the five slots, the count
 // captions and the page buttons' states, worked out from the number of drawings and the page's first
-// position (`ListMin`; `ListMax` is always ListMin + 4). A pure function.
+// position; a page always spans five positions. A pure function.
 struct DrawingPage
 {
     static constexpr int kSlots = 5;
 
     std::array<int, kSlots> positions{}; // the file-list position in each slot, -1 for an empty slot
-    QString showCount;                   // `ShowCount`, e.g. "6 - 10 of 12"
-    QString command6Caption;             // `Command6`, e.g. "Open : 6 - 10 of 12"
-    bool previousEnabled = false;        // `Command1`
-    bool nextEnabled = false;            // `Command2`
+    QString countCaption;                // e.g. "6 - 10 of 12"
+    QString openCaption;                 // the "Open" button's, e.g. "Open : 6 - 10 of 12"
+    bool previousEnabled = false;
+    bool nextEnabled = false;
 
-    static DrawingPage compute(int drawingCount, int listMin);
+    static DrawingPage compute(int drawingCount, int firstPosition);
 };

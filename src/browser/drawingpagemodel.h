@@ -9,7 +9,7 @@
 #include <QStringList>
 
 // The drawings of the main window's folder as the user pages through them, five at a time: the folder's
-// drawing list (`File1`), the page's first position (`ListMin`; `ListMax` is always ListMin + 4) and the
+// drawing list, the page's first position and the
 // selected drawing (the current drawing). The windows show what it says and ask it for changes; none
 // keeps a path or a position of its own.
 //

@@ -3,8 +3,9 @@
 
 #include "browser/pagelist.h"
 #include "platform/olecolor.h"
+#include "ui/controlnames.h"
 #include "ui/controlplacement.h"
-#include "ui/thumbnail.h"
+#include "ui/drawingpreview.h"
 #include "ui/twips.h"
 
 #include <QDrag>
@@ -36,29 +37,29 @@ DrawingPageView::DrawingPageView(DrawingPageModel &model, PreviewLoader *loader,
 void DrawingPageView::buildControls(QWidget *window)
 {
     for (int slot = 0; slot < DrawingPageModel::kSlots; ++slot) {
-        auto *preview = new Thumbnail(m_loader, slot, window);
-        preview->setObjectName(QStringLiteral("Thumbnail%1").arg(slot));
+        auto *preview = new DrawingPreview(m_loader, slot, window);
+        preview->setObjectName(QLatin1String(controlname::mainwindow::preview) + QString::number(slot));
         preview->setGeometry(twipsRect(60, 120 + 1800 * slot, 2835, 1815));
-        preview->setToolTipText(kInsertTip);
+        preview->setToolTip(kInsertTip);
         m_previews[slot] = preview;
     }
     // The first preview starts highlighted until the first page is shown.
     m_previews[0]->setBackColor(kOleLightOrange);
     m_previews[0]->setBitmapBackColor(kOleLightOrange);
 
-    m_pageList = place(new PageList(window), "List1", twipsRect(2940, 3120, 2775, 1035));
+    m_pageList = place(new PageList(window), controlname::mainwindow::pageList, twipsRect(2940, 3120, 2775, 1035));
     m_pageList->setToolTip(kInsertTip);
     setBackColour(m_pageList, kOlePaleYellow);
-    m_previousPageButton = placePictureButton(window, "Command1", twipsRect(2925, 4215, 250, 400),
-                                              toolpictures::Picture::PreviousPage, {});
-    m_pageCount = place(new QLabel(window), "ShowCount", twipsRect(3315, 4305, 2010, 255));
+    m_previousPageButton = placePictureButton(window, controlname::mainwindow::previousPageButton,
+                                              twipsRect(2925, 4215, 250, 400), toolpictures::Picture::PreviousPage, {});
+    m_pageCount = place(new QLabel(window), controlname::mainwindow::pageCount, twipsRect(3315, 4305, 2010, 255));
     m_pageCount->setAlignment(Qt::AlignCenter);
-    m_openPageButton
-        = placeButton(window, "Command6", QStringLiteral("Open All Drawings"), twipsRect(3175, 4215, 2280, 400));
+    m_openPageButton = placeButton(window, controlname::mainwindow::openPageButton, QStringLiteral("Open All Drawings"),
+                                   twipsRect(3175, 4215, 2280, 400));
     setBackColour(m_openPageButton, kOleLightOrange);
     m_openPageButton->hide();
-    m_nextPageButton
-        = placePictureButton(window, "Command2", twipsRect(5460, 4215, 250, 400), toolpictures::Picture::NextPage, {});
+    m_nextPageButton = placePictureButton(window, controlname::mainwindow::nextPageButton,
+                                          twipsRect(5460, 4215, 250, 400), toolpictures::Picture::NextPage, {});
     m_pageList->installEventFilter(this);
 }
 
@@ -75,13 +76,13 @@ void DrawingPageView::connectControls()
     connect(m_pageList, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { listDoubleClicked(m_pageList->row(item)); });
     connect(m_pageList, &PageList::dragStarted, this, &DrawingPageView::dragDrawing);
-    for (Thumbnail *preview : m_previews) {
-        connect(preview, &Thumbnail::Click, this, [this](int slot) {
+    for (DrawingPreview *preview : m_previews) {
+        connect(preview, &DrawingPreview::clicked, this, [this](int slot) {
             if (m_model.select(slot))
                 focusList();
         });
-        connect(preview, &Thumbnail::DblClick, this, &DrawingPageView::previewDoubleClicked);
-        connect(preview, &Thumbnail::dragStarted, this, &DrawingPageView::dragDrawing);
+        connect(preview, &DrawingPreview::doubleClicked, this, &DrawingPageView::previewDoubleClicked);
+        connect(preview, &DrawingPreview::dragStarted, this, &DrawingPageView::dragDrawing);
     }
     connect(m_previousPageButton, &QToolButton::clicked, &m_model, &DrawingPageModel::previousPage);
     connect(m_nextPageButton, &QToolButton::clicked, &m_model, &DrawingPageModel::nextPage);
@@ -92,8 +93,8 @@ void DrawingPageView::setLocked(bool locked)
 {
     m_locked = locked;
     m_pageList->setToolTip(locked ? kInsertTip : QStringLiteral("Double-click to Rename or Move"));
-    for (Thumbnail *preview : m_previews)
-        preview->setToolTipText(locked ? kInsertTip : QStringLiteral("Double-click to Open"));
+    for (DrawingPreview *preview : m_previews)
+        preview->setToolTip(locked ? kInsertTip : QStringLiteral("Double-click to Open"));
     setBackColour(m_pageList, locked ? kOleButtonFace : kOleLightOrange);
     m_openPageButton->setVisible(!locked);
     if (!locked)
@@ -114,18 +115,18 @@ void DrawingPageView::showPage()
     m_nextPageButton->setEnabled(page.nextEnabled);
     QStringList names;
     for (int slot = 0; slot < DrawingPageModel::kSlots; ++slot) {
-        Thumbnail *preview = m_previews[slot];
-        preview->setDwgFileName(QString());
+        DrawingPreview *preview = m_previews[slot];
+        preview->setDrawing(QString());
         const QString drawing = m_model.drawingAt(slot);
         if (!drawing.isEmpty()) {
-            preview->setDwgFileName(drawing);
+            preview->setDrawing(drawing);
             names << m_model.nameAt(slot);
         }
-        preview->Refresh();
+        preview->update();
     }
     m_pageList->showNames(names);
-    m_pageCount->setText(page.showCount);
-    m_openPageButton->setText(page.command6Caption);
+    m_pageCount->setText(page.countCaption);
+    m_openPageButton->setText(page.openCaption);
 }
 
 void DrawingPageView::clearListSelection()

@@ -13,7 +13,7 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QToolButton;
-class Thumbnail;
+class DrawingPreview;
 
 // The page of the main window: the five previews, the page list, the page buttons, the page count
 // and the "Open" button, placed on the window and bound to the page model. It shows what the model
@@ -60,7 +60,7 @@ private:
     PreviewLoader *m_loader;
     QWidget *m_window;
     bool m_locked = true;
-    std::array<Thumbnail *, DrawingPageModel::kSlots> m_previews{};
+    std::array<DrawingPreview *, DrawingPageModel::kSlots> m_previews{};
     PageList *m_pageList = nullptr;
     QToolButton *m_previousPageButton = nullptr;
     QPushButton *m_openPageButton = nullptr; // "Open : 1 - 5 of 12", while unlocked

@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-// `Drive1`: the machine's drives; on this platform, the mounted volumes by their root folder. A
+// The machine's drives; on this platform, the mounted volumes by their root folder. A
 // path's drive is the root of the volume that holds it. User-interface thread.
 class DriveList : public QComboBox
 {

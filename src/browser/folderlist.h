@@ -3,7 +3,7 @@
 
 #include <QListWidget>
 
-// `Dir1`: the current folder's path, one entry per folder from the root down (open), then the current
+// The current folder's path, one entry per folder from the root down (open), then the current
 // folder's subfolders (closed), each entry holding its full path. It only shows; the main window
 // decides what a click does. User-interface thread.
 class FolderList : public QListWidget

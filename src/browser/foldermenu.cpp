@@ -3,6 +3,7 @@
 
 #include "browser/folderhistory.h"
 #include "platform/files.h"
+#include "ui/controlnames.h"
 
 #include <QFileInfo>
 
@@ -21,20 +22,20 @@ FolderMenu::FolderMenu(FolderHistory *history, std::function<QString()> currentF
     , m_history(history)
     , m_currentFolder(std::move(currentFolder))
 {
-    setObjectName(QStringLiteral("ContactSheet"));
+    setObjectName(QLatin1String(controlname::mainwindow::folderMenu));
     addAction(QStringLiteral("Create Web Catalog..."), this, &FolderMenu::webCatalogRequested)
-        ->setObjectName(QStringLiteral("CreateWebCatalog"));
+        ->setObjectName(QLatin1String(controlname::mainwindow::webCatalogAction));
     addAction(QStringLiteral("Open Folder..."), this, &FolderMenu::openFolderRequested)
-        ->setObjectName(QStringLiteral("OpenFolder"));
+        ->setObjectName(QLatin1String(controlname::mainwindow::openFolderAction));
     addSeparator();
     addAction(QStringLiteral("Add to Favourites"), this, [this] {
         if (m_history)
             m_history->addFavourite(m_currentFolder());
-    })->setObjectName(QStringLiteral("AddToFavourites"));
+    })->setObjectName(QLatin1String(controlname::mainwindow::addFavouriteAction));
     m_favouritesMenu = addMenu(QStringLiteral("Favourites"));
-    m_favouritesMenu->setObjectName(QStringLiteral("Favourites"));
+    m_favouritesMenu->setObjectName(QLatin1String(controlname::mainwindow::favouritesMenu));
     m_recentMenu = addMenu(QStringLiteral("Recent"));
-    m_recentMenu->setObjectName(QStringLiteral("Recent"));
+    m_recentMenu->setObjectName(QLatin1String(controlname::mainwindow::recentMenu));
     connect(this, &QMenu::aboutToShow, this, &FolderMenu::fillFolderLists);
 }
 
@@ -56,7 +57,7 @@ void FolderMenu::fillFolderLists()
     if (!favourites.isEmpty()) {
         m_favouritesMenu->addSeparator();
         QMenu *remove = m_favouritesMenu->addMenu(QStringLiteral("Remove"));
-        remove->setObjectName(QStringLiteral("RemoveFavourite"));
+        remove->setObjectName(QLatin1String(controlname::mainwindow::removeFavouriteMenu));
         for (const QString &favourite : favourites)
             remove->addAction(menuText(favourite), this, [this, favourite] { m_history->removeFavourite(favourite); });
     }

@@ -22,6 +22,7 @@
 #include "settings/blocksettings.h"
 #include "settings/settingslock.h"
 #include "settings/settingspanel.h"
+#include "ui/controlnames.h"
 #include "ui/controlplacement.h"
 #include "ui/linklabel.h"
 #include "ui/messageboxes.h"
@@ -51,7 +52,7 @@ MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
     , m_lock(new SettingsLock(PasswordStore::forProgramFolder(context.programFolder), this))
     , m_actions(new WindowActions(this))
 {
-    setObjectName(QStringLiteral("MainWindow"));
+    setObjectName(QLatin1String(controlname::mainwindow::mainWindow));
     setWindowTitle(kCaption);
     useLayoutFont(this);
     setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
@@ -73,10 +74,11 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildControls()
 {
-    m_driveList = place(new DriveList(this), "Drive1", twipsRect(2940, 120, 1900, 315));
+    m_driveList = place(new DriveList(this), controlname::mainwindow::driveList, twipsRect(2940, 120, 1900, 315));
     setBackColour(m_driveList, kOlePaleYellow);
-    m_networkButton = placeButton(this, "NetworkButton", QStringLiteral("Network"), twipsRect(4900, 120, 800, 315));
-    m_folderList = place(new FolderList(this), "Dir1", twipsRect(2940, 480, 2775, 2565));
+    m_networkButton = placeButton(this, controlname::mainwindow::networkButton, QStringLiteral("Network"),
+                                  twipsRect(4900, 120, 800, 315));
+    m_folderList = place(new FolderList(this), controlname::mainwindow::folderList, twipsRect(2940, 480, 2775, 2565));
     m_folderList->setToolTip(QStringLiteral("Right-click for More Options"));
     m_folderList->setContextMenuPolicy(Qt::CustomContextMenu);
     setBackColour(m_folderList, kOlePaleYellow);
@@ -88,9 +90,9 @@ void MainWindow::buildControls()
     m_settingsPanel = new SettingsPanel(this);
     buildToolbar();
 
-    m_rollUpBar = placeButton(this, "Command4", {}, twipsRect(55, 9180, 5655, 125));
+    m_rollUpBar = placeButton(this, controlname::mainwindow::rollUpBar, {}, twipsRect(55, 9180, 5655, 125));
     m_rollUpBar->setToolTip(QStringLiteral("Minimize Tessarin"));
-    m_restoreBar = placeButton(this, "Command5", {}, twipsRect(55, 10, 5655, 125));
+    m_restoreBar = placeButton(this, controlname::mainwindow::restoreBar, {}, twipsRect(55, 10, 5655, 125));
     m_restoreBar->setToolTip(QStringLiteral("Maximize Tessarin"));
     m_restoreBar->hide();
     for (QPushButton *bar : {m_rollUpBar, m_restoreBar}) {
@@ -104,21 +106,24 @@ void MainWindow::buildControls()
 
 void MainWindow::buildToolbar()
 {
-    m_rollUpPieces << place(new QGroupBox(QStringLiteral("Controls"), this), "Frame2",
+    m_rollUpPieces << place(new QGroupBox(QStringLiteral("Controls"), this), controlname::mainwindow::toolbarFrame,
                             twipsRect(2970, 7625, 2745, 735));
-    placeActionButton(this, "LockSettings", twipsRect(3094, 7865, 400, 400), m_actions->lock);
-    placeActionButton(this, "RefreshList", twipsRect(3618, 7865, 400, 400), m_actions->refresh);
-    placeActionButton(this, "Command3", twipsRect(4142, 7865, 400, 400), m_actions->search);
-    placeActionButton(this, "Help", twipsRect(4666, 7865, 400, 400), m_actions->help);
-    placeActionButton(this, "Info", twipsRect(5190, 7865, 400, 400), m_actions->information);
-    setTabOrder(m_settingsPanel, findChild<QToolButton *>(QStringLiteral("LockSettings")));
+    QToolButton *lockButton = placeActionButton(this, controlname::mainwindow::lockButton,
+                                                twipsRect(3094, 7865, 400, 400), m_actions->lock);
+    placeActionButton(this, controlname::mainwindow::refreshButton, twipsRect(3618, 7865, 400, 400),
+                      m_actions->refresh);
+    placeActionButton(this, controlname::mainwindow::searchButton, twipsRect(4142, 7865, 400, 400), m_actions->search);
+    placeActionButton(this, controlname::mainwindow::helpButton, twipsRect(4666, 7865, 400, 400), m_actions->help);
+    placeActionButton(this, controlname::mainwindow::informationButton, twipsRect(5190, 7865, 400, 400),
+                      m_actions->information);
+    setTabOrder(m_settingsPanel, lockButton);
 
-    auto *logo = place(new QLabel(this), "Picture1", twipsRect(3225, 8400, 2235, 525));
+    auto *logo = place(new QLabel(this), controlname::mainwindow::logo, twipsRect(3225, 8400, 2235, 525));
     logo->setPixmap(toolpictures::logo());
     logo->setAlignment(Qt::AlignCenter);
     m_rollUpPieces << logo;
-    auto *makerLink = place(new LinkLabel(QStringLiteral("Tessarin drawing libraries"), this), "Label1",
-                            twipsRect(3130, 8920, 2400, 255));
+    auto *makerLink = place(new LinkLabel(QStringLiteral("Tessarin drawing libraries"), this),
+                            controlname::mainwindow::makerLink, twipsRect(3130, 8920, 2400, 255));
     makerLink->setTextFormat(Qt::PlainText);
     fitCaption(makerLink);
     makerLink->setAlignment(Qt::AlignCenter);
@@ -149,14 +154,14 @@ void MainWindow::connectPage()
     });
     connect(&m_pages, &DrawingPageModel::pageChanged, m_settingsPanel, &SettingsPanel::clear);
     connect(&m_pages, &DrawingPageModel::selectionChanged, this, [this] {
-        m_context.blockSettings->ReadBlockSettings(m_pages.selectedDrawing());
+        m_context.blockSettings->load(m_pages.selectedDrawing());
         m_settingsPanel->setSettings(m_context.blockSettings->value());
         m_pageView->focusList();
     });
     connect(m_settingsPanel, &SettingsPanel::editFinished, this, [this] {
         const QString drawing = m_pages.selectedDrawing();
         if (!drawing.isEmpty())
-            WriteBlockSettings(drawing, m_settingsPanel->settings());
+            writeBlockSettings(drawing, m_settingsPanel->settings());
     });
     connect(m_pageView, &DrawingPageView::insertRequested, m_context.hostActions, &HostActions::insertDrawing);
     connect(m_actions->insert, &QAction::triggered, this, [this] {
@@ -236,7 +241,7 @@ bool MainWindow::setFolder(const QString &folder)
     setWindowTitle(kCaption + QStringLiteral(" - ") + files::nativePath(path));
     if (m_context.folderHistory)
         m_context.folderHistory->noteShown(path);
-    if (m_searchWindow && WindowOpen(QStringLiteral("SearchWindow")))
+    if (m_searchWindow && isWindowOpen(QLatin1String(controlname::searchwindow::searchWindow)))
         m_searchWindow->followFolder(path);
     return true;
 }
@@ -276,12 +281,12 @@ void MainWindow::openFolderInFileBrowser()
 
 void MainWindow::openWebCatalog()
 {
-    WebCatalogDialog::Report({folder(), m_context.desktop,
-                              [window = QPointer<MainWindow>(this)] {
-                                  if (window)
-                                      window->toggleRollUp();
-                              }},
-                             this);
+    WebCatalogDialog::open({folder(), m_context.desktop,
+                            [window = QPointer<MainWindow>(this)] {
+                                if (window)
+                                    window->toggleRollUp();
+                            }},
+                           this);
 }
 
 void MainWindow::openHelp()
@@ -316,7 +321,7 @@ void MainWindow::setRolledUp(bool rolledUp)
         const QSignalBlocker blocker(m_actions->rollUp);
         m_actions->rollUp->setChecked(rolledUp);
     }
-    const bool searchOpen = m_searchWindow && WindowOpen(QStringLiteral("SearchWindow"));
+    const bool searchOpen = m_searchWindow && isWindowOpen(QLatin1String(controlname::searchwindow::searchWindow));
     if (rolledUp) {
         if (searchOpen)
             m_searchWindow->showMinimized();
@@ -327,7 +332,7 @@ void MainWindow::setRolledUp(bool rolledUp)
         repaint();
         setFixedHeight(twipsToPixels(kRolledClientHeightTwips));
         if (m_context.windowSystem) {
-            const QString below = NextApplicationWindow(*m_context.windowSystem);
+            const QString below = nextApplicationWindow(*m_context.windowSystem);
             if (!below.isEmpty())
                 m_context.windowSystem->activateWindowByTitle(below);
         }
@@ -383,7 +388,7 @@ void MainWindow::openSearchWindow()
         context.folderListPlace = [this] { return m_folderList->geometry(); };
         m_searchWindow = new SearchWindow(std::move(context));
     }
-    m_searchWindow->Search();
+    m_searchWindow->showOverMainWindow();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -3,7 +3,7 @@
 
 #include <QListWidget>
 
-// `List1`: the names of the page's drawings. Five rows fill it whatever the desktop's font and style
+// The names of the page's drawings. Five rows fill it whatever the desktop's font and style
 // make of a row; dragging an entry asks the window for a drag of that drawing. It only shows; which
 // drawing a row stands for is the page model's to say. User-interface thread.
 class PageList : public QListWidget

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowactions.h"
 
+#include "ui/controlnames.h"
 #include "ui/toolpictures.h"
 
 #include <QAction>
@@ -30,13 +31,17 @@ using toolpictures::Picture;
 
 WindowActions::WindowActions(QWidget *window)
     : QObject(window)
-    , refresh(makePictureAction(window, "refreshAction", QStringLiteral("Refresh"), Picture::Refresh))
-    , search(makePictureAction(window, "searchAction", QStringLiteral("Search"), Picture::Search))
-    , rollUp(makeAction(window, "rollUpAction", QStringLiteral("Roll Up")))
-    , lock(makePictureAction(window, "lockAction", QStringLiteral("Lock/Unlock Block Settings"), Picture::Locked))
-    , help(makePictureAction(window, "helpAction", QStringLiteral("Help"), Picture::Help))
-    , information(makePictureAction(window, "informationAction", QStringLiteral("Information"), Picture::Info))
-    , insert(makeAction(window, "insertAction", QStringLiteral("Insert")))
+    , refresh(makePictureAction(window, controlname::mainwindow::refreshAction, QStringLiteral("Refresh"),
+                                Picture::Refresh))
+    , search(
+          makePictureAction(window, controlname::mainwindow::searchAction, QStringLiteral("Search"), Picture::Search))
+    , rollUp(makeAction(window, controlname::mainwindow::rollUpAction, QStringLiteral("Roll Up")))
+    , lock(makePictureAction(window, controlname::mainwindow::lockAction, QStringLiteral("Lock/Unlock Block Settings"),
+                             Picture::Locked))
+    , help(makePictureAction(window, controlname::mainwindow::helpAction, QStringLiteral("Help"), Picture::Help))
+    , information(makePictureAction(window, controlname::mainwindow::informationAction, QStringLiteral("Information"),
+                                    Picture::Info))
+    , insert(makeAction(window, controlname::mainwindow::insertAction, QStringLiteral("Insert")))
 {
     refresh->setShortcut(Qt::Key_F5);
     search->setShortcut(QKeySequence::Find);

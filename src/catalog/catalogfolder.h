@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// The web catalog's listing of a folder (`FindFile`): every entry whose name fits a file pattern,
+// The web catalog's listing of a folder: every entry whose name fits a file pattern,
 // ordinary files and folders alike, so that a folder named old.dwg is listed like a drawing. Any thread.
 namespace catalog {
 

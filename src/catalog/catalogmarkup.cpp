@@ -38,15 +38,10 @@ QString addressOf(const QString &name)
 
 } // namespace
 
-QString FileNameOf(const QString &path)
-{
-    return files::fileNameOf(path);
-}
-
 CatalogNames catalogNamesFor(const QString &entry)
 {
     CatalogNames names;
-    names.fileName = FileNameOf(entry.toLower());
+    names.fileName = files::fileNameOf(entry.toLower());
     names.baseName = names.fileName.chopped(std::min<qsizetype>(4, names.fileName.size()));
     names.upperName = names.baseName.toUpper();
     return names;

@@ -19,10 +19,6 @@
 // user typed is the user's own text and goes into the page as typed (markup in it works).
 namespace catalog {
 
-// `FileNameOf`: the text after the path's last separator; the whole path without one, empty text when
-// it ends in one.
-QString FileNameOf(const QString &path);
-
 // The names a drawing goes by in the catalog, from its list entry in lower case.
 struct CatalogNames
 {

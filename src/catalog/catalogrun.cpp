@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogrun.h"
 
-#include "catalog/imageview.h"
+#include "catalog/catalogbitmap.h"
 #include "platform/atomicfile.h"
 #include "platform/files.h"
 #include "platform/logging.h"
@@ -25,29 +25,29 @@ QString packagePathFor(const QString &drawingPath)
     return files::lowerCaseSibling(drawingPath, u".xml");
 }
 
-QString ReadIniString(const QString &filePath, const QString &section, const QString &key, const QString &defaultValue)
+QString readIniString(const QString &filePath, const QString &section, const QString &key, const QString &defaultValue)
 {
     return profile::readString(section, key, defaultValue, filePath, kDescriptionBufferSize);
 }
 
-bool WritePackageXml(const QString &drawingPath)
+bool writePackageXml(const QString &drawingPath)
 {
     return writeFileAtomically(packagePathFor(drawingPath), packageXml(catalogNamesFor(drawingPath)));
 }
 
-void WriteCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column, bool idrop,
+void writeCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column, bool idrop,
                       CatalogProgress &progress)
 {
     const CatalogNames names = catalogNamesFor(drawingPath);
     progress.showName(names.upperName);
     const QString description = sideFile.isEmpty()
         ? QString()
-        : ReadIniString(sideFile, kBlockSettingsSection.toString(), kBlockSettingsKeys[0].toString());
+        : readIniString(sideFile, kBlockSettingsSection.toString(), kBlockSettingsKeys[0].toString());
     page += catalogCell(names, column, idrop, description);
     progress.showDescription(description);
 }
 
-CatalogResult WriteCatalogPage(const QString &folder, const QString &title, CatalogProgress &progress,
+CatalogResult writeCatalogPage(const QString &folder, const QString &title, CatalogProgress &progress,
                                const CatalogCredit &credit)
 {
     CatalogResult result;
@@ -67,25 +67,25 @@ CatalogResult WriteCatalogPage(const QString &folder, const QString &title, Cata
         outcome.entry = drawingPath;
         outcome.upperName = catalogNamesFor(drawingPath).upperName;
 
-        ImageView imageView;
-        outcome.previewWritten = imageView.GetDrawingPreview(drawingPath);
+        CatalogBitmap catalogBitmap;
+        outcome.previewWritten = catalogBitmap.extractFrom(drawingPath);
         if (!outcome.previewWritten) {
-            outcome.previewError = imageView.ErrorText();
+            outcome.previewError = catalogBitmap.errorText();
             qCInfo(lcCatalog).noquote() << "no picture for" << drawingPath << "-" << outcome.previewError;
-            if (imageView.ErrorCode() == static_cast<std::int32_t>(ImageView::kErrorCannotWriteBitmap))
-                result.unwrittenFiles.append(ImageView::bitmapPathFor(drawingPath));
+            if (catalogBitmap.errorCode() == static_cast<std::int32_t>(CatalogBitmap::kErrorCannotWriteBitmap))
+                result.unwrittenFiles.append(CatalogBitmap::bitmapPathFor(drawingPath));
         }
-        progress.showPicture(outcome.previewWritten ? imageView.Picture() : QImage());
+        progress.showPicture(outcome.previewWritten ? catalogBitmap.picture() : QImage());
 
         // One reading per drawing, so that its cell and its package file agree.
         const bool idrop = progress.idropEnabled();
-        if (idrop && !WritePackageXml(drawingPath))
+        if (idrop && !writePackageXml(drawingPath))
             result.unwrittenFiles.append(packagePathFor(drawingPath));
         column = nextColumn(column);
         const QString drawingFolder = SideFileIndex::folderOf(drawingPath);
         if (sideFiles.folder() != drawingFolder)
             sideFiles = SideFileIndex(drawingFolder);
-        WriteCatalogCell(drawingPath, sideFiles.sideFileOf(drawingPath), page, column, idrop, progress);
+        writeCatalogCell(drawingPath, sideFiles.sideFileOf(drawingPath), page, column, idrop, progress);
         ++result.cellCount;
         progress.drawingDone(outcome);
     }

@@ -18,7 +18,7 @@ struct DrawingOutcome
     QString entry;
     QString upperName;
     bool previewWritten = false;
-    QString previewError; // ImageView's text when the bitmap was not written
+    QString previewError; // the bitmap's error text when the bitmap was not written
 };
 
 // What a run needs of whoever drives it. The entries, their check marks and the i-drop option are
@@ -53,28 +53,28 @@ struct CatalogResult
     QStringList unwrittenFiles;
 };
 
-// `WriteCatalogPage`: one run over the progress's entries into `folder`/idrop.htm. Nothing stops it
+// One run over the progress's entries into `folder`/idrop.htm. Nothing stops it
 // half-way: a file that cannot be written is listed in the result and the run goes on. The page is
 // replaced as a whole at the end, so a failed run leaves an earlier page as it was.
-CatalogResult WriteCatalogPage(const QString &folder, const QString &title, CatalogProgress &progress,
+CatalogResult writeCatalogPage(const QString &folder, const QString &title, CatalogProgress &progress,
                                const CatalogCredit &credit = defaultCatalogCredit());
 
 // The page file of a folder's catalog.
 QString catalogPagePath(const QString &folder);
 
-// `WritePackageXml`: the package file beside the drawing (chair.xml for Chair.DWG); false when it
+// The package file beside the drawing (chair.xml for Chair.DWG); false when it
 // could not be written.
-bool WritePackageXml(const QString &drawingPath);
+bool writePackageXml(const QString &drawingPath);
 QString packagePathFor(const QString &drawingPath);
 
-// `WriteCatalogCell`: appends the drawing's cell for `column` to `page`, with the description from
+// Appends the drawing's cell for `column` to `page`, with the description from
 // `sideFile` (none when empty), showing its name and description as it goes.
-void WriteCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column, bool idrop,
+void writeCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column, bool idrop,
                       CatalogProgress &progress);
 
-// `ReadIniString`: a profile value read with a 1024-character buffer (so at most 1023 characters);
+// A profile value read with a 1024-character buffer (so at most 1023 characters);
 // `defaultValue` when the file, section or key is missing.
-QString ReadIniString(const QString &filePath, const QString &section, const QString &key,
+QString readIniString(const QString &filePath, const QString &section, const QString &key,
                       const QString &defaultValue = {});
 
 } // namespace catalog

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "idropwarning.h"
 
+#include "ui/controlnames.h"
 #include "ui/controlplacement.h"
 #include "ui/secondarywindow.h"
 #include "ui/twips.h"
@@ -11,17 +12,18 @@
 IDropWarning::IDropWarning(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Warning"));
+    setObjectName(QLatin1String(controlname::idropwarning::idropWarning));
     setWindowTitle(QStringLiteral("iDrop Warning"));
     useLayoutFont(this);
     setFixedSize(twipsToPixels(6600), twipsToPixels(1710));
-    auto *message = placeLabel(this, "Label1",
+    auto *message = placeLabel(this, controlname::idropwarning::message,
                                QStringLiteral("Please note:\n\nIf the path or block names for this web catalog contain "
                                               "spaces, iDrop may not display or function properly."),
                                twipsRect(233, 120, 6135, 975));
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto *ok = placeButton(this, "WarnOk", QStringLiteral("OK"), twipsRect(2453, 1200, 1695, 400));
+    auto *ok = placeButton(this, controlname::idropwarning::okButton, QStringLiteral("OK"),
+                           twipsRect(2453, 1200, 1695, 400));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
     ok->setFocus();

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-// "iDrop Warning" (`Warning`): opened over the web catalog dialog when the user switches the i-drop
+// "iDrop Warning": opened over the web catalog dialog when the user switches the i-drop
 // option on, about spaces in paths and block names. It changes nothing; OK or closing dismisses it.
 class IDropWarning : public QWidget
 {

@@ -5,6 +5,7 @@
 #include "catalog/idropwarning.h"
 #include "platform/desktopservices.h"
 #include "platform/files.h"
+#include "ui/controlnames.h"
 #include "ui/controlplacement.h"
 #include "ui/messageboxes.h"
 #include "ui/secondarywindow.h"
@@ -58,7 +59,7 @@ constexpr int kUnwrittenFilesNamed = 15;
 
 } // namespace
 
-WebCatalogDialog *WebCatalogDialog::Report(const WebCatalogContext &context, QWidget *opener)
+WebCatalogDialog *WebCatalogDialog::open(const WebCatalogContext &context, QWidget *opener)
 {
     auto *dialog = new WebCatalogDialog(context);
     openOver(dialog, opener);
@@ -69,39 +70,42 @@ WebCatalogDialog::WebCatalogDialog(const WebCatalogContext &context, QWidget *pa
     : QWidget(parent)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("TessarinReports"));
+    setObjectName(QLatin1String(controlname::webcatalog::webCatalogDialog));
     setWindowTitle(QStringLiteral("Create Web Catalog"));
     useLayoutFont(this);
     setFixedSize(twipsToPixels(10170), twipsToPixels(3645));
 
     m_drawingList = new CheckBoxList(this);
-    m_drawingList->setObjectName(QStringLiteral("Listbox1"));
+    m_drawingList->setObjectName(QLatin1String(controlname::webcatalog::drawingList));
     m_drawingList->setGeometry(twipsRect(120, 240, 7320, 2085));
     m_drawingList->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_createButton
-        = placeButton(this, "CommandButton1", QStringLiteral("Create Web Catalog"), twipsRect(7700, 3120, 2175, 400));
+    m_createButton = placeButton(this, controlname::webcatalog::createButton, QStringLiteral("Create Web Catalog"),
+                                 twipsRect(7700, 3120, 2175, 400));
     m_createButton->setDefault(true);
-    m_checkAllButton
-        = placeButton(this, "CommandButton2", QStringLiteral("Check All"), twipsRect(240, 3120, 1695, 400));
-    m_uncheckAllButton
-        = placeButton(this, "CommandButton3", QStringLiteral("Uncheck All"), twipsRect(2040, 3120, 1695, 400));
+    m_checkAllButton = placeButton(this, controlname::webcatalog::checkAllButton, QStringLiteral("Check All"),
+                                   twipsRect(240, 3120, 1695, 400));
+    m_uncheckAllButton = placeButton(this, controlname::webcatalog::uncheckAllButton, QStringLiteral("Uncheck All"),
+                                     twipsRect(2040, 3120, 1695, 400));
     m_titleBox = new QLineEdit(this);
-    m_titleBox->setObjectName(QStringLiteral("TextBox1"));
+    m_titleBox->setObjectName(QLatin1String(controlname::webcatalog::titleField));
     m_titleBox->setGeometry(twipsRect(1200, 2640, 6255, 300));
     m_titleBox->setToolTip(QStringLiteral("The page's title. What you type goes into the page as typed, HTML "
                                           "included: type only text you trust. The folder's path, as filled in, "
                                           "is shown as plain text."));
-    m_countLabel = placeLabel(this, "Label1", {}, twipsRect(120, 2320, 7335, 255));
-    m_nameLabel = placeLabel(this, "Label2", {}, twipsRect(7515, 1620, 2535, 255));
-    m_descriptionLabel = placeLabel(this, "Label3", {}, twipsRect(7515, 1920, 2535, 735));
+    m_countLabel = placeLabel(this, controlname::webcatalog::countLabel, {}, twipsRect(120, 2320, 7335, 255));
+    m_nameLabel = placeLabel(this, controlname::webcatalog::nameLabel, {}, twipsRect(7515, 1620, 2535, 255));
+    m_descriptionLabel
+        = placeLabel(this, controlname::webcatalog::descriptionLabel, {}, twipsRect(7515, 1920, 2535, 735));
     m_descriptionLabel->setWordWrap(true);
     m_descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_idropBox = new QCheckBox(QStringLiteral("Enable iDrop Technology"), this);
-    m_idropBox->setObjectName(QStringLiteral("Check1"));
+    m_idropBox->setObjectName(QLatin1String(controlname::webcatalog::idropBox));
     m_idropBox->setGeometry(twipsRect(7560, 2640, 2535, 375));
-    placeLabel(this, "Label4", QStringLiteral("Current Folder Drawing List:"), twipsRect(120, 30, 3495, 255));
-    placeLabel(this, "Label5", QStringLiteral("Catalog Title:"), twipsRect(120, 2700, 3495, 255));
-    m_previewPicture = placeLabel(this, "ImgDwgPreview", {}, twipsRect(7515, 240, 2535, 1300));
+    placeLabel(this, controlname::webcatalog::drawingListLabel, QStringLiteral("Current Folder Drawing List:"),
+               twipsRect(120, 30, 3495, 255));
+    placeLabel(this, controlname::webcatalog::titleLabel, QStringLiteral("Catalog Title:"),
+               twipsRect(120, 2700, 3495, 255));
+    m_previewPicture = placeLabel(this, controlname::webcatalog::previewPicture, {}, twipsRect(7515, 240, 2535, 1300));
     m_previewPicture->setAlignment(Qt::AlignCenter);
 
     setTabOrder(m_drawingList, m_createButton);
@@ -111,22 +115,22 @@ WebCatalogDialog::WebCatalogDialog(const WebCatalogContext &context, QWidget *pa
     setTabOrder(m_titleBox, m_idropBox);
 
     connect(m_drawingList, &QListWidget::itemChanged, this, &WebCatalogDialog::updateCounts);
-    connect(m_createButton, &QPushButton::clicked, this, &WebCatalogDialog::WriteCatalogPage);
-    connect(m_checkAllButton, &QPushButton::clicked, this, [this] { SetAllChecked(m_drawingList, true); });
-    connect(m_uncheckAllButton, &QPushButton::clicked, this, [this] { SetAllChecked(m_drawingList, false); });
+    connect(m_createButton, &QPushButton::clicked, this, &WebCatalogDialog::writeCatalogPage);
+    connect(m_checkAllButton, &QPushButton::clicked, this, [this] { setAllChecked(m_drawingList, true); });
+    connect(m_uncheckAllButton, &QPushButton::clicked, this, [this] { setAllChecked(m_drawingList, false); });
     connect(m_idropBox, &QCheckBox::clicked, this, &WebCatalogDialog::idropBoxClicked);
 
     // Every opening starts from the folder as it is now: all its drawings checked, its path as title.
     m_drawingList->clear();
-    FindFile(QStringLiteral("*.dwg"), m_drawingList, m_context.folder);
+    listMatches(QStringLiteral("*.dwg"), m_drawingList, m_context.folder);
     m_titleBox->setText(files::nativePath(m_context.folder));
     m_countLabel->setText(QStringLiteral("%1 drawing(s) found.").arg(m_drawingList->count()));
-    SetAllChecked(m_drawingList, true);
+    setAllChecked(m_drawingList, true);
 }
 
 WebCatalogDialog::~WebCatalogDialog() = default;
 
-void WebCatalogDialog::FindFile(const QString &pattern, QListWidget *list, const QString &folder)
+void WebCatalogDialog::listMatches(const QString &pattern, QListWidget *list, const QString &folder)
 {
     const catalog::FolderEntries found = catalog::findMatchingEntries(folder, pattern);
     const QSignalBlocker quiet(list);
@@ -139,7 +143,7 @@ void WebCatalogDialog::FindFile(const QString &pattern, QListWidget *list, const
     }
     // Once for the lot: the same extent as after every entry, without measuring the list again each time.
     if (list == m_drawingList)
-        FitListExtent();
+        fitListExtent();
     if (!found.errorText.isEmpty())
         messageboxes::notice(this, found.errorText)->exec();
 }
@@ -149,7 +153,7 @@ int WebCatalogDialog::horizontalExtentPixels(int widestTwips)
     return static_cast<int>(std::lround(widestTwips / 14.5));
 }
 
-void WebCatalogDialog::FitListExtent()
+void WebCatalogDialog::fitListExtent()
 {
     const QFontMetrics metrics(m_drawingList->font());
     int widestPixels = 0;
@@ -158,7 +162,7 @@ void WebCatalogDialog::FitListExtent()
     m_drawingList->setHorizontalExtent(horizontalExtentPixels(widestPixels * kTwipsPerPixel));
 }
 
-void WebCatalogDialog::SetAllChecked(QListWidget *list, bool checked)
+void WebCatalogDialog::setAllChecked(QListWidget *list, bool checked)
 {
     for (int row = 0; row < list->count(); ++row)
         list->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
@@ -179,7 +183,7 @@ void WebCatalogDialog::idropBoxClicked(bool checked)
         IDropWarning::openOver(this);
 }
 
-void WebCatalogDialog::WriteCatalogPage()
+void WebCatalogDialog::writeCatalogPage()
 {
     if (m_running)
         return;
@@ -189,7 +193,7 @@ void WebCatalogDialog::WriteCatalogPage()
     // The folder's path as filled in is escaped; a title the user typed goes in as typed.
     const QString filledIn = files::nativePath(m_context.folder);
     const QString title = m_titleBox->text() == filledIn ? catalog::folderTitle(filledIn) : m_titleBox->text();
-    m_result = catalog::WriteCatalogPage(m_context.folder, title, *this);
+    m_result = catalog::writeCatalogPage(m_context.folder, title, *this);
     QCoreApplication::processEvents();
     if (m_result.pageWritten && m_context.desktop)
         m_context.desktop->open(QUrl::fromLocalFile(m_result.pagePath));

@@ -21,10 +21,10 @@ struct WebCatalogContext
 {
     QString folder; // the folder the main window shows
     DesktopServices *desktop = nullptr;
-    std::function<void()> rollup; // the main window's `RollupForm`
+    std::function<void()> rollup; // the main window's roll-up toggle
 };
 
-// "Create Web Catalog" (`TessarinReports`): the drawings of the main window's folder with check marks,
+// "Create Web Catalog": the drawings of the main window's folder with check marks,
 // the catalog title and the i-drop option. Create Web Catalog runs the catalog writer with the dialog
 // as its progress display, then opens the page, rolls the main window and closes. While a run goes on
 // the check marks and Check All / Uncheck All still act (the run reads them afresh at every entry);
@@ -34,25 +34,25 @@ class WebCatalogDialog : public QWidget, private catalog::CatalogProgress
     Q_OBJECT
 
 public:
-    // `Report`: opens a fresh dialog over `opener`; it deletes itself when it closes.
-    static WebCatalogDialog *Report(const WebCatalogContext &context, QWidget *opener);
+    // Opens a fresh dialog over `opener`; it deletes itself when it closes.
+    static WebCatalogDialog *open(const WebCatalogContext &context, QWidget *opener);
 
     WebCatalogDialog(const WebCatalogContext &context, QWidget *parent = nullptr);
     ~WebCatalogDialog() override;
 
-    // `FindFile`: one entry a match of `pattern` in `folder`, as folder + name; a listing error is
+    // One entry a match of `pattern` in `folder`, as folder + name; a listing error is
     // shown with the system's words and the entries found so far stay.
-    void FindFile(const QString &pattern, QListWidget *list, const QString &folder);
-    // `FitListExtent`: lets the widest entry scroll into view.
-    void FitListExtent();
-    // `SetAllChecked`: every entry's check mark, first to last.
-    static void SetAllChecked(QListWidget *list, bool checked);
+    void listMatches(const QString &pattern, QListWidget *list, const QString &folder);
+    // Lets the widest entry scroll into view.
+    void fitListExtent();
+    // Every entry's check mark, first to last.
+    static void setAllChecked(QListWidget *list, bool checked);
     // The list's horizontal extent for an entry `widestTwips` wide: a little more than the entry, as the
     // layout rounds by 14.5 twips a pixel.
     static int horizontalExtentPixels(int widestTwips);
 
-    // `CommandButton1`: the catalog run.
-    void WriteCatalogPage();
+    // The catalog run.
+    void writeCatalogPage();
     bool isRunning() const { return m_running; }
     const catalog::CatalogResult &lastResult() const { return m_result; }
 

@@ -3,6 +3,7 @@
 
 #include "catalog/catalogfolder.h"
 #include "catalog/catalogrun.h"
+#include "platform/files.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -88,7 +89,7 @@ int runCatalogCommand(CliContext &context)
     QList<bool> checked;
     QSet<QString> unmatched = onlyNames;
     for (const QString &entry : listing.paths) {
-        const QString name = catalog::FileNameOf(entry).toLower();
+        const QString name = files::fileNameOf(entry).toLower();
         checked.append(!onlyNamed || onlyNames.contains(name));
         unmatched.remove(name);
     }
@@ -101,7 +102,7 @@ int runCatalogCommand(CliContext &context)
 
     CommandLineProgress progress(listing.paths, checked, idrop, context.err);
     const catalog::CatalogResult result
-        = catalog::WriteCatalogPage(folder, titleGiven ? title : catalog::folderTitle(folder), progress);
+        = catalog::writeCatalogPage(folder, titleGiven ? title : catalog::folderTitle(folder), progress);
     for (const QString &file : result.unwrittenFiles)
         reportCliError(context, QStringLiteral("not written: %1").arg(file), kExitFailure);
     if (result.pageWritten) {

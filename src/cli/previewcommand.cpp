@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommand.h"
 
-#include "catalog/imageview.h"
+#include "catalog/catalogbitmap.h"
 
 #include <QTextStream>
 
@@ -13,14 +13,14 @@ int runPreviewCommand(CliContext &context)
         return reportCliError(context, QStringLiteral("preview needs at least one drawing"), kExitUsage);
     int status = kExitSuccess;
     for (const QString &drawing : std::as_const(context.arguments)) {
-        ImageView view;
-        if (view.GetDrawingPreview(drawing)) {
-            context.out << drawing << "\ttrue\t" << view.PictureFileName() << '\n';
+        CatalogBitmap view;
+        if (view.extractFrom(drawing)) {
+            context.out << drawing << "\ttrue\t" << view.pictureFileName() << '\n';
             continue;
         }
         status = kExitFailure;
-        context.out << drawing << "\tfalse\t" << view.ErrorCode() << "\t0x"
-                    << QString::number(quint32(view.ErrorCode()), 16).toUpper() << '\t' << view.ErrorText() << '\n';
+        context.out << drawing << "\tfalse\t" << view.errorCode() << "\t0x"
+                    << QString::number(quint32(view.errorCode()), 16).toUpper() << '\t' << view.errorText() << '\n';
     }
     context.out.flush();
     return status;

@@ -39,7 +39,7 @@ int runSearchCommand(CliContext &context)
     const std::unique_ptr<DescriptionCache> cache
         = libraryCacheEnabled(noCache) ? DescriptionCache::open(DescriptionCache::defaultFile()) : nullptr;
     DrawingSearch search(callbacks, running, cache.get());
-    if (!search.ListFiles(arguments[0], subfolders))
+    if (!search.listFiles(arguments[0], subfolders))
         return reportCliError(context, problem, kExitUsage);
     context.out.flush();
     context.err << found << (found == 1 ? " drawing found" : " drawings found");

@@ -53,13 +53,13 @@ int set(CliContext &context)
         return reportCliError(context, QStringLiteral("no such drawing: %1").arg(drawing), kExitFailure);
 
     CurrentBlockSettings current;
-    current.ReadBlockSettings(drawing);
+    current.load(drawing);
     std::vector<std::pair<QString, QString>> writes{{key, value}};
     if (switchSet && value == u"1") {
         if (const std::optional<settingsrules::Switch> cleared = settingsrules::switchClearedBy(*switchSet))
             writes.emplace_back(settingsrules::keyOf(*cleared).toString(), QStringLiteral("0"));
     }
-    const QString path = BlockSettingsPath(drawing);
+    const QString path = blockSettingsPath(drawing);
     if (!profile::writeStrings(kBlockSettingsSection, writes, path))
         return reportCliError(context, QStringLiteral("cannot write %1").arg(path), kExitFailure);
     return kExitSuccess;

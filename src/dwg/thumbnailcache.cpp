@@ -175,13 +175,13 @@ bool ThumbnailCache::storeFailure(const QString &drawing, qint64 modifiedSeconds
 
 int ThumbnailCache::prune(qint64 limitBytes) const
 {
-    struct Thumbnail
+    struct DrawingPreview
     {
         QString path;
         qint64 bytes;
         QDateTime modified;
     };
-    std::vector<Thumbnail> thumbnails;
+    std::vector<DrawingPreview> thumbnails;
     qint64 total = 0;
     for (const QString &folder : {sizeFolder(Size::Large), sizeFolder(Size::XLarge), kFailureFolder}) {
         const bool ourFolder = folder == kFailureFolder;
@@ -197,10 +197,10 @@ int ThumbnailCache::prune(qint64 limitBytes) const
     if (total <= limitBytes)
         return 0;
     std::sort(thumbnails.begin(), thumbnails.end(),
-              [](const Thumbnail &a, const Thumbnail &b) { return a.modified < b.modified; });
+              [](const DrawingPreview &a, const DrawingPreview &b) { return a.modified < b.modified; });
     int removed = 0;
     // Down to nine tenths of the limit, so that the next few previews do not prune again at once.
-    for (const Thumbnail &thumbnail : thumbnails) {
+    for (const DrawingPreview &thumbnail : thumbnails) {
         if (total <= limitBytes / 10 * 9)
             break;
         if (QFile::remove(thumbnail.path)) {

@@ -55,15 +55,15 @@ public:
     virtual ~HostApplication() = default;
 
     // The application's `Caption`: the title of its main window.
-    virtual HostResult<QString> Caption() = 0;
+    virtual HostResult<QString> caption() = 0;
     // `Documents` count, and `Documents.Open` with a drawing's full path.
-    virtual HostResult<int> DocumentCount() = 0;
-    virtual HostCall Open(const QString &drawingPath) = 0;
+    virtual HostResult<int> documentCount() = 0;
+    virtual HostCall openDrawing(const QString &drawingPath) = 0;
     // `ActiveDocument` operations; the active document is looked up anew for every call.
-    virtual HostCall SetVariable(const QString &name, const HostValue &value) = 0;
-    virtual HostResult<HostValue> GetVariable(const QString &name) = 0;
+    virtual HostCall setVariable(const QString &name, const HostValue &value) = 0;
+    virtual HostResult<HostValue> getVariable(const QString &name) = 0;
     // Returns once the command has run, or as soon as it waits for the user.
-    virtual HostCall SendCommand(const QString &text) = 0;
+    virtual HostCall sendCommand(const QString &text) = 0;
 };
 
 // Finds the running host registered under a host identifier ("AutoCAD.Application.24").

@@ -48,7 +48,7 @@ public:
         return true;
     }
 
-    HostResult<QString> Caption() override
+    HostResult<QString> caption() override
     {
         HostResult<QJsonValue> reply = call(QStringLiteral("getCaption"), {});
         if (!reply.ok() || !reply.value->isString())
@@ -56,7 +56,7 @@ public:
         return {reply.value->toString(), {}};
     }
 
-    HostResult<int> DocumentCount() override
+    HostResult<int> documentCount() override
     {
         HostResult<QJsonValue> reply = call(QStringLiteral("documentCount"), {});
         if (!reply.ok() || !reply.value->isDouble())
@@ -64,19 +64,19 @@ public:
         return {reply.value->toInt(), {}};
     }
 
-    HostCall Open(const QString &drawingPath) override
+    HostCall openDrawing(const QString &drawingPath) override
     {
         return done(call(QStringLiteral("openDocument"), {{QStringLiteral("path"), drawingPath}}));
     }
 
-    HostCall SetVariable(const QString &name, const HostValue &value) override
+    HostCall setVariable(const QString &name, const HostValue &value) override
     {
         return done(
             call(QStringLiteral("setVariable"),
                  {{QStringLiteral("name"), name}, {QStringLiteral("value"), hostprotocol::valueToJson(value)}}));
     }
 
-    HostResult<HostValue> GetVariable(const QString &name) override
+    HostResult<HostValue> getVariable(const QString &name) override
     {
         HostResult<QJsonValue> reply = call(QStringLiteral("getVariable"), {{QStringLiteral("name"), name}});
         if (!reply.ok())
@@ -87,7 +87,7 @@ public:
         return {std::move(value), {}};
     }
 
-    HostCall SendCommand(const QString &text) override
+    HostCall sendCommand(const QString &text) override
     {
         return done(call(QStringLiteral("sendCommand"), {{QStringLiteral("text"), text}}));
     }

@@ -26,7 +26,7 @@ void HostActions::activateHostWindow(HostApplication &host)
 {
     if (!m_windows)
         return;
-    const HostResult<QString> caption = host.Caption();
+    const HostResult<QString> caption = host.caption();
     if (caption.ok() && !caption.value->isEmpty())
         m_windows->activateWindowByTitle(*caption.value);
 }
@@ -51,7 +51,7 @@ bool HostActions::openDrawings(const QStringList &drawingPaths)
     Q_EMIT rollupRequested();
     activateHostWindow(*host);
     for (const QString &drawing : drawingPaths)
-        host->Open(files::nativePath(drawing));
+        host->openDrawing(files::nativePath(drawing));
     return true;
 }
 

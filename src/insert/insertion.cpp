@@ -39,10 +39,10 @@ InsertOutcome outcomeOfFailure(const HostError &error)
 InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
                            const std::function<void()> &rollUp)
 {
-    settings.ReadBlockSettings(drawingPath);
+    settings.load(drawingPath);
     const BlockSettings values = settings.value();
 
-    if (const HostCall started = host.SetVariable(kConfirmation.toString(), kStartMarker.toString()); !started.ok()) {
+    if (const HostCall started = host.setVariable(kConfirmation.toString(), kStartMarker.toString()); !started.ok()) {
         qCInfo(lcHost).noquote() << "nothing inserted:" << started.error.message;
         return {outcomeOfFailure(started.error), started.error.message};
     }
@@ -50,22 +50,22 @@ InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, Cu
         rollUp();
 
     // From here a failed call is skipped and the next step follows.
-    skipIfFailed(host.SendCommand(kRedraw.toString()), kRedraw);
-    skipIfFailed(host.SetVariable(kCommand.toString(), values.Command), kCommand);
-    skipIfFailed(host.SetVariable(kLayer.toString(), values.Layer), kLayer);
-    skipIfFailed(host.SetVariable(kColor.toString(), values.Color), kColor);
-    skipIfFailed(host.SetVariable(kDrawingPath.toString(), files::nativePath(drawingPath)), kDrawingPath);
-    skipIfFailed(host.SetVariable(kScale.toString(), double(values.Scale)), kScale);
-    skipIfFailed(host.SetVariable(kExplode.toString(), double(values.Explode)), kExplode);
-    skipIfFailed(host.SetVariable(kXrefAttach.toString(), double(values.XrefAttach)), kXrefAttach);
-    skipIfFailed(host.SendCommand(kInsertCommand.toString()), kInsertCommand);
+    skipIfFailed(host.sendCommand(kRedraw.toString()), kRedraw);
+    skipIfFailed(host.setVariable(kCommand.toString(), values.command), kCommand);
+    skipIfFailed(host.setVariable(kLayer.toString(), values.layer), kLayer);
+    skipIfFailed(host.setVariable(kColor.toString(), values.color), kColor);
+    skipIfFailed(host.setVariable(kDrawingPath.toString(), files::nativePath(drawingPath)), kDrawingPath);
+    skipIfFailed(host.setVariable(kScale.toString(), double(values.scale)), kScale);
+    skipIfFailed(host.setVariable(kExplode.toString(), double(values.explode)), kExplode);
+    skipIfFailed(host.setVariable(kXrefAttach.toString(), double(values.xrefAttach)), kXrefAttach);
+    skipIfFailed(host.sendCommand(kInsertCommand.toString()), kInsertCommand);
 
-    const HostResult<HostValue> confirmation = host.GetVariable(kConfirmation.toString());
+    const HostResult<HostValue> confirmation = host.getVariable(kConfirmation.toString());
     if (!confirmation.ok())
         return {outcomeOfFailure(confirmation.error), confirmation.error.message};
     const QString answer = hostValueText(*confirmation.value);
     if (answer == kDoneMarker) {
-        skipIfFailed(host.SetVariable(kConfirmation.toString(), QString()), kConfirmation);
+        skipIfFailed(host.setVariable(kConfirmation.toString(), QString()), kConfirmation);
         return {InsertOutcome::Confirmed, {}};
     }
     if (answer == kRunningMarker)
@@ -119,21 +119,21 @@ QString routineNotLoadedProblem()
 InfoOutcome sendInfoCommand(HostApplication &host, const std::function<void()> &minimize,
                             const std::function<void()> &restore)
 {
-    if (!host.SetVariable(kConfirmation.toString(), kStartMarker.toString()).ok())
+    if (!host.setVariable(kConfirmation.toString(), kStartMarker.toString()).ok())
         return InfoOutcome::NotSent;
     if (minimize)
         minimize();
-    const bool sent = host.SendCommand(kInfoCommand.toString()).ok();
+    const bool sent = host.sendCommand(kInfoCommand.toString()).ok();
     if (restore)
         restore();
     if (!sent)
         return InfoOutcome::NotSent;
-    const HostResult<HostValue> answer = host.GetVariable(kConfirmation.toString());
+    const HostResult<HostValue> answer = host.getVariable(kConfirmation.toString());
     if (!answer.ok())
         return InfoOutcome::NotSent;
     const QString text = hostValueText(*answer.value);
     if (text == kDoneMarker) {
-        skipIfFailed(host.SetVariable(kConfirmation.toString(), QString()), kConfirmation);
+        skipIfFailed(host.setVariable(kConfirmation.toString(), QString()), kConfirmation);
         return InfoOutcome::Answered;
     }
     return text == kStartMarker ? InfoOutcome::RoutineNotLoaded : InfoOutcome::NotAnswered;

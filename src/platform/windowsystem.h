@@ -34,7 +34,7 @@ std::unique_ptr<WindowSystem> createWindowSystem();
 
 // The application window below the program's own, for the roll-up: the first visible, unowned, titled
 // top-level window that is not titled exactly "Tessarin"; empty when none qualifies.
-inline QString NextApplicationWindow(WindowSystem &windows)
+inline QString nextApplicationWindow(WindowSystem &windows)
 {
     return windows.nextApplicationWindowTitle(kApplicationTitle.toString());
 }

@@ -16,7 +16,7 @@ DrawingSearch::DrawingSearch(Callbacks callbacks, const bool &running, Descripti
     , m_cache(cache)
 { }
 
-bool DrawingSearch::ListFiles(const QString &root, bool includeSubfolders)
+bool DrawingSearch::listFiles(const QString &root, bool includeSubfolders)
 {
     const WildcardPattern check = descriptionPattern(m_callbacks.searchString());
     if (!check.isValid()) {
@@ -24,7 +24,7 @@ bool DrawingSearch::ListFiles(const QString &root, bool includeSubfolders)
         return false;
     }
     m_walked.clear();
-    ListFilesPriv(QDir(root).absolutePath(), includeSubfolders);
+    walkFolder(QDir(root).absolutePath(), includeSubfolders);
     if (m_cache)
         m_cache->flush();
     return true;
@@ -56,10 +56,10 @@ std::optional<QString> DrawingSearch::upperDescriptionOf(const QString &sideFile
     return upper;
 }
 
-void DrawingSearch::ListFilesPriv(const QString &folder, bool includeSubfolders)
+void DrawingSearch::walkFolder(const QString &folder, bool includeSubfolders)
 {
     // With a cache the side files' stamps come with the listing.
-    const FolderListing listing = listFolder(folder, m_cache ? QLatin1StringView(".dwi") : QLatin1StringView());
+    const FolderListing listing = ::listFolder(folder, m_cache ? QLatin1StringView(".dwi") : QLatin1StringView());
     if (listing.identity.isEmpty() || m_walked.contains(listing.identity))
         return; // gone, or reached again through a link
     m_walked.insert(listing.identity);
@@ -106,6 +106,6 @@ void DrawingSearch::ListFilesPriv(const QString &folder, bool includeSubfolders)
     for (const FolderEntry &subfolder : listing.folders) {
         if (!m_running)
             return;
-        ListFilesPriv(files::joinPath(folder, subfolder.name), includeSubfolders);
+        walkFolder(files::joinPath(folder, subfolder.name), includeSubfolders);
     }
 }

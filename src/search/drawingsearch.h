@@ -40,13 +40,13 @@ public:
 
     // Walks `root`. False, with the reason in the status text, when the search text is not a valid
     // pattern (nothing is walked then).
-    bool ListFiles(const QString &root, bool includeSubfolders = false);
+    bool listFiles(const QString &root, bool includeSubfolders = false);
 
     // "Searching " and the file looked at last, in the platform's form; made only when asked.
     QString statusText() const;
 
 private:
-    void ListFilesPriv(const QString &folder, bool includeSubfolders);
+    void walkFolder(const QString &folder, bool includeSubfolders);
     // The side file's description in upper case, as the pattern compares it.
     std::optional<QString> upperDescriptionOf(const QString &sideFile, const FolderListing &listing);
 

@@ -6,8 +6,9 @@
 #include "platform/olecolor.h"
 #include "search/drawingsearch.h"
 #include "settings/blocksettings.h"
+#include "ui/controlnames.h"
 #include "ui/controlplacement.h"
-#include "ui/thumbnail.h"
+#include "ui/drawingpreview.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -35,31 +36,37 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
     , m_context(std::move(context))
 {
-    setObjectName(QStringLiteral("SearchWindow"));
+    setObjectName(QLatin1String(controlname::searchwindow::searchWindow));
     setWindowTitle(QStringLiteral("Tessarin Search"));
     setFixedSize(twipsToPixels(9345), twipsToPixels(3780));
     useLayoutFont(this);
 
     // "Search String", "File(s) Found:" and "Include subfolders" reach into the free space beside
     // them: desktop fonts are wider than the one the layout was drawn for.
-    placeLabel(this, "Label4", QStringLiteral("Search String"), twipsRect(60, 45, 2000, 195));
-    m_searchText = place(new QLineEdit(this), "Text1", twipsRect(60, 240, 5685, 315));
+    placeLabel(this, controlname::searchwindow::searchTextLabel, QStringLiteral("Search String"),
+               twipsRect(60, 45, 2000, 195));
+    m_searchText
+        = place(new QLineEdit(this), controlname::searchwindow::searchTextField, twipsRect(60, 240, 5685, 315));
     setFieldColour(m_searchText, kOlePaleYellow);
-    m_searchButton
-        = place(new QPushButton(QStringLiteral("Search Now"), this), "Command1", twipsRect(5810, 195, 1100, 400));
-    m_subfoldersBox
-        = place(new QCheckBox(QStringLiteral("Include subfolders"), this), "Check1", twipsRect(7300, 240, 1985, 315));
+    m_searchButton = place(new QPushButton(QStringLiteral("Search Now"), this), controlname::searchwindow::searchButton,
+                           twipsRect(5810, 195, 1100, 400));
+    m_subfoldersBox = place(new QCheckBox(QStringLiteral("Include subfolders"), this),
+                            controlname::searchwindow::subfoldersBox, twipsRect(7300, 240, 1985, 315));
     fitCaption(m_subfoldersBox);
-    placeLabel(this, "Label2", QStringLiteral("File(s) Found:"), twipsRect(60, 675, 2000, 195));
-    m_resultList = place(new QListWidget(this), "List1", twipsRect(60, 885, 5685, 1815));
+    placeLabel(this, controlname::searchwindow::resultsLabel, QStringLiteral("File(s) Found:"),
+               twipsRect(60, 675, 2000, 195));
+    m_resultList = place(new QListWidget(this), controlname::searchwindow::resultList, twipsRect(60, 885, 5685, 1815));
     setFieldColour(m_resultList, kOlePaleYellow);
     m_resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    placeLabel(this, "Label3", QStringLiteral("Preview:"), twipsRect(5775, 675, 1005, 195));
-    m_preview = place(new Thumbnail(m_context.previewLoader, 0, this), "Thumbnail", twipsRect(5775, 885, 3530, 2520));
-    m_description = place(new QPlainTextEdit(this), "Text2", twipsRect(60, 2730, 5685, 680));
+    placeLabel(this, controlname::searchwindow::previewLabel, QStringLiteral("Preview:"),
+               twipsRect(5775, 675, 1005, 195));
+    m_preview = place(new DrawingPreview(m_context.previewLoader, 0, this), controlname::searchwindow::preview,
+                      twipsRect(5775, 885, 3530, 2520));
+    m_description
+        = place(new QPlainTextEdit(this), controlname::searchwindow::descriptionView, twipsRect(60, 2730, 5685, 680));
     m_description->setReadOnly(true);
     setFieldColour(m_description, kOleButtonFace);
-    m_statusLine = placeLabel(this, "Label1", {}, twipsRect(60, 3450, 9240, 270));
+    m_statusLine = placeLabel(this, controlname::searchwindow::statusLine, {}, twipsRect(60, 3450, 9240, 270));
 
     connect(m_searchButton, &QPushButton::clicked, this, &SearchWindow::startOrStopSearch);
     connect(m_searchText, &QLineEdit::returnPressed, m_searchButton, &QPushButton::click);
@@ -84,7 +91,7 @@ SearchWindow::~SearchWindow()
     m_searching = false;
 }
 
-void SearchWindow::Search()
+void SearchWindow::showOverMainWindow()
 {
     show();
     if (isMinimized())
@@ -159,7 +166,7 @@ void SearchWindow::startOrStopSearch()
     m_searchText->setEnabled(false);
     setFieldColour(m_searchText, kOleButtonFace);
     m_subfoldersBox->setEnabled(false);
-    m_preview->setDwgFileName(QString());
+    m_preview->setDrawing(QString());
 
     DrawingSearch::Callbacks callbacks;
     callbacks.searchString = [this] { return m_searchText->text(); };
@@ -169,7 +176,7 @@ void SearchWindow::startOrStopSearch()
     DrawingSearch walk(callbacks, m_searching, m_context.descriptionCache);
     const QPointer<SearchWindow> alive(this);
     m_sinceEvents.invalidate();
-    const bool valid = walk.ListFiles(m_context.currentFolder(), m_subfoldersBox->isChecked());
+    const bool valid = walk.listFiles(m_context.currentFolder(), m_subfoldersBox->isChecked());
     if (!alive)
         return;
     flushPending();
@@ -195,9 +202,9 @@ QString SearchWindow::resultDrawing(int row) const
 void SearchWindow::showResult(int row)
 {
     const QString drawing = resultDrawing(row);
-    m_preview->setDwgFileName(drawing);
+    m_preview->setDrawing(drawing);
     if (!drawing.isEmpty())
-        m_description->setPlainText(ReadDescription(drawing));
+        m_description->setPlainText(readDescription(drawing));
 }
 
 void SearchWindow::insertResult(int row)

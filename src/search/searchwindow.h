@@ -17,7 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class Thumbnail;
+class DrawingPreview;
 
 // What the search window works with, handed in by the main window.
 struct SearchWindowContext
@@ -27,7 +27,7 @@ struct SearchWindowContext
     HostActions *hostActions = nullptr;           // the insertion of a result, as the main window's
     DescriptionCache *descriptionCache = nullptr; // may be null: every side file is read
     std::function<QString()> currentFolder;       // the main window's `Dir1.Path`
-    std::function<QRect()> folderListPlace;       // `Dir1` in the main window's client coordinates
+    std::function<QRect()> folderListPlace;       // the folder list, in the main window's client coordinates
 };
 
 // The search window: a search string, "Include subfolders", Search Now / Stop over the main window's
@@ -42,8 +42,8 @@ public:
     explicit SearchWindow(SearchWindowContext context);
     ~SearchWindow() override;
 
-    // `Search`: shows, restores and slides the window 800 twips down.
-    void Search();
+    // Shows, restores and slides the window 800 twips down.
+    void showOverMainWindow();
     // The main window's folder changed.
     void followFolder(const QString &folder);
     bool isSearching() const { return m_searching; }
@@ -64,13 +64,13 @@ private:
     void processEventsNow(const DrawingSearch &walk);
 
     SearchWindowContext m_context;
-    int m_searchTop = 0; // `SearchTop`, pixels
+    int m_searchTop = 0; // pixels
     bool m_searching = false;
     QLineEdit *m_searchText;
     QPushButton *m_searchButton; // "Search Now", "Stop" while searching
     QCheckBox *m_subfoldersBox;
     QListWidget *m_resultList;
-    Thumbnail *m_preview;
+    DrawingPreview *m_preview;
     QPlainTextEdit *m_description;
     QLabel *m_statusLine;
     QElapsedTimer m_sinceEvents;

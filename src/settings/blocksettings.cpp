@@ -44,13 +44,13 @@ std::vector<std::pair<QString, QString>> blockSettingsKeyValues(const BlockSetti
 {
     const auto &keys = kBlockSettingsKeys;
     return {
-        {keys[0].toString(), settings.Description},
-        {keys[1].toString(), QString::number(settings.Scale)},
-        {keys[2].toString(), QString::number(settings.Explode)},
-        {keys[3].toString(), settings.Layer},
-        {keys[4].toString(), settings.Color},
-        {keys[5].toString(), settings.Command},
-        {keys[6].toString(), QString::number(settings.XrefAttach)},
+        {keys[0].toString(), settings.description},
+        {keys[1].toString(), QString::number(settings.scale)},
+        {keys[2].toString(), QString::number(settings.explode)},
+        {keys[3].toString(), settings.layer},
+        {keys[4].toString(), settings.color},
+        {keys[5].toString(), settings.command},
+        {keys[6].toString(), QString::number(settings.xrefAttach)},
     };
 }
 
@@ -73,7 +73,7 @@ std::optional<QString> readListedDescriptionFile(const QString &sideFilePath)
 BlockSettings BlockSettings::defaultsFor(const QString &drawingPath)
 {
     BlockSettings settings;
-    settings.Description = files::fileNameOf(drawingPath);
+    settings.description = files::fileNameOf(drawingPath);
     return settings;
 }
 
@@ -116,7 +116,7 @@ QString SideFileIndex::sideFileOf(const QString &drawingPath) const
     return other == m_firstByLowerName.constEnd() ? QString() : m_folder + *other;
 }
 
-QString BlockSettingsPath(const QString &drawingPath)
+QString blockSettingsPath(const QString &drawingPath)
 {
     const QString existing = existingSideFile(drawingPath);
     return existing.isEmpty() ? formedBlockSettingsPath(drawingPath) : existing;
@@ -134,26 +134,26 @@ std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath)
     };
     const QString zero = QStringLiteral("0");
     BlockSettings settings;
-    settings.Description = read(kBlockSettingsKeys[0], defaults.Description);
-    settings.Scale = switchValue(read(kBlockSettingsKeys[1], zero));
-    settings.Explode = switchValue(read(kBlockSettingsKeys[2], zero));
-    settings.Layer = read(kBlockSettingsKeys[3], {});
-    settings.Color = read(kBlockSettingsKeys[4], defaults.Color);
-    settings.Command = read(kBlockSettingsKeys[5], {});
-    settings.XrefAttach = switchValue(read(kBlockSettingsKeys[6], zero));
+    settings.description = read(kBlockSettingsKeys[0], defaults.description);
+    settings.scale = switchValue(read(kBlockSettingsKeys[1], zero));
+    settings.explode = switchValue(read(kBlockSettingsKeys[2], zero));
+    settings.layer = read(kBlockSettingsKeys[3], {});
+    settings.color = read(kBlockSettingsKeys[4], defaults.color);
+    settings.command = read(kBlockSettingsKeys[5], {});
+    settings.xrefAttach = switchValue(read(kBlockSettingsKeys[6], zero));
     return settings;
 }
 
-bool WriteBlockSettings(const QString &drawingPath, const BlockSettings &settings)
+bool writeBlockSettings(const QString &drawingPath, const BlockSettings &settings)
 {
-    const QString sideFile = BlockSettingsPath(drawingPath);
+    const QString sideFile = blockSettingsPath(drawingPath);
     const bool written = profile::writeStrings(kBlockSettingsSection, blockSettingsKeyValues(settings), sideFile);
     if (!written)
         qCWarning(lcSettings).noquote() << "the block settings of" << drawingPath << "were not saved in" << sideFile;
     return written;
 }
 
-QString ReadDescription(const QString &drawingPath)
+QString readDescription(const QString &drawingPath)
 {
     return storedDescription(drawingPath).value_or(QString());
 }
@@ -163,25 +163,25 @@ WildcardPattern descriptionPattern(const QString &searchText)
     return WildcardPattern(QString(QLatin1Char('*') + searchText.toUpper() + QLatin1Char('*')));
 }
 
-bool DescriptionMatches(const QString &drawingPath, const WildcardPattern &pattern)
+bool descriptionMatches(const QString &drawingPath, const WildcardPattern &pattern)
 {
     const std::optional<QString> description = storedDescription(drawingPath);
     return description && pattern.matches(description->toUpper());
 }
 
-bool DescriptionMatches(const QString &drawingPath, const QString &searchText)
+bool descriptionMatches(const QString &drawingPath, const QString &searchText)
 {
-    return DescriptionMatches(drawingPath, descriptionPattern(searchText));
+    return descriptionMatches(drawingPath, descriptionPattern(searchText));
 }
 
-QString CurrentBlockSettings::ReadBlockSettings(const QString &drawingPath)
+QString CurrentBlockSettings::load(const QString &drawingPath)
 {
     if (std::optional<BlockSettings> stored = loadBlockSettings(drawingPath)) {
         m_value = *std::move(stored);
     } else {
         // A folder that cannot be written leaves the defaults current; the next read tries again.
         m_value = BlockSettings::defaultsFor(drawingPath);
-        WriteBlockSettings(drawingPath, m_value);
+        writeBlockSettings(drawingPath, m_value);
     }
-    return m_value.Description;
+    return m_value.description;
 }

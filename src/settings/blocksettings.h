@@ -15,16 +15,16 @@
 class WildcardPattern;
 
 // The block settings of one drawing, kept in a profile file beside it (Chair.dwg -> Chair.DWI),
-// section "Block Settings". Field names are the keys of the file.
+// section "Block Settings"; each field has its key there (description under "Description").
 struct BlockSettings
 {
-    QString Description;                       // free text, one line; defaults to the drawing's file name
-    qint16 Scale = 0;                          // "Use Dimscale": 1 ticked, 0 not
-    qint16 Explode = 0;                        // "Explode on Insert"
-    QString Layer;                             // target layer, may be empty
-    QString Color = QStringLiteral("7 White"); // a colour entry of the panel, or what was typed
-    QString Command;                           // command run instead of inserting, may be empty
-    qint16 XrefAttach = 0;                     // "Xref Drawing"
+    QString description;                       // free text, one line; defaults to the drawing's file name
+    qint16 scale = 0;                          // "Use Dimscale": 1 ticked, 0 not
+    qint16 explode = 0;                        // "Explode on Insert"
+    QString layer;                             // target layer, may be empty
+    QString color = QStringLiteral("7 White"); // a colour entry of the panel, or what was typed
+    QString command;                           // command run instead of inserting, may be empty
+    qint16 xrefAttach = 0;                     // "Xref Drawing"
 
     // What a drawing without a side file has: its file name as the description, the rest as above.
     static BlockSettings defaultsFor(const QString &drawingPath);
@@ -48,11 +48,11 @@ QString formedBlockSettingsPath(const QString &drawingPath);
 
 // The side file of a drawing: the formed name, or an existing file whose name differs from it only in
 // letter case (on a file system that tells case apart), else the formed name.
-QString BlockSettingsPath(const QString &drawingPath);
+QString blockSettingsPath(const QString &drawingPath);
 
 // The side files of one folder, listed once, so that a walk or a catalog run over a large folder finds
 // each drawing's side file, whatever the case of its name, without asking the file system per drawing.
-// Finds what BlockSettingsPath finds for an existing file: the formed name, else its lower-case
+// Finds what blockSettingsPath finds for an existing file: the formed name, else its lower-case
 // spelling, else the first other spelling in name order.
 class SideFileIndex
 {
@@ -83,7 +83,7 @@ std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath);
 
 // Writes all seven keys into the side file, creating it when missing; other keys and sections survive.
 // Returns false when the file could not be written (the program does not report it).
-bool WriteBlockSettings(const QString &drawingPath, const BlockSettings &settings);
+bool writeBlockSettings(const QString &drawingPath, const BlockSettings &settings);
 
 // The description in a side file already found (cut like every read, empty when the key is missing);
 // nothing when the file is gone.
@@ -93,14 +93,14 @@ std::optional<QString> readDescriptionFile(const QString &sideFilePath);
 std::optional<QString> readListedDescriptionFile(const QString &sideFilePath);
 
 // The description alone; empty text when the side file or the key is missing. Creates nothing.
-QString ReadDescription(const QString &drawingPath);
+QString readDescription(const QString &drawingPath);
 
 // The pattern a search text stands for: the text in upper case between two stars.
 WildcardPattern descriptionPattern(const QString &searchText);
 
 // Whether the drawing's description, in upper case, fits `pattern`; false without a side file.
-bool DescriptionMatches(const QString &drawingPath, const WildcardPattern &pattern);
-bool DescriptionMatches(const QString &drawingPath, const QString &searchText);
+bool descriptionMatches(const QString &drawingPath, const WildcardPattern &pattern);
+bool descriptionMatches(const QString &drawingPath, const QString &searchText);
 
 // The one program-wide record of the settings last read. The application owns one; it is used on the
 // user-interface thread.
@@ -109,7 +109,7 @@ class CurrentBlockSettings
 public:
     // Reads the drawing's settings (creating the side file with the defaults when it is missing),
     // makes them current and returns the description.
-    QString ReadBlockSettings(const QString &drawingPath);
+    QString load(const QString &drawingPath);
 
     const BlockSettings &value() const { return m_value; }
 

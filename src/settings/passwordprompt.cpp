@@ -3,6 +3,7 @@
 
 #include "platform/olecolor.h"
 #include "settings/passwordstore.h"
+#include "ui/controlnames.h"
 #include "ui/controlplacement.h"
 #include "ui/messageboxes.h"
 #include "ui/secondarywindow.h"
@@ -45,20 +46,24 @@ PasswordPrompt::PasswordPrompt(const PasswordStore &store, QWidget *opener)
     : m_store(store)
     , m_opener(opener)
 {
-    setObjectName(QStringLiteral("PasswordPrompt"));
+    setObjectName(QLatin1String(controlname::passwordprompt::passwordPrompt));
     setWindowTitle(QStringLiteral("Password"));
     useLayoutFont(this);
     setFixedSize(twipsToPixels(4680), twipsToPixels(1680));
     auto *frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setObjectName(QLatin1String(controlname::passwordprompt::frame));
     frame->setGeometry(twipsRect(180, 60, 4335, 1035));
-    auto *picture = placeLabel(frame, "Picture1", {}, twipsRect(120, 350, 480, 480));
+    auto *picture = placeLabel(frame, controlname::passwordprompt::keyPicture, {}, twipsRect(120, 350, 480, 480));
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
-    placeLabel(frame, "Label1", QStringLiteral("Enter Password :"), twipsRect(700, 465, 1215, 195));
-    m_passwordBox = passwordField(this, "Text1", twipsRect(2200, 480, 1935, 300));
-    auto *change = placeButton(this, "Command1", QStringLiteral("Change..."), twipsRect(180, 1260, 1155, 300));
-    auto *ok = placeButton(this, "Command2", QStringLiteral("OK"), twipsRect(1800, 1260, 1155, 300));
-    auto *cancel = placeButton(this, "Command3", QStringLiteral("Cancel"), twipsRect(3360, 1260, 1155, 300));
+    placeLabel(frame, controlname::passwordprompt::passwordLabel, QStringLiteral("Enter Password :"),
+               twipsRect(700, 465, 1215, 195));
+    m_passwordBox = passwordField(this, controlname::passwordprompt::passwordField, twipsRect(2200, 480, 1935, 300));
+    auto *change = placeButton(this, controlname::passwordprompt::changeButton, QStringLiteral("Change..."),
+                               twipsRect(180, 1260, 1155, 300));
+    auto *ok = placeButton(this, controlname::passwordprompt::okButton, QStringLiteral("OK"),
+                           twipsRect(1800, 1260, 1155, 300));
+    auto *cancel = placeButton(this, controlname::passwordprompt::cancelButton, QStringLiteral("Cancel"),
+                               twipsRect(3360, 1260, 1155, 300));
     setTabOrder(m_passwordBox, change);
     setTabOrder(change, ok);
     setTabOrder(ok, cancel);
@@ -66,12 +71,12 @@ PasswordPrompt::PasswordPrompt(const PasswordStore &store, QWidget *opener)
     connect(m_passwordBox, &QLineEdit::returnPressed, this, &PasswordPrompt::confirm);
     connect(ok, &QPushButton::clicked, this, &PasswordPrompt::confirm);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(change, &QPushButton::clicked, this, &PasswordPrompt::ChangePassword);
+    connect(change, &QPushButton::clicked, this, &PasswordPrompt::openChangePasswordDialog);
 }
 
 PasswordPrompt::~PasswordPrompt() = default;
 
-PasswordPrompt *PasswordPrompt::Password(const PasswordStore &store, QWidget *opener)
+PasswordPrompt *PasswordPrompt::open(const PasswordStore &store, QWidget *opener)
 {
     auto *prompt = new PasswordPrompt(store, opener);
     openOver(prompt, opener);
@@ -81,7 +86,7 @@ PasswordPrompt *PasswordPrompt::Password(const PasswordStore &store, QWidget *op
 
 void PasswordPrompt::confirm()
 {
-    switch (m_store.CheckPassword(m_passwordBox->text())) {
+    switch (m_store.checkPassword(m_passwordBox->text())) {
     case PasswordStore::Check::Match:
         m_unlocked = true;
         Q_EMIT unlocked();
@@ -100,7 +105,7 @@ void PasswordPrompt::confirm()
     selectAllAndFocus(m_passwordBox);
 }
 
-void PasswordPrompt::ChangePassword()
+void PasswordPrompt::openChangePasswordDialog()
 {
     auto *dialog = new ChangePasswordDialog(m_store, this);
     openOver(dialog, this);
@@ -132,22 +137,30 @@ ChangePasswordDialog::ChangePasswordDialog(const PasswordStore &store, PasswordP
     : m_store(store)
     , m_prompt(prompt)
 {
-    setObjectName(QStringLiteral("ChangePasswordDialog"));
+    setObjectName(QLatin1String(controlname::changepassword::changePasswordDialog));
     setWindowTitle(QStringLiteral("Change Password"));
     useLayoutFont(this);
     setFixedSize(twipsToPixels(4680), twipsToPixels(2625));
-    auto *ok = placeButton(this, "Command2", QStringLiteral("OK"), twipsRect(360, 2220, 1155, 300));
-    auto *cancel = placeButton(this, "Command3", QStringLiteral("Cancel"), twipsRect(3180, 2220, 1155, 300));
+    auto *ok = placeButton(this, controlname::changepassword::okButton, QStringLiteral("OK"),
+                           twipsRect(360, 2220, 1155, 300));
+    auto *cancel = placeButton(this, controlname::changepassword::cancelButton, QStringLiteral("Cancel"),
+                               twipsRect(3180, 2220, 1155, 300));
     auto *frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setObjectName(QLatin1String(controlname::changepassword::frame));
     frame->setGeometry(twipsRect(180, 60, 4335, 1995));
     frame->lower();
-    placeLabel(frame, "Label1", QStringLiteral("Current Password :"), twipsRect(480, 480, 1335, 195));
-    placeLabel(frame, "Label2", QStringLiteral("New Password :"), twipsRect(480, 960, 1335, 195));
-    placeLabel(frame, "Label3", QStringLiteral("Retype Password :"), twipsRect(480, 1440, 1335, 195));
-    m_currentPasswordBox = passwordField(this, "Text1", twipsRect(2160, 480, 1935, 300));
-    m_newPasswordBox = passwordField(this, "Text2", twipsRect(2160, 960, 1935, 300));
-    m_retypedPasswordBox = passwordField(this, "Text3", twipsRect(2160, 1440, 1935, 300));
+    placeLabel(frame, controlname::changepassword::currentPasswordLabel, QStringLiteral("Current Password :"),
+               twipsRect(480, 480, 1335, 195));
+    placeLabel(frame, controlname::changepassword::newPasswordLabel, QStringLiteral("New Password :"),
+               twipsRect(480, 960, 1335, 195));
+    placeLabel(frame, controlname::changepassword::retypedPasswordLabel, QStringLiteral("Retype Password :"),
+               twipsRect(480, 1440, 1335, 195));
+    m_currentPasswordBox
+        = passwordField(this, controlname::changepassword::currentPasswordField, twipsRect(2160, 480, 1935, 300));
+    m_newPasswordBox
+        = passwordField(this, controlname::changepassword::newPasswordField, twipsRect(2160, 960, 1935, 300));
+    m_retypedPasswordBox
+        = passwordField(this, controlname::changepassword::retypedPasswordField, twipsRect(2160, 1440, 1935, 300));
     setTabOrder(ok, cancel);
     setTabOrder(cancel, m_currentPasswordBox);
     setTabOrder(m_currentPasswordBox, m_newPasswordBox);
@@ -172,7 +185,7 @@ ChangePasswordDialog::~ChangePasswordDialog()
 
 void ChangePasswordDialog::confirm()
 {
-    if (m_store.CheckPassword(m_currentPasswordBox->text()) != PasswordStore::Check::Match) {
+    if (m_store.checkPassword(m_currentPasswordBox->text()) != PasswordStore::Check::Match) {
         authenticationFailure(this, QStringLiteral("Invalid Password!"));
         selectAllAndFocus(m_currentPasswordBox);
         return;
@@ -183,7 +196,7 @@ void ChangePasswordDialog::confirm()
         return;
     }
     const QString password = m_retypedPasswordBox->text().toUpper();
-    if (!m_store.WritePassword(password)) {
+    if (!m_store.writePassword(password)) {
         authenticationFailure(this, QStringLiteral("The new password could not be written to Tessarin.pwd."));
         return;
     }

@@ -19,8 +19,8 @@ public:
     PasswordPrompt(const PasswordStore &store, QWidget *opener);
     ~PasswordPrompt() override;
 
-    // `Password`: opens a fresh prompt over `opener`; it deletes itself when it closes.
-    static PasswordPrompt *Password(const PasswordStore &store, QWidget *opener);
+    // Opens a fresh prompt over `opener`; it deletes itself when it closes.
+    static PasswordPrompt *open(const PasswordStore &store, QWidget *opener);
 
     QLineEdit *passwordBox() const { return m_passwordBox; }
 
@@ -35,7 +35,7 @@ protected:
 
 private:
     void confirm();
-    void ChangePassword();
+    void openChangePasswordDialog();
 
     PasswordStore m_store;
     QPointer<QWidget> m_opener;

@@ -57,7 +57,7 @@ bool PasswordStore::isHashedForm(const QString &line)
     return line.startsWith(QLatin1String("$argon2"));
 }
 
-std::optional<QString> PasswordStore::ReadPassword() const
+std::optional<QString> PasswordStore::readPassword() const
 {
     if (files::fileExists(m_passwordFile)) {
         QFile file(m_passwordFile);
@@ -79,16 +79,16 @@ std::optional<QString> PasswordStore::ReadPassword() const
     return initial;
 }
 
-bool PasswordStore::WritePassword(const QString &password) const
+bool PasswordStore::writePassword(const QString &password) const
 {
     const QString stored = hashedForm(password);
     return !stored.isEmpty()
         && writeFileAtomically(m_passwordFile, QByteArray(stored.toLatin1() + "\r\n"), nullptr, ownerOnly());
 }
 
-PasswordStore::Check PasswordStore::CheckPassword(const QString &typed) const
+PasswordStore::Check PasswordStore::checkPassword(const QString &typed) const
 {
-    const std::optional<QString> stored = ReadPassword();
+    const std::optional<QString> stored = readPassword();
     if (!stored)
         return Check::Unavailable;
     const QByteArray candidate = typed.toUpper().toUtf8();

@@ -27,11 +27,11 @@ public:
 
     // The stored line, creating the file from the initial password when it is missing; nothing when
     // the file can be neither read nor created, or holds no line.
-    std::optional<QString> ReadPassword() const;
+    std::optional<QString> readPassword() const;
     // Replaces the file with the hashed form of `password` (upper-cased); false when it cannot.
-    bool WritePassword(const QString &password) const;
+    bool writePassword(const QString &password) const;
     // Reads the file afresh and compares the upper-case form of `typed` with it.
-    Check CheckPassword(const QString &typed) const;
+    Check checkPassword(const QString &typed) const;
 
     // The stored form of a password: a fresh salt every time. Empty when hashing fails.
     static QString hashedForm(const QString &password);

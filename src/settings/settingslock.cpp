@@ -15,7 +15,7 @@ void SettingsLock::lock()
 
 void SettingsLock::askToUnlock(QWidget *opener)
 {
-    PasswordPrompt *prompt = PasswordPrompt::Password(m_passwords, opener);
+    PasswordPrompt *prompt = PasswordPrompt::open(m_passwords, opener);
     connect(prompt, &PasswordPrompt::unlocked, this, [this] { setLocked(false); });
     connect(prompt, &PasswordPrompt::cancelled, this, &SettingsLock::unlockCancelled);
 }

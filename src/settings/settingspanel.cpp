@@ -2,6 +2,7 @@
 #include "settingspanel.h"
 
 #include "platform/olecolor.h"
+#include "ui/controlnames.h"
 #include "ui/controlplacement.h"
 #include "ui/twips.h"
 
@@ -24,7 +25,7 @@ QRect windowTwips(int left, int top, int width, int height)
     return twipsRect(left - SettingsPanel::kLeftTwips, top - SettingsPanel::kTopTwips, width, height);
 }
 
-// The colour entries of `LayerC`: AutoCAD's colour numbers, the first nine with their names.
+// The colour entries of the layer colour box: AutoCAD's colour numbers, the first nine with their names.
 QStringList colourEntries()
 {
     QStringList entries = {QStringLiteral("1 Red"),   QStringLiteral("2 Yellow"),    QStringLiteral("3 Green"),
@@ -40,15 +41,15 @@ QStringList colourEntries()
 SettingsPanel::SettingsPanel(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("SettingsPanel"));
+    setObjectName(QLatin1String(controlname::settingspanel::settingsPanel));
     setGeometry(twipsRect(kLeftTwips, kTopTwips, kWidthTwips, kHeightTwips));
     buildControls();
 }
 
 void SettingsPanel::buildControls()
 {
-    m_frame = place(new QGroupBox(QStringLiteral("Block Settings [Locked]"), this), "Frame1",
-                    twipsRect(0, 0, kWidthTwips, kHeightTwips));
+    m_frame = place(new QGroupBox(QStringLiteral("Block Settings [Locked]"), this),
+                    controlname::settingspanel::settingsFrame, twipsRect(0, 0, kWidthTwips, kHeightTwips));
     QFont labelFont = font();
     labelFont.setPixelSize(10); // the labels' width is fixed by the layout
     const auto frameLabel = [this, &labelFont](const char *name, const char *caption, int topTwips) {
@@ -58,26 +59,33 @@ void SettingsPanel::buildControls()
         label->installEventFilter(this);
         return label;
     };
-    m_commandLabel = frameLabel("CommandLabel", "Lisp Command :", 280);
-    m_layerLabel = frameLabel("LayerLabel", "Layer Name :", 625);
-    m_layerColourLabel = frameLabel("LayerColor", "Layer Color :", 970);
-    m_descriptionLabel = frameLabel("DescriptionL", "Description :", 1580);
+    m_commandLabel = frameLabel(controlname::settingspanel::commandLabel, "Lisp Command :", 280);
+    m_layerLabel = frameLabel(controlname::settingspanel::layerLabel, "Layer Name :", 625);
+    m_layerColourLabel = frameLabel(controlname::settingspanel::layerColourLabel, "Layer Color :", 970);
+    m_descriptionLabel = frameLabel(controlname::settingspanel::descriptionLabel, "Description :", 1580);
     m_frame->installEventFilter(this);
 
-    m_commandText = place(new QLineEdit(this), "CommandText", windowTwips(4245, 4920, 1400, 315));
-    m_layerText = place(new QLineEdit(this), "LayerText", windowTwips(4245, 5280, 1400, 315));
-    m_layerColour = place(new QComboBox(this), "LayerC", windowTwips(4245, 5640, 1400, 315));
+    m_commandText
+        = place(new QLineEdit(this), controlname::settingspanel::commandField, windowTwips(4245, 4920, 1400, 315));
+    m_layerText
+        = place(new QLineEdit(this), controlname::settingspanel::layerField, windowTwips(4245, 5280, 1400, 315));
+    m_layerColour
+        = place(new QComboBox(this), controlname::settingspanel::layerColourBox, windowTwips(4245, 5640, 1400, 315));
     m_layerColour->setEditable(true);
     m_layerColour->addItems(colourEntries());
-    m_xrefSwitch = placePictureButton(this, "XrefAttachCB", windowTwips(4245, 6015, 400, 400),
+    m_xrefSwitch = placePictureButton(this, controlname::settingspanel::xrefSwitch, windowTwips(4245, 6015, 400, 400),
                                       toolpictures::Picture::Xref, QStringLiteral("Xref Drawing"), true);
-    m_explodeSwitch = placePictureButton(this, "ExplodeCB", windowTwips(4760, 6015, 400, 400),
-                                         toolpictures::Picture::Explode, QStringLiteral("Explode on Insert"), true);
-    m_dimscaleSwitch = placePictureButton(this, "ScaleCB", windowTwips(5250, 6015, 400, 400),
-                                          toolpictures::Picture::Dimscale, QStringLiteral("Use Dimscale"), true);
-    m_description = place(new QPlainTextEdit(this), "Description", windowTwips(3045, 6465, 2600, 1065));
+    m_explodeSwitch
+        = placePictureButton(this, controlname::settingspanel::explodeSwitch, windowTwips(4760, 6015, 400, 400),
+                             toolpictures::Picture::Explode, QStringLiteral("Explode on Insert"), true);
+    m_dimscaleSwitch
+        = placePictureButton(this, controlname::settingspanel::dimscaleSwitch, windowTwips(5250, 6015, 400, 400),
+                             toolpictures::Picture::Dimscale, QStringLiteral("Use Dimscale"), true);
+    m_description = place(new QPlainTextEdit(this), controlname::settingspanel::descriptionView,
+                          windowTwips(3045, 6465, 2600, 1065));
     m_description->setReadOnly(true);
-    m_descriptionEdit = place(new QLineEdit(this), "DescriptionEdit", windowTwips(3045, 6465, 2600, 315));
+    m_descriptionEdit
+        = place(new QLineEdit(this), controlname::settingspanel::descriptionField, windowTwips(3045, 6465, 2600, 315));
     setBackColour(m_descriptionEdit, kOleLightOrange);
     m_descriptionEdit->hide();
 
@@ -140,26 +148,26 @@ bool SettingsPanel::editing() const
 
 void SettingsPanel::setSettings(const BlockSettings &settings)
 {
-    m_description->setPlainText(settings.Description);
-    m_descriptionEdit->setText(settings.Description);
-    m_xrefSwitch->setChecked(settings.XrefAttach == 1);
-    m_dimscaleSwitch->setChecked(settings.Scale == 1);
-    m_explodeSwitch->setChecked(settings.Explode == 1);
-    m_layerText->setText(settings.Layer);
-    m_layerColour->setCurrentText(settings.Color);
-    m_commandText->setText(settings.Command);
+    m_description->setPlainText(settings.description);
+    m_descriptionEdit->setText(settings.description);
+    m_xrefSwitch->setChecked(settings.xrefAttach == 1);
+    m_dimscaleSwitch->setChecked(settings.scale == 1);
+    m_explodeSwitch->setChecked(settings.explode == 1);
+    m_layerText->setText(settings.layer);
+    m_layerColour->setCurrentText(settings.color);
+    m_commandText->setText(settings.command);
 }
 
 BlockSettings SettingsPanel::settings() const
 {
     BlockSettings record;
-    record.Description = m_description->toPlainText();
-    record.Scale = m_dimscaleSwitch->isChecked() ? 1 : 0;
-    record.Explode = m_explodeSwitch->isChecked() ? 1 : 0;
-    record.Layer = m_layerText->text();
-    record.Color = m_layerColour->currentText();
-    record.Command = m_commandText->text();
-    record.XrefAttach = m_xrefSwitch->isChecked() ? 1 : 0;
+    record.description = m_description->toPlainText();
+    record.scale = m_dimscaleSwitch->isChecked() ? 1 : 0;
+    record.explode = m_explodeSwitch->isChecked() ? 1 : 0;
+    record.layer = m_layerText->text();
+    record.color = m_layerColour->currentText();
+    record.command = m_commandText->text();
+    record.xrefAttach = m_xrefSwitch->isChecked() ? 1 : 0;
     return record;
 }
 

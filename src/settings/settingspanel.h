@@ -44,7 +44,7 @@ public:
     // The colour box on its seventh entry, "7 White", as at every start.
     void selectStartColour();
 
-    // `LockedLook` and `UnlockedLook` of the panel's own controls, and which description box shows.
+    // The locked and unlocked look of the panel's own controls, and which description box shows.
     void setLocked(bool locked);
     bool isLocked() const { return m_locked; }
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-bool WindowOpen(const QString &name)
+bool isWindowOpen(const QString &name)
 {
     const QString wanted = name.trimmed();
     const QWidgetList windows = QApplication::topLevelWidgets();

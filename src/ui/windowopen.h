@@ -5,4 +5,4 @@
 
 // Whether one of the program's windows with `name` (its object name) is open: visible, or minimized.
 // Blanks around the name do not count; letter case does. User-interface thread.
-bool WindowOpen(const QString &name);
+bool isWindowOpen(const QString &name);

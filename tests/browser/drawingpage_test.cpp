@@ -19,10 +19,10 @@ private Q_SLOTS:
     void pages_data()
     {
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("listMin");
+        QTest::addColumn<int>("firstPosition");
         QTest::addColumn<Positions>("positions");
-        QTest::addColumn<QString>("showCount");
-        QTest::addColumn<QString>("command6");
+        QTest::addColumn<QString>("countCaption");
+        QTest::addColumn<QString>("openCaption");
         QTest::addColumn<bool>("previous");
         QTest::addColumn<bool>("next");
         QTest::newRow("no drawings") << 0 << 0 << Positions{-1, -1, -1, -1, -1} << u"0 - 0 of 0"_s << u"Open : 0 - 0"_s
@@ -45,11 +45,11 @@ private Q_SLOTS:
     void pages()
     {
         QFETCH(int, count);
-        QFETCH(int, listMin);
-        const DrawingPage page = DrawingPage::compute(count, listMin);
+        QFETCH(int, firstPosition);
+        const DrawingPage page = DrawingPage::compute(count, firstPosition);
         QTEST(page.positions, "positions");
-        QTEST(page.showCount, "showCount");
-        QTEST(page.command6Caption, "command6");
+        QTEST(page.countCaption, "countCaption");
+        QTEST(page.openCaption, "openCaption");
         QTEST(page.previousEnabled, "previous");
         QTEST(page.nextEnabled, "next");
     }

@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(library.model.selectedSlot(), -1);
         QCOMPARE(library.model.selectedDrawing(), QString());
         QCOMPARE(library.pageNames(), (QStringList{u"Other.dwg"_s, {}, {}, {}, {}}));
-        QCOMPARE(library.model.page().showCount, u"1 - 1 of 1"_s);
+        QCOMPARE(library.model.page().countCaption, u"1 - 1 of 1"_s);
     }
 
     void pagesMoveByFiveWithinTheList()

@@ -12,7 +12,7 @@
 #include "platform/olecolor.h"
 #include "search/searchwindow.h"
 #include "settings/blocksettings.h"
-#include "ui/thumbnail.h"
+#include "ui/drawingpreview.h"
 
 #include "hostsimprocess.h"
 #include "syntheticdrawing.h"
@@ -64,8 +64,8 @@ void MainWindowTest::firstPage_data()
 {
     QTest::addColumn<int>("drawings");
     QTest::addColumn<int>("entries");
-    QTest::addColumn<QString>("showCount");
-    QTest::addColumn<QString>("command6");
+    QTest::addColumn<QString>("countCaption");
+    QTest::addColumn<QString>("openCaption");
     QTest::addColumn<bool>("next");
     QTest::newRow("0") << 0 << 0 << u"0 - 0 of 0"_s << u"Open : 0 - 0"_s << false;
     QTest::newRow("5") << 5 << 5 << u"1 - 5 of 5"_s << u"Open : 1 - 5 of 5"_s << false;
@@ -79,13 +79,13 @@ void MainWindowTest::firstPage()
     QFETCH(int, drawings);
     QFETCH(int, entries);
     Fixture fixture(drawings);
-    QTEST(fixture.showCount(), "showCount");
-    QTEST(fixture.command6(), "command6");
+    QTEST(fixture.countCaption(), "countCaption");
+    QTEST(fixture.openCaption(), "openCaption");
     QVERIFY(!fixture.previousEnabled());
     QTEST(fixture.nextEnabled(), "next");
     QCOMPARE(fixture.pageList()->count(), entries);
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(fixture.thumbnail(i)->DwgFileName().isEmpty(), i >= entries);
+        QCOMPARE(fixture.thumbnail(i)->drawing().isEmpty(), i >= entries);
     // Start-up selects the first drawing when there is one.
     QCOMPARE(fixture.pages().selectedSlot(), entries > 0 ? 0 : -1);
     QCOMPARE(fixture.highlighted(), entries > 0 ? QList<int>{0} : QList<int>{});
@@ -95,16 +95,16 @@ void MainWindowTest::pageButtonsMoveByFive()
 {
     Fixture fixture(12);
     fixture.nextPageButton()->click();
-    QCOMPARE(fixture.showCount(), u"6 - 10 of 12"_s);
+    QCOMPARE(fixture.countCaption(), u"6 - 10 of 12"_s);
     QVERIFY(fixture.previousEnabled() && fixture.nextEnabled());
     QCOMPARE(fixture.pages().selectedSlot(), -1);
     QVERIFY(fixture.highlighted().isEmpty());
     fixture.nextPageButton()->click();
-    QCOMPARE(fixture.showCount(), u"11 - 12 of 12"_s);
+    QCOMPARE(fixture.countCaption(), u"11 - 12 of 12"_s);
     QVERIFY(fixture.previousEnabled() && !fixture.nextEnabled());
     QCOMPARE(fixture.pageList()->count(), 2);
-    QCOMPARE(fixture.thumbnail(1)->DwgFileName(), fixture.library.path(u"D12.dwg"_s));
-    QVERIFY(fixture.thumbnail(2)->DwgFileName().isEmpty());
+    QCOMPARE(fixture.thumbnail(1)->drawing(), fixture.library.path(u"D12.dwg"_s));
+    QVERIFY(fixture.thumbnail(2)->drawing().isEmpty());
     fixture.previousPageButton()->click();
     fixture.previousPageButton()->click();
     QCOMPARE(fixture.pages().firstPosition(), 0);
@@ -115,10 +115,10 @@ void MainWindowTest::selectionHighlightsExactlyOnePreviewAndFillsThePanel()
 {
     Fixture fixture(12);
     BlockSettings door = BlockSettings::defaultsFor(fixture.library.path(u"D08.dwg"_s));
-    door.Description = u"Front door"_s;
-    door.Layer = u"A-DOOR"_s;
-    door.Scale = 1;
-    WriteBlockSettings(fixture.library.path(u"D08.dwg"_s), door);
+    door.description = u"Front door"_s;
+    door.layer = u"A-DOOR"_s;
+    door.scale = 1;
+    writeBlockSettings(fixture.library.path(u"D08.dwg"_s), door);
 
     fixture.nextPageButton()->click();
     QTest::mouseClick(fixture.thumbnail(2), Qt::LeftButton);
@@ -156,7 +156,7 @@ void MainWindowTest::refreshKeepsThePageAndTheSelection()
     fixture.library.write(u"A00.dwg"_s); // sorts first: every drawing moves one place on
     fixture.refreshButton()->click();
     QCOMPARE(fixture.pages().firstPosition(), 5);
-    QCOMPARE(fixture.showCount(), u"6 - 10 of 13"_s);
+    QCOMPARE(fixture.countCaption(), u"6 - 10 of 13"_s);
     QCOMPARE(fixture.pages().selectedSlot(), 1);
     QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D06.dwg"_s));
     QCOMPARE(fixture.highlighted(), QList<int>{1});
@@ -177,7 +177,7 @@ void MainWindowTest::folderChangeFollowsInTheCaption()
     QCOMPARE(fixture.window->folder(), fixture.library.path(u"Doors"_s));
     QCOMPARE(fixture.window->windowTitle(),
              u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(fixture.library.path(u"Doors"_s)));
-    QCOMPARE(fixture.showCount(), u"1 - 1 of 1"_s);
+    QCOMPARE(fixture.countCaption(), u"1 - 1 of 1"_s);
     QCOMPARE(fixture.pages().selectedSlot(), -1); // a new folder selects nothing
 }
 
@@ -322,7 +322,7 @@ void MainWindowTest::theKeyboardWalksThePagesAndInserts()
         QCOMPARE(pageList->currentRow(), step % 5);
         QCOMPARE(fixture.highlighted(), QList<int>{step % 5});
     }
-    QCOMPARE(fixture.showCount(), u"11 - 12 of 12"_s);
+    QCOMPARE(fixture.countCaption(), u"11 - 12 of 12"_s);
     QTest::keyClick(pageList, Qt::Key_Down); // the last drawing: nowhere further
     QCOMPARE(fixture.selectedPosition(), 11);
     QTest::keyClick(pageList, Qt::Key_Return);
@@ -342,16 +342,16 @@ void MainWindowTest::theKeyboardsOtherKeys()
     QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
     QListWidget *pageList = fixture.pageList();
     QTest::keyClick(pageList, Qt::Key_PageDown);
-    QCOMPARE(fixture.showCount(), u"6 - 10 of 12"_s);
+    QCOMPARE(fixture.countCaption(), u"6 - 10 of 12"_s);
     QTest::keyClick(pageList, Qt::Key_Up); // nothing selected after a page flip: the first
     QCOMPARE(fixture.selectedPosition(), 5);
     QTest::keyClick(pageList, Qt::Key_Up); // before the page: the previous page's last
     QCOMPARE(fixture.selectedPosition(), 4);
     QTest::keyClick(pageList, Qt::Key_PageUp); // on the first page already
-    QCOMPARE(fixture.showCount(), u"1 - 5 of 12"_s);
+    QCOMPARE(fixture.countCaption(), u"1 - 5 of 12"_s);
     fixture.library.write(u"A00.dwg"_s);
     QTest::keyClick(pageList, Qt::Key_F5);
-    QCOMPARE(fixture.showCount(), u"1 - 5 of 13"_s);
+    QCOMPARE(fixture.countCaption(), u"1 - 5 of 13"_s);
     QCOMPARE(fixture.pages().selectedSlot(), 4); // selected again, as the refresh button does
     QTest::keyClick(pageList, Qt::Key_Escape);
     QVERIFY(fixture.window->isRolledUp());

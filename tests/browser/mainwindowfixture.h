@@ -4,6 +4,7 @@
 // A main window over a generated library folder, with the desktop and host replaced, for the window
 // tests.
 #include "browser/mainwindow.h"
+#include "ui/controlnames.h"
 
 #include "browser/drivelist.h"
 #include "browser/folderhistory.h"
@@ -13,7 +14,7 @@
 #include "platform/desktopservices.h"
 #include "platform/olecolor.h"
 #include "settings/blocksettings.h"
-#include "ui/thumbnail.h"
+#include "ui/drawingpreview.h"
 
 #include "syntheticdrawing.h"
 #include "testdir.h"
@@ -122,51 +123,58 @@ struct Fixture
     {
         return window->findChild<T *>(QLatin1String(name));
     }
-    Thumbnail *thumbnail(int slot) const { return control<Thumbnail>(qPrintable(u"Thumbnail%1"_s.arg(slot))); }
-    DriveList *driveList() const { return control<DriveList>("Drive1"); }
-    QPushButton *networkButton() const { return control<QPushButton>("NetworkButton"); }
-    QListWidget *folderList() const { return control<QListWidget>("Dir1"); }
-    QListWidget *pageList() const { return control<QListWidget>("List1"); }
-    QToolButton *previousPageButton() const { return control<QToolButton>("Command1"); }
-    QToolButton *nextPageButton() const { return control<QToolButton>("Command2"); }
-    QPushButton *openPageButton() const { return control<QPushButton>("Command6"); }
-    QLabel *pageCount() const { return control<QLabel>("ShowCount"); }
-    QGroupBox *settingsFrame() const { return control<QGroupBox>("Frame1"); }
-    QLabel *layerLabel() const { return control<QLabel>("LayerLabel"); }
-    QLineEdit *commandText() const { return control<QLineEdit>("CommandText"); }
-    QLineEdit *layerText() const { return control<QLineEdit>("LayerText"); }
-    QComboBox *layerColour() const { return control<QComboBox>("LayerC"); }
-    QToolButton *xrefSwitch() const { return control<QToolButton>("XrefAttachCB"); }
-    QToolButton *explodeSwitch() const { return control<QToolButton>("ExplodeCB"); }
-    QToolButton *dimscaleSwitch() const { return control<QToolButton>("ScaleCB"); }
-    QPlainTextEdit *description() const { return control<QPlainTextEdit>("Description"); }
-    QLineEdit *descriptionEdit() const { return control<QLineEdit>("DescriptionEdit"); }
-    QToolButton *lockButton() const { return control<QToolButton>("LockSettings"); }
-    QToolButton *refreshButton() const { return control<QToolButton>("RefreshList"); }
-    QToolButton *searchButton() const { return control<QToolButton>("Command3"); }
-    QToolButton *helpButton() const { return control<QToolButton>("Help"); }
-    QToolButton *infoButton() const { return control<QToolButton>("Info"); }
-    QPushButton *rollUpBar() const { return control<QPushButton>("Command4"); }
-    QPushButton *restoreBar() const { return control<QPushButton>("Command5"); }
-    QAction *webCatalogAction() const { return control<QAction>("CreateWebCatalog"); }
-    QAction *openFolderAction() const { return control<QAction>("OpenFolder"); }
-    QAction *addFavouriteAction() const { return control<QAction>("AddToFavourites"); }
-    QMenu *folderMenu() const { return control<QMenu>("ContactSheet"); }
-    QMenu *favouritesMenu() const { return control<QMenu>("Favourites"); }
-    QMenu *recentMenu() const { return control<QMenu>("Recent"); }
-    QMenu *removeFavouriteMenu() const { return control<QMenu>("RemoveFavourite"); }
+    DrawingPreview *thumbnail(int slot) const
+    {
+        return window->findChild<DrawingPreview *>(QLatin1String(controlname::mainwindow::preview)
+                                                   + QString::number(slot));
+    }
+    DriveList *driveList() const { return control<DriveList>(controlname::mainwindow::driveList); }
+    QPushButton *networkButton() const { return control<QPushButton>(controlname::mainwindow::networkButton); }
+    QListWidget *folderList() const { return control<QListWidget>(controlname::mainwindow::folderList); }
+    QListWidget *pageList() const { return control<QListWidget>(controlname::mainwindow::pageList); }
+    QToolButton *previousPageButton() const
+    {
+        return control<QToolButton>(controlname::mainwindow::previousPageButton);
+    }
+    QToolButton *nextPageButton() const { return control<QToolButton>(controlname::mainwindow::nextPageButton); }
+    QPushButton *openPageButton() const { return control<QPushButton>(controlname::mainwindow::openPageButton); }
+    QLabel *pageCount() const { return control<QLabel>(controlname::mainwindow::pageCount); }
+    QGroupBox *settingsFrame() const { return control<QGroupBox>(controlname::settingspanel::settingsFrame); }
+    QLabel *layerLabel() const { return control<QLabel>(controlname::settingspanel::layerLabel); }
+    QLineEdit *commandText() const { return control<QLineEdit>(controlname::settingspanel::commandField); }
+    QLineEdit *layerText() const { return control<QLineEdit>(controlname::settingspanel::layerField); }
+    QComboBox *layerColour() const { return control<QComboBox>(controlname::settingspanel::layerColourBox); }
+    QToolButton *xrefSwitch() const { return control<QToolButton>(controlname::settingspanel::xrefSwitch); }
+    QToolButton *explodeSwitch() const { return control<QToolButton>(controlname::settingspanel::explodeSwitch); }
+    QToolButton *dimscaleSwitch() const { return control<QToolButton>(controlname::settingspanel::dimscaleSwitch); }
+    QPlainTextEdit *description() const { return control<QPlainTextEdit>(controlname::settingspanel::descriptionView); }
+    QLineEdit *descriptionEdit() const { return control<QLineEdit>(controlname::settingspanel::descriptionField); }
+    QToolButton *lockButton() const { return control<QToolButton>(controlname::mainwindow::lockButton); }
+    QToolButton *refreshButton() const { return control<QToolButton>(controlname::mainwindow::refreshButton); }
+    QToolButton *searchButton() const { return control<QToolButton>(controlname::mainwindow::searchButton); }
+    QToolButton *helpButton() const { return control<QToolButton>(controlname::mainwindow::helpButton); }
+    QToolButton *infoButton() const { return control<QToolButton>(controlname::mainwindow::informationButton); }
+    QPushButton *rollUpBar() const { return control<QPushButton>(controlname::mainwindow::rollUpBar); }
+    QPushButton *restoreBar() const { return control<QPushButton>(controlname::mainwindow::restoreBar); }
+    QAction *webCatalogAction() const { return control<QAction>(controlname::mainwindow::webCatalogAction); }
+    QAction *openFolderAction() const { return control<QAction>(controlname::mainwindow::openFolderAction); }
+    QAction *addFavouriteAction() const { return control<QAction>(controlname::mainwindow::addFavouriteAction); }
+    QMenu *folderMenu() const { return control<QMenu>(controlname::mainwindow::folderMenu); }
+    QMenu *favouritesMenu() const { return control<QMenu>(controlname::mainwindow::favouritesMenu); }
+    QMenu *recentMenu() const { return control<QMenu>(controlname::mainwindow::recentMenu); }
+    QMenu *removeFavouriteMenu() const { return control<QMenu>(controlname::mainwindow::removeFavouriteMenu); }
     // The folder menu as it opens: its lists read afresh.
     void openFolderMenu() const { QMetaObject::invokeMethod(folderMenu(), "aboutToShow"); }
 
-    QString showCount() const { return pageCount()->text(); }
-    QString command6() const { return openPageButton()->text(); }
+    QString countCaption() const { return pageCount()->text(); }
+    QString openCaption() const { return openPageButton()->text(); }
     bool previousEnabled() const { return previousPageButton()->isEnabled(); }
     bool nextEnabled() const { return nextPageButton()->isEnabled(); }
     QList<int> highlighted() const
     {
         QList<int> result;
         for (int i = 0; i < 5; ++i) {
-            if (thumbnail(i)->BackColor() == kOleLightOrange)
+            if (thumbnail(i)->backColor() == kOleLightOrange)
                 result << i;
         }
         return result;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindowfixture.h"
+#include "ui/controlnames.h"
 
 #include "host/localsockethost.h"
 #include "platform/profilefile.h"
@@ -33,27 +34,27 @@ T *childOf(QWidget *window, const char *name)
 // The buttons of the password prompt and of the change-password dialog, and the dialog's boxes.
 QPushButton *changeButton(QWidget *prompt)
 {
-    return childOf<QPushButton>(prompt, "Command1");
+    return childOf<QPushButton>(prompt, controlname::passwordprompt::changeButton);
 }
 QPushButton *okButton(QWidget *window)
 {
-    return childOf<QPushButton>(window, "Command2");
+    return childOf<QPushButton>(window, controlname::passwordprompt::okButton);
 }
 QPushButton *cancelButton(QWidget *window)
 {
-    return childOf<QPushButton>(window, "Command3");
+    return childOf<QPushButton>(window, controlname::passwordprompt::cancelButton);
 }
 QLineEdit *currentPasswordBox(QWidget *dialog)
 {
-    return childOf<QLineEdit>(dialog, "Text1");
+    return childOf<QLineEdit>(dialog, controlname::changepassword::currentPasswordField);
 }
 QLineEdit *newPasswordBox(QWidget *dialog)
 {
-    return childOf<QLineEdit>(dialog, "Text2");
+    return childOf<QLineEdit>(dialog, controlname::changepassword::newPasswordField);
 }
 QLineEdit *retypedPasswordBox(QWidget *dialog)
 {
-    return childOf<QLineEdit>(dialog, "Text3");
+    return childOf<QLineEdit>(dialog, controlname::changepassword::retypedPasswordField);
 }
 
 PasswordPrompt *openPrompt()
@@ -68,7 +69,8 @@ PasswordPrompt *openPrompt()
 QWidget *openChangeDialog()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == u"ChangePasswordDialog"_s && window->isVisible())
+        if (window->objectName() == QLatin1String(controlname::changepassword::changePasswordDialog)
+            && window->isVisible())
             return window;
     }
     return nullptr;
@@ -103,7 +105,8 @@ private Q_SLOTS:
     {
         // A failed test may leave a prompt open; the next one starts without.
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<PasswordPrompt *>(window) || window->objectName() == u"ChangePasswordDialog"_s)
+            if (qobject_cast<PasswordPrompt *>(window)
+                || window->objectName() == QLatin1String(controlname::changepassword::changePasswordDialog))
                 delete window;
         }
     }
@@ -159,7 +162,7 @@ void SettingsLockTest::wrongThenRightPassword()
     QVERIFY(!fixture.window->isLocked());
     QCOMPARE(fixture.settingsFrame()->title(), u"Block Settings [Unlocked]"_s);
     QCOMPARE(fixture.pageList()->toolTip(), u"Double-click to Rename or Move"_s);
-    QCOMPARE(fixture.thumbnail(0)->ToolTipText(), u"Double-click to Open"_s);
+    QCOMPARE(fixture.thumbnail(0)->toolTip(), u"Double-click to Open"_s);
     QVERIFY(fixture.descriptionEdit()->isVisible());
     QVERIFY(!fixture.description()->isVisible());
     QVERIFY(fixture.openPageButton()->isVisible());
@@ -170,7 +173,7 @@ void SettingsLockTest::wrongThenRightPassword()
     QVERIFY(!openPrompt());
     QVERIFY(fixture.window->isLocked());
     QCOMPARE(fixture.pageList()->toolTip(), u"Double-click to Insert"_s);
-    QCOMPARE(fixture.thumbnail(4)->ToolTipText(), u"Double-click to Insert"_s);
+    QCOMPARE(fixture.thumbnail(4)->toolTip(), u"Double-click to Insert"_s);
     QVERIFY(!fixture.openPageButton()->isVisible());
     QVERIFY(!fixture.commandText()->isEnabled());
 }
@@ -298,10 +301,10 @@ void SettingsLockTest::leavingAFieldSavesToTheDrawingThePanelShows()
     // Leaving the field by selecting another drawing's preview saves to the first drawing.
     QTest::mouseClick(fixture.thumbnail(2), Qt::LeftButton);
     const BlockSettings first = *loadBlockSettings(fixture.library.path(u"D01.dwg"_s));
-    QCOMPARE(first.Layer, u"A-WALL"_s);
-    QCOMPARE(first.Color, u"Burnt Umber"_s); // a colour typed by hand is saved as typed
+    QCOMPARE(first.layer, u"A-WALL"_s);
+    QCOMPARE(first.color, u"Burnt Umber"_s); // a colour typed by hand is saved as typed
     const BlockSettings third = *loadBlockSettings(fixture.library.path(u"D03.dwg"_s));
-    QCOMPARE(third.Layer, QString());
+    QCOMPARE(third.layer, QString());
     QCOMPARE(layer->text(), QString());
 }
 
@@ -317,7 +320,7 @@ void SettingsLockTest::descriptionEditHandsItsTextOver()
     edit->selectAll();
     QTest::keyClicks(edit, u"Front door, glazed"_s);
     fixture.lockButton()->setFocus(); // leaving for the lock button saves
-    QCOMPARE(ReadDescription(fixture.library.path(u"D02.dwg"_s)), u"Front door, glazed"_s);
+    QCOMPARE(readDescription(fixture.library.path(u"D02.dwg"_s)), u"Front door, glazed"_s);
     fixture.lockButton()->click();
     QCOMPARE(fixture.description()->toPlainText(), u"Front door, glazed"_s);
 }
@@ -358,7 +361,7 @@ void SettingsLockTest::unlockedDoubleClickRenames()
     QCOMPARE(fixture.pages().pageDrawings(),
              (QStringList{fixture.library.path(u"A-First.dwg"_s), fixture.library.path(u"D01.dwg"_s),
                           fixture.library.path(u"D03.dwg"_s)}));
-    QCOMPARE(ReadDescription(fixture.library.path(u"A-First.dwg"_s)), u"Second"_s);
+    QCOMPARE(readDescription(fixture.library.path(u"A-First.dwg"_s)), u"Second"_s);
     QCOMPARE(fixture.pages().selectedSlot(), -1);
 
     fixture.desktop.drawingPathToChoose = fixture.library.path(u"D03.dwg"_s);

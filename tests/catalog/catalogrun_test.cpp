@@ -70,7 +70,7 @@ struct LibraryFixture
 
     catalog::CatalogResult run(const QString &title = u"Library"_s)
     {
-        return catalog::WriteCatalogPage(dir.path(), title, progress, {u"credit"_s, u"https://x.example/"_s});
+        return catalog::writeCatalogPage(dir.path(), title, progress, {u"credit"_s, u"https://x.example/"_s});
     }
 
     QStringList pageLines() const

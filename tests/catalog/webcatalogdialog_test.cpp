@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalog/webcatalogdialog.h"
+#include "ui/controlnames.h"
 
 #include "../browser/mainwindowfixture.h"
 
@@ -31,13 +32,13 @@ struct DialogFixture : Fixture
     {
         window->show();
         webCatalogAction()->trigger();
-        dialog = topLevel<WebCatalogDialog>(u"TessarinReports"_s);
+        dialog = topLevel<WebCatalogDialog>(QLatin1String(controlname::webcatalog::webCatalogDialog));
     }
 
     // The dialog is a window of its own: it outlives a main window that is simply destroyed.
     ~DialogFixture()
     {
-        delete topLevel(u"Warning"_s);
+        delete topLevel(QLatin1String(controlname::idropwarning::idropWarning));
         delete dialog;
     }
 
@@ -46,16 +47,16 @@ struct DialogFixture : Fixture
     {
         return dialog->findChild<T *>(QLatin1String(name));
     }
-    QString counts() const { return part<QLabel>("Label1")->text(); }
-    QListWidget *listbox() const { return part<QListWidget>("Listbox1"); }
-    QPushButton *createButton() const { return part<QPushButton>("CommandButton1"); }
-    QPushButton *checkAllButton() const { return part<QPushButton>("CommandButton2"); }
-    QPushButton *uncheckAllButton() const { return part<QPushButton>("CommandButton3"); }
-    QLineEdit *titleBox() const { return part<QLineEdit>("TextBox1"); }
-    QCheckBox *idropBox() const { return part<QCheckBox>("Check1"); }
-    QLabel *nameLabel() const { return part<QLabel>("Label2"); }
-    QLabel *descriptionLabel() const { return part<QLabel>("Label3"); }
-    QLabel *previewPicture() const { return part<QLabel>("ImgDwgPreview"); }
+    QString counts() const { return part<QLabel>(controlname::webcatalog::countLabel)->text(); }
+    QListWidget *listbox() const { return part<QListWidget>(controlname::webcatalog::drawingList); }
+    QPushButton *createButton() const { return part<QPushButton>(controlname::webcatalog::createButton); }
+    QPushButton *checkAllButton() const { return part<QPushButton>(controlname::webcatalog::checkAllButton); }
+    QPushButton *uncheckAllButton() const { return part<QPushButton>(controlname::webcatalog::uncheckAllButton); }
+    QLineEdit *titleBox() const { return part<QLineEdit>(controlname::webcatalog::titleField); }
+    QCheckBox *idropBox() const { return part<QCheckBox>(controlname::webcatalog::idropBox); }
+    QLabel *nameLabel() const { return part<QLabel>(controlname::webcatalog::nameLabel); }
+    QLabel *descriptionLabel() const { return part<QLabel>(controlname::webcatalog::descriptionLabel); }
+    QLabel *previewPicture() const { return part<QLabel>(controlname::webcatalog::previewPicture); }
     static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     void clickIDrop() const
     {
@@ -107,23 +108,24 @@ private Q_SLOTS:
     {
         DialogFixture fixture;
         fixture.clickIDrop();
-        auto *warning = topLevel(u"Warning"_s);
+        auto *warning = topLevel(QLatin1String(controlname::idropwarning::idropWarning));
         QVERIFY(warning);
         QCOMPARE(warning->windowTitle(), u"iDrop Warning"_s);
-        QCOMPARE(warning->findChild<QLabel *>(u"Label1"_s)->text(),
+        QCOMPARE(warning->findChild<QLabel *>(QLatin1String(controlname::idropwarning::message))->text(),
                  u"Please note:\n\nIf the path or block names for this web catalog contain spaces, iDrop may not "
                  "display or function properly."_s);
         QVERIFY(!fixture.dialog->isEnabled());
-        QTest::mouseClick(warning->findChild<QPushButton *>(u"WarnOk"_s), Qt::LeftButton);
+        QTest::mouseClick(warning->findChild<QPushButton *>(QLatin1String(controlname::idropwarning::okButton)),
+                          Qt::LeftButton);
         QVERIFY(fixture.dialog->isEnabled());
         QVERIFY(fixture.idropBox()->isChecked());
 
         fixture.clickIDrop(); // unchecking says nothing
-        QVERIFY(!topLevel(u"Warning"_s));
+        QVERIFY(!topLevel(QLatin1String(controlname::idropwarning::idropWarning)));
         QVERIFY(fixture.dialog->isEnabled());
         fixture.clickIDrop();
-        QVERIFY(topLevel(u"Warning"_s));
-        topLevel(u"Warning"_s)->close();
+        QVERIFY(topLevel(QLatin1String(controlname::idropwarning::idropWarning)));
+        topLevel(QLatin1String(controlname::idropwarning::idropWarning))->close();
         QVERIFY(fixture.dialog->isEnabled());
     }
 
@@ -209,7 +211,7 @@ private Q_SLOTS:
         TestDir folder;
         folder.make({u"old.dwg/"_s, u".hidden.dwg"_s, u"Chair.DWG"_s, u"notes.txt"_s});
         fixture.listbox()->clear();
-        fixture.dialog->FindFile(u"*.dwg"_s, fixture.listbox(), folder.path() + u'/');
+        fixture.dialog->listMatches(u"*.dwg"_s, fixture.listbox(), folder.path() + u'/');
         QStringList entries;
         for (int row = 0; row < fixture.listbox()->count(); ++row)
             entries << fixture.listbox()->item(row)->text();
@@ -221,7 +223,7 @@ private Q_SLOTS:
         DialogFixture fixture;
         const int before = fixture.listbox()->count();
         const QString message = acceptNextMessage(
-            [&] { fixture.dialog->FindFile(u"*.dwg"_s, fixture.listbox(), fixture.library.path(u"gone"_s)); });
+            [&] { fixture.dialog->listMatches(u"*.dwg"_s, fixture.listbox(), fixture.library.path(u"gone"_s)); });
         QCOMPARE(message, u"No such file or directory"_s);
         QCOMPARE(fixture.listbox()->count(), before);
     }

@@ -58,13 +58,13 @@ QList<QJsonObject> insertionRequests(const QString &drawing, const BlockSettings
     QList<QJsonObject> requests = {
         setText(u"users5"_s, u"Tessarin:start"_s),
         command(u"\x1b\x1b._Redraw\r"_s),
-        setText(u"users1"_s, settings.Command),
-        setText(u"users2"_s, settings.Layer),
-        setText(u"users3"_s, settings.Color),
+        setText(u"users1"_s, settings.command),
+        setText(u"users2"_s, settings.layer),
+        setText(u"users3"_s, settings.color),
         setText(u"users4"_s, drawing),
-        setReal(u"userr1"_s, settings.Scale),
-        setReal(u"userr2"_s, settings.Explode),
-        setReal(u"userr3"_s, settings.XrefAttach),
+        setReal(u"userr1"_s, settings.scale),
+        setReal(u"userr2"_s, settings.explode),
+        setReal(u"userr3"_s, settings.xrefAttach),
         command(u"TessarinIn\r"_s),
         getVariable(u"users5"_s),
     };
@@ -110,10 +110,10 @@ void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
     const QString drawing = dir.write(u"Door.dwg"_s);
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
     setSwitchesOfTheRow(settings);
-    settings.Layer = u"A-DOOR"_s;
-    settings.Color = u"1 Red"_s;
-    settings.Command = u"(princ \"door\")"_s;
-    QVERIFY(WriteBlockSettings(drawing, settings));
+    settings.layer = u"A-DOOR"_s;
+    settings.color = u"1 Red"_s;
+    settings.command = u"(princ \"door\")"_s;
+    QVERIFY(writeBlockSettings(drawing, settings));
 
     LocalSocketConnector connector;
     std::unique_ptr<HostApplication> host = connector.connect(kIdentifier);
@@ -124,7 +124,7 @@ void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
     QCOMPARE(rollups, 1);
     QCOMPARE(hostsim.requests(), insertionRequests(drawing, settings, true));
 
-    const HostResult<HostValue> users5 = host->GetVariable(u"users5"_s);
+    const HostResult<HostValue> users5 = host->getVariable(u"users5"_s);
     QVERIFY(users5.ok());
     QCOMPARE(std::get<QString>(*users5.value), QString());
 }
@@ -137,9 +137,9 @@ void InsertionTest::drawingWithoutSideFileSendsTheDefaults()
     const QString door = dir.write(u"Door.dwg"_s);
     const QString chair = dir.write(u"Chair.dwg"_s);
     BlockSettings doorSettings = BlockSettings::defaultsFor(door);
-    doorSettings.Scale = 1;
-    doorSettings.Layer = u"A-DOOR"_s;
-    WriteBlockSettings(door, doorSettings);
+    doorSettings.scale = 1;
+    doorSettings.layer = u"A-DOOR"_s;
+    writeBlockSettings(door, doorSettings);
 
     LocalSocketConnector connector;
     CurrentBlockSettings current;
@@ -159,7 +159,7 @@ void InsertionTest::noDocumentEndsBeforeAnythingElse()
     LocalSocketConnector connector;
     std::unique_ptr<HostApplication> host = connector.connect(kIdentifier);
     QVERIFY(host);
-    QCOMPARE(host->Caption().value.value_or(QString()), u"Host Simulator"_s);
+    QCOMPARE(host->caption().value.value_or(QString()), u"Host Simulator"_s);
     CurrentBlockSettings current;
     bool rolledUp = false;
     QCOMPARE(insertDrawing(drawing, *host, current, [&] { rolledUp = true; }).outcome, InsertOutcome::NoDocument);
@@ -181,7 +181,7 @@ void InsertionTest::missingRoutineLeavesTheStartMarker()
     QVERIFY(insertionProblem(result, drawing).contains(u"Tessarin.bundle"_s));
     QCOMPARE(hostsim.requests(), insertionRequests(drawing, current.value(), false));
     QVERIFY(hostsim.commandLine().contains(u"Unknown command \"TESSARININ\".  Press F1 for help."_s));
-    const HostResult<HostValue> users5 = connector.connect(kIdentifier)->GetVariable(u"users5"_s);
+    const HostResult<HostValue> users5 = connector.connect(kIdentifier)->getVariable(u"users5"_s);
     QCOMPARE(hostValueText(*users5.value), u"Tessarin:start"_s);
 }
 
@@ -307,7 +307,7 @@ void InsertionTest::infoCommandTellsWhetherTheRoutineAnswered()
     if (users5After.isEmpty())
         expected << setText(u"users5"_s, QString());
     QCOMPARE(hostsim.requests(), expected);
-    QTEST(hostValueText(*connector.connect(kIdentifier)->GetVariable(u"users5"_s).value), "users5After");
+    QTEST(hostValueText(*connector.connect(kIdentifier)->getVariable(u"users5"_s).value), "users5After");
     QFETCH(QString, commandLineHas);
     QVERIFY2(hostsim.commandLine().join(u'\n').contains(commandLineHas), qPrintable(hostsim.commandLine().join(u'\n')));
 }

@@ -72,7 +72,7 @@ void X11WindowSystemTest::nextApplicationWindowPassesOverTessarin()
     window(u"Drafting - [plan.dwg]"_s);
     window(u"Tessarin 2.0"_s);
     window(u"Tessarin"_s); // the program's own, on top
-    QCOMPARE(NextApplicationWindow(windows), u"Tessarin 2.0"_s);
+    QCOMPARE(nextApplicationWindow(windows), u"Tessarin 2.0"_s);
 }
 
 void X11WindowSystemTest::nextApplicationWindowSkipsHiddenAndOwned()
@@ -97,7 +97,7 @@ void X11WindowSystemTest::nextApplicationWindowSkipsHiddenAndOwned()
     xcb_flush(connection);
     settle();
     const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
-    QCOMPARE(NextApplicationWindow(windows), u"Drafting - [plan.dwg]"_s);
+    QCOMPARE(nextApplicationWindow(windows), u"Drafting - [plan.dwg]"_s);
 }
 
 void X11WindowSystemTest::activationByExactThenPrefixTitle()

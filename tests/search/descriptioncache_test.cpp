@@ -30,7 +30,7 @@ QStringList search(const QString &root, const QString &text, DescriptionCache *c
     callbacks.addResult = [&results](const QString &drawing) { results << drawing; };
     callbacks.processEvents = [](const DrawingSearch &) {};
     DrawingSearch walk(callbacks, running, cache);
-    walk.ListFiles(root, true);
+    walk.listFiles(root, true);
     return results;
 }
 
@@ -68,8 +68,8 @@ struct Library
     {
         dir.write(drawing);
         BlockSettings settings = BlockSettings::defaultsFor(dir.path(drawing));
-        settings.Description = description;
-        WriteBlockSettings(dir.path(drawing), settings);
+        settings.description = description;
+        writeBlockSettings(dir.path(drawing), settings);
     }
     // The search with a cache that a first search filled, and the one without.
     std::pair<QStringList, QStringList> searchBothWays(const QString &text) const

@@ -31,8 +31,8 @@ struct Library
     void describe(const QString &drawing, const QString &description) const
     {
         BlockSettings settings = BlockSettings::defaultsFor(dir.path(drawing));
-        settings.Description = description;
-        WriteBlockSettings(dir.path(drawing), settings);
+        settings.description = description;
+        writeBlockSettings(dir.path(drawing), settings);
     }
     QString path(const QString &relative) const { return QDir::toNativeSeparators(dir.path(relative)); }
 };
@@ -59,7 +59,7 @@ Run search(const QString &root, const QString &text, bool subfolders, int stopAf
     // What the window shows after every file.
     callbacks.processEvents = [&run](const DrawingSearch &walk) { run.statuses << walk.statusText(); };
     DrawingSearch walk(callbacks, running);
-    run.valid = walk.ListFiles(root, subfolders);
+    run.valid = walk.listFiles(root, subfolders);
     return run;
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/searchwindow.h"
+#include "ui/controlnames.h"
 
 #include "host/localsockethost.h"
 
@@ -23,31 +24,31 @@ T *in(SearchWindow *window, const char *name)
 }
 QLineEdit *searchText(SearchWindow *window)
 {
-    return in<QLineEdit>(window, "Text1");
+    return in<QLineEdit>(window, controlname::searchwindow::searchTextField);
 }
 QPushButton *searchButton(SearchWindow *window)
 {
-    return in<QPushButton>(window, "Command1");
+    return in<QPushButton>(window, controlname::searchwindow::searchButton);
 }
 QCheckBox *subfoldersBox(SearchWindow *window)
 {
-    return in<QCheckBox>(window, "Check1");
+    return in<QCheckBox>(window, controlname::searchwindow::subfoldersBox);
 }
 QListWidget *resultList(SearchWindow *window)
 {
-    return in<QListWidget>(window, "List1");
+    return in<QListWidget>(window, controlname::searchwindow::resultList);
 }
-Thumbnail *preview(SearchWindow *window)
+DrawingPreview *preview(SearchWindow *window)
 {
-    return in<Thumbnail>(window, "Thumbnail");
+    return in<DrawingPreview>(window, controlname::searchwindow::preview);
 }
 QPlainTextEdit *description(SearchWindow *window)
 {
-    return in<QPlainTextEdit>(window, "Text2");
+    return in<QPlainTextEdit>(window, controlname::searchwindow::descriptionView);
 }
 QLabel *statusLine(SearchWindow *window)
 {
-    return in<QLabel>(window, "Label1");
+    return in<QLabel>(window, controlname::searchwindow::statusLine);
 }
 
 SearchWindow *openSearch(Fixture &fixture)
@@ -110,15 +111,15 @@ private Q_SLOTS:
     {
         Fixture fixture(3);
         BlockSettings door = BlockSettings::defaultsFor(fixture.library.path(u"D02.dwg"_s));
-        door.Description = u"Front door"_s;
-        WriteBlockSettings(fixture.library.path(u"D02.dwg"_s), door);
+        door.description = u"Front door"_s;
+        writeBlockSettings(fixture.library.path(u"D02.dwg"_s), door);
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
         searchText(search)->setText(u"d0"_s);
         searchButton(search)->click();
         QListWidget *results = resultList(search);
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(1)).center());
-        QCOMPARE(preview(search)->DwgFileName(), fixture.library.path(u"D02.dwg"_s));
+        QCOMPARE(preview(search)->drawing(), fixture.library.path(u"D02.dwg"_s));
         QCOMPARE(description(search)->toPlainText(), u"Front door"_s);
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(2)).center());
         QCOMPARE(description(search)->toPlainText(), QString());         // D03 has no side file

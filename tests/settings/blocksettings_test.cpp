@@ -72,12 +72,12 @@ void BlockSettingsTest::readingCreatesTheEightLines()
     TestDir dir;
     const QString drawing = dir.write(u"Chair.dwg"_s);
     CurrentBlockSettings current;
-    QCOMPARE(current.ReadBlockSettings(drawing), u"Chair.dwg"_s);
+    QCOMPARE(current.load(drawing), u"Chair.dwg"_s);
     QCOMPARE(dir.read(u"Chair.DWI"_s), kCreatedChair);
     QCOMPARE(current.value(), BlockSettings::defaultsFor(drawing));
-    QCOMPARE(current.value().Color, u"7 White"_s);
+    QCOMPARE(current.value().color, u"7 White"_s);
     // Reading again finds the file and changes nothing.
-    QCOMPARE(current.ReadBlockSettings(drawing), u"Chair.dwg"_s);
+    QCOMPARE(current.load(drawing), u"Chair.dwg"_s);
     QCOMPARE(dir.read(u"Chair.DWI"_s), kCreatedChair);
 }
 
@@ -88,7 +88,7 @@ void BlockSettingsTest::readingAFolderThatCannotBeWrittenGivesTheDefaults()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     dir.make({u"Chair.DWI/"_s});
     CurrentBlockSettings current;
-    current.ReadBlockSettings(drawing);
+    current.load(drawing);
     QCOMPARE(current.value(), BlockSettings::defaultsFor(drawing));
 }
 
@@ -132,15 +132,15 @@ void BlockSettingsTest::readsWhatTheFileHolds()
     dir.write(u"Chair.DWI"_s, file);
 
     CurrentBlockSettings current;
-    QTEST(current.ReadBlockSettings(drawing), "description");
+    QTEST(current.load(drawing), "description");
     const BlockSettings &read = current.value();
-    QTEST(read.Description, "description");
-    QTEST(int(read.Scale), "scale");
-    QTEST(int(read.Explode), "explode");
-    QTEST(read.Layer, "layer");
-    QTEST(read.Color, "color");
-    QTEST(read.Command, "command");
-    QTEST(int(read.XrefAttach), "xrefAttach");
+    QTEST(read.description, "description");
+    QTEST(int(read.scale), "scale");
+    QTEST(int(read.explode), "explode");
+    QTEST(read.layer, "layer");
+    QTEST(read.color, "color");
+    QTEST(read.command, "command");
+    QTEST(int(read.xrefAttach), "xrefAttach");
     QCOMPARE(dir.read(u"Chair.DWI"_s), file); // reading writes nothing back
 }
 
@@ -151,9 +151,9 @@ void BlockSettingsTest::aDrawingWithoutSideFileGetsItsOwnDefaults()
     const QString chair = dir.write(u"Chair.dwg"_s);
     dir.write(u"Door.DWI"_s, "[Block Settings]\r\nScale=1\r\nLayer=A-DOOR\r\n");
     CurrentBlockSettings current;
-    current.ReadBlockSettings(door);
-    QCOMPARE(current.value().Scale, 1);
-    current.ReadBlockSettings(chair);
+    current.load(door);
+    QCOMPARE(current.value().scale, 1);
+    current.load(chair);
     QCOMPARE(current.value(), BlockSettings::defaultsFor(chair));
 }
 
@@ -163,12 +163,12 @@ void BlockSettingsTest::sideFileDifferingInCaseIsUsed()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     dir.write(u"chair.dwi"_s, "[Block Settings]\r\nDescription=Armchair\r\n");
     CurrentBlockSettings current;
-    QCOMPARE(current.ReadBlockSettings(drawing), u"Armchair"_s);
+    QCOMPARE(current.load(drawing), u"Armchair"_s);
     BlockSettings edited = current.value();
-    edited.Layer = u"FURN"_s;
-    QVERIFY(WriteBlockSettings(drawing, edited));
+    edited.layer = u"FURN"_s;
+    QVERIFY(writeBlockSettings(drawing, edited));
     QCOMPARE(dir.entries(), (QStringList{u"Chair.dwg"_s, u"chair.dwi"_s}));
-    QCOMPARE(loadBlockSettings(drawing)->Layer, u"FURN"_s);
+    QCOMPARE(loadBlockSettings(drawing)->layer, u"FURN"_s);
 }
 
 void BlockSettingsTest::writeKeepsUnknownKeysAndSections()
@@ -177,9 +177,9 @@ void BlockSettingsTest::writeKeepsUnknownKeysAndSections()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     dir.write(u"Chair.DWI"_s, "; kept\r\n[Block Settings]\r\nDescription=Old\r\nOwner=jk\r\n[Other]\r\nx=1\r\n");
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
-    settings.Description = u"New"_s;
-    settings.Explode = 1;
-    QVERIFY(WriteBlockSettings(drawing, settings));
+    settings.description = u"New"_s;
+    settings.explode = 1;
+    QVERIFY(writeBlockSettings(drawing, settings));
     QCOMPARE(dir.read(u"Chair.DWI"_s),
              QByteArray("; kept\r\n[Block Settings]\r\nDescription=New\r\nOwner=jk\r\nScale=0\r\nExplode=1\r\n"
                         "Layer=\r\nColor=7 White\r\nCommand=\r\nXrefAttach=0\r\n[Other]\r\nx=1\r\n"));
@@ -196,12 +196,12 @@ void BlockSettingsTest::eachSwitchGoesUnderItsOwnKey()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
     setSwitchesOfTheRow(settings);
-    QVERIFY(WriteBlockSettings(drawing, settings));
+    QVERIFY(writeBlockSettings(drawing, settings));
     QCOMPARE(dir.read(u"Chair.DWI"_s),
              u"[Block Settings]\r\nDescription=Chair.dwg\r\nScale=%1\r\nExplode=%2\r\nLayer=\r\nColor=7 White\r\n"
-             "Command=\r\nXrefAttach=%3\r\n"_s.arg(settings.Scale)
-                 .arg(settings.Explode)
-                 .arg(settings.XrefAttach)
+             "Command=\r\nXrefAttach=%3\r\n"_s.arg(settings.scale)
+                 .arg(settings.explode)
+                 .arg(settings.xrefAttach)
                  .toLatin1());
     const std::optional<BlockSettings> read = loadBlockSettings(drawing);
     QVERIFY(read);
@@ -213,24 +213,24 @@ void BlockSettingsTest::longDescriptionWrittenWholeReadCut()
     TestDir dir;
     const QString drawing = dir.write(u"Chair.dwg"_s);
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
-    settings.Description = QString(300, u'd');
-    QVERIFY(WriteBlockSettings(drawing, settings));
+    settings.description = QString(300, u'd');
+    QVERIFY(writeBlockSettings(drawing, settings));
     QVERIFY(dir.read(u"Chair.DWI"_s).contains(QByteArray("Description=" + QByteArray(300, 'd') + "\r\n")));
-    QCOMPARE(loadBlockSettings(drawing)->Description, QString(254, u'd'));
-    QCOMPARE(ReadDescription(drawing), QString(254, u'd'));
+    QCOMPARE(loadBlockSettings(drawing)->description, QString(254, u'd'));
+    QCOMPARE(readDescription(drawing), QString(254, u'd'));
 }
 
 void BlockSettingsTest::descriptionOnlyReadsCreateNothing()
 {
     TestDir dir;
     const QString drawing = dir.write(u"Chair.dwg"_s);
-    QCOMPARE(ReadDescription(drawing), QString());
-    QVERIFY(!DescriptionMatches(drawing, QString()));
+    QCOMPARE(readDescription(drawing), QString());
+    QVERIFY(!::descriptionMatches(drawing, QString()));
     QVERIFY(!loadBlockSettings(drawing));
     QCOMPARE(dir.entries(), QStringList{u"Chair.dwg"_s});
 
     dir.write(u"Chair.DWI"_s, "[Block Settings]\r\nScale=1\r\n");
-    QCOMPARE(ReadDescription(drawing), QString()); // the key is missing: empty, not the file name
+    QCOMPARE(readDescription(drawing), QString()); // the key is missing: empty, not the file name
 }
 
 void BlockSettingsTest::descriptionMatches_data()
@@ -257,9 +257,9 @@ void BlockSettingsTest::descriptionMatches()
     TestDir dir;
     const QString drawing = dir.write(u"Chair.dwg"_s);
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
-    settings.Description = description;
-    QVERIFY(WriteBlockSettings(drawing, settings));
-    QCOMPARE(DescriptionMatches(drawing, searchText), expected);
+    settings.description = description;
+    QVERIFY(writeBlockSettings(drawing, settings));
+    QCOMPARE(::descriptionMatches(drawing, searchText), expected);
 }
 
 void BlockSettingsTest::invalidSearchTextMatchesNothing()
@@ -268,7 +268,7 @@ void BlockSettingsTest::invalidSearchTextMatchesNothing()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     dir.write(u"Chair.DWI"_s, "[Block Settings]\r\nDescription=[door\r\n");
     QVERIFY(!descriptionPattern(u"[door"_s).isValid());
-    QVERIFY(!DescriptionMatches(drawing, u"[door"_s));
+    QVERIFY(!::descriptionMatches(drawing, u"[door"_s));
 }
 
 void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds_data()
@@ -289,7 +289,7 @@ void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds()
     TestDir dir;
     const QString drawing = dir.write(u"Chair.dwg"_s);
     dir.make(sideFiles);
-    const QString lookedUp = BlockSettingsPath(drawing);
+    const QString lookedUp = blockSettingsPath(drawing);
     const QString expectedPath = expected.isEmpty() ? QString() : dir.path(expected);
     QCOMPARE(SideFileIndex(dir.path()).sideFileOf(drawing), expectedPath);
     QCOMPARE(QFile::exists(lookedUp) ? lookedUp : QString(), expectedPath);

@@ -55,7 +55,7 @@ private Q_SLOTS:
         TestDir dir;
         const QString drawing = dir.write(u"Door.dwg"_s);
         CurrentBlockSettings current;
-        current.ReadBlockSettings(drawing);
+        current.load(drawing);
         QStringList written{u"Door.dwg"_s};
         QRandomGenerator random(1216);
         int killedMidway = 0;
@@ -78,9 +78,9 @@ private Q_SLOTS:
             // The reader cuts at 254 characters: compare what it can tell apart.
             bool whole = false;
             for (const QString &candidate : std::as_const(written))
-                whole |= stored->Description == candidate.left(254);
+                whole |= stored->description == candidate.left(254);
             QVERIFY2(whole, qPrintable(u"round %1: a description that was never written"_s.arg(round)));
-            QCOMPARE(stored->Color, u"7 White"_s); // the rest of the record survived
+            QCOMPARE(stored->color, u"7 White"_s); // the rest of the record survived
             QVERIFY(dir.read(u"Door.DWI"_s).endsWith("XrefAttach=0\r\n"));
             // A save killed mid-write may leave its temporary file; the drawing and its settings stay.
             QVERIFY(dir.entries().contains(u"Door.dwg"_s));

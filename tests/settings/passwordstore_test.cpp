@@ -28,9 +28,9 @@ private Q_SLOTS:
         profile::writeString(u"Installation", u"InitialPassword", PasswordStore::hashedForm(u"DRAWINGS"_s),
                              program.path(u"Tessarin.ini"_s));
         const PasswordStore store = PasswordStore::forProgramFolder(program.path());
-        QCOMPARE(store.CheckPassword(u"drawings"_s), PasswordStore::Check::Match);
-        QCOMPARE(store.CheckPassword(u"DrAwInGs"_s), PasswordStore::Check::Match);
-        QCOMPARE(store.CheckPassword(u"drawing"_s), PasswordStore::Check::Mismatch);
+        QCOMPARE(store.checkPassword(u"drawings"_s), PasswordStore::Check::Match);
+        QCOMPARE(store.checkPassword(u"DrAwInGs"_s), PasswordStore::Check::Match);
+        QCOMPARE(store.checkPassword(u"drawing"_s), PasswordStore::Check::Mismatch);
         const QByteArray line = program.read(u"Tessarin.pwd"_s);
         QVERIFY(line.startsWith("$argon2id$"));
         QVERIFY(line.endsWith("\r\n"));
@@ -49,8 +49,8 @@ private Q_SLOTS:
         if (::geteuid() != 0)
             QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
         const PasswordStore store = PasswordStore::forProgramFolder(program.path());
-        QCOMPARE(store.CheckPassword(u"drawings"_s), PasswordStore::Check::Match);
-        QCOMPARE(store.CheckPassword(u"other"_s), PasswordStore::Check::Mismatch);
+        QCOMPARE(store.checkPassword(u"drawings"_s), PasswordStore::Check::Match);
+        QCOMPARE(store.checkPassword(u"other"_s), PasswordStore::Check::Mismatch);
         QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -58,14 +58,14 @@ private Q_SLOTS:
     {
         TestDir program;
         const PasswordStore store = PasswordStore::forProgramFolder(program.path());
-        QCOMPARE(store.CheckPassword(QString()), PasswordStore::Check::Unavailable);
-        QVERIFY(!store.ReadPassword());
+        QCOMPARE(store.checkPassword(QString()), PasswordStore::Check::Unavailable);
+        QVERIFY(!store.readPassword());
         // A setting that holds a password in the clear is no initial password.
         program.write(u"Tessarin.ini"_s, "[Installation]\r\nInitialPassword=DRAWINGS\r\n");
-        QCOMPARE(store.CheckPassword(u"DRAWINGS"_s), PasswordStore::Check::Unavailable);
+        QCOMPARE(store.checkPassword(u"DRAWINGS"_s), PasswordStore::Check::Unavailable);
         // Nor does an empty password file.
         program.write(u"Tessarin.pwd"_s, "");
-        QCOMPARE(store.CheckPassword(QString()), PasswordStore::Check::Unavailable);
+        QCOMPARE(store.checkPassword(QString()), PasswordStore::Check::Unavailable);
     }
 
     void plainLinesOfExistingInstallations_data()
@@ -86,21 +86,21 @@ private Q_SLOTS:
         TestDir program;
         program.write(u"Tessarin.pwd"_s, file);
         const PasswordStore store = PasswordStore::forProgramFolder(program.path());
-        QCOMPARE(store.CheckPassword(typed) == PasswordStore::Check::Match, match);
+        QCOMPARE(store.checkPassword(typed) == PasswordStore::Check::Match, match);
     }
 
     void writingHashesWithAFreshSalt()
     {
         TestDir program;
         const PasswordStore store = PasswordStore::forProgramFolder(program.path());
-        QVERIFY(store.WritePassword(u"blocks"_s));
+        QVERIFY(store.writePassword(u"blocks"_s));
         const QByteArray first = program.read(u"Tessarin.pwd"_s);
-        QVERIFY(store.WritePassword(u"blocks"_s));
+        QVERIFY(store.writePassword(u"blocks"_s));
         const QByteArray second = program.read(u"Tessarin.pwd"_s);
         QVERIFY(first != second);
-        QCOMPARE(store.CheckPassword(u"BLOCKS"_s), PasswordStore::Check::Match);
-        QVERIFY(store.WritePassword(QString())); // an empty password is a password too
-        QCOMPARE(store.CheckPassword(QString()), PasswordStore::Check::Match);
+        QCOMPARE(store.checkPassword(u"BLOCKS"_s), PasswordStore::Check::Match);
+        QVERIFY(store.writePassword(QString())); // an empty password is a password too
+        QCOMPARE(store.checkPassword(QString()), PasswordStore::Check::Match);
     }
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settingspanel.h"
+#include "ui/controlnames.h"
 
 #include "switchrows.h"
 
@@ -38,26 +39,26 @@ struct Panel
     {
         return panel->findChild<T *>(QLatin1String(name));
     }
-    QGroupBox *frame() const { return control<QGroupBox>("Frame1"); }
-    QLabel *layerLabel() const { return control<QLabel>("LayerLabel"); }
-    QLineEdit *commandText() const { return control<QLineEdit>("CommandText"); }
-    QLineEdit *layerText() const { return control<QLineEdit>("LayerText"); }
-    QComboBox *layerColour() const { return control<QComboBox>("LayerC"); }
-    QToolButton *xrefSwitch() const { return control<QToolButton>("XrefAttachCB"); }
-    QToolButton *explodeSwitch() const { return control<QToolButton>("ExplodeCB"); }
-    QToolButton *dimscaleSwitch() const { return control<QToolButton>("ScaleCB"); }
-    QPlainTextEdit *description() const { return control<QPlainTextEdit>("Description"); }
-    QLineEdit *descriptionEdit() const { return control<QLineEdit>("DescriptionEdit"); }
+    QGroupBox *frame() const { return control<QGroupBox>(controlname::settingspanel::settingsFrame); }
+    QLabel *layerLabel() const { return control<QLabel>(controlname::settingspanel::layerLabel); }
+    QLineEdit *commandText() const { return control<QLineEdit>(controlname::settingspanel::commandField); }
+    QLineEdit *layerText() const { return control<QLineEdit>(controlname::settingspanel::layerField); }
+    QComboBox *layerColour() const { return control<QComboBox>(controlname::settingspanel::layerColourBox); }
+    QToolButton *xrefSwitch() const { return control<QToolButton>(controlname::settingspanel::xrefSwitch); }
+    QToolButton *explodeSwitch() const { return control<QToolButton>(controlname::settingspanel::explodeSwitch); }
+    QToolButton *dimscaleSwitch() const { return control<QToolButton>(controlname::settingspanel::dimscaleSwitch); }
+    QPlainTextEdit *description() const { return control<QPlainTextEdit>(controlname::settingspanel::descriptionView); }
+    QLineEdit *descriptionEdit() const { return control<QLineEdit>(controlname::settingspanel::descriptionField); }
 };
 
 BlockSettings someSettings()
 {
     BlockSettings settings;
-    settings.Description = u"Front door, glazed"_s;
-    settings.Scale = 1;
-    settings.Layer = u"A-DOOR"_s;
-    settings.Color = u"Burnt Umber"_s;
-    settings.XrefAttach = 1;
+    settings.description = u"Front door, glazed"_s;
+    settings.scale = 1;
+    settings.layer = u"A-DOOR"_s;
+    settings.color = u"Burnt Umber"_s;
+    settings.xrefAttach = 1;
     return settings;
 }
 
@@ -73,10 +74,10 @@ private Q_SLOTS:
         Panel panel;
         panel.panel->setSettings(someSettings());
         QCOMPARE(panel.panel->settings(), someSettings());
-        QCOMPARE(panel.descriptionEdit()->text(), someSettings().Description);
+        QCOMPARE(panel.descriptionEdit()->text(), someSettings().description);
         panel.panel->clear();
         BlockSettings empty;
-        empty.Color.clear();
+        empty.color.clear();
         QCOMPARE(panel.panel->settings(), empty);
         panel.panel->selectStartColour();
         QCOMPARE(panel.layerColour()->currentText(), u"7 White"_s);
@@ -89,9 +90,9 @@ private Q_SLOTS:
         BlockSettings settings = someSettings();
         setSwitchesOfTheRow(settings);
         panel.panel->setSettings(settings);
-        QCOMPARE(panel.dimscaleSwitch()->isChecked(), settings.Scale == 1);
-        QCOMPARE(panel.explodeSwitch()->isChecked(), settings.Explode == 1);
-        QCOMPARE(panel.xrefSwitch()->isChecked(), settings.XrefAttach == 1);
+        QCOMPARE(panel.dimscaleSwitch()->isChecked(), settings.scale == 1);
+        QCOMPARE(panel.explodeSwitch()->isChecked(), settings.explode == 1);
+        QCOMPARE(panel.xrefSwitch()->isChecked(), settings.xrefAttach == 1);
         QCOMPARE(panel.panel->settings(), settings);
     }
 
@@ -99,10 +100,10 @@ private Q_SLOTS:
     {
         Panel panel;
         BlockSettings both = someSettings();
-        both.Explode = 1;
+        both.explode = 1;
         panel.panel->setSettings(both); // Xref is ticked first, then cleared by the Explode tick
-        QCOMPARE(panel.panel->settings().Explode, qint16(1));
-        QCOMPARE(panel.panel->settings().XrefAttach, qint16(0));
+        QCOMPARE(panel.panel->settings().explode, qint16(1));
+        QCOMPARE(panel.panel->settings().xrefAttach, qint16(0));
         panel.xrefSwitch()->setChecked(true);
         QVERIFY(!panel.explodeSwitch()->isChecked());
         QVERIFY(panel.dimscaleSwitch()->isChecked()); // Dimscale goes with either
@@ -113,7 +114,7 @@ private Q_SLOTS:
         Panel panel;
         QVERIFY(panel.panel->isLocked());
         BlockSettings withCommand = someSettings();
-        withCommand.Command = u"(door)"_s;
+        withCommand.command = u"(door)"_s;
         panel.panel->setSettings(withCommand);
         // Locked: nothing editable, the labels enabled whatever the command.
         QVERIFY(!panel.commandText()->isEnabled() && !panel.layerText()->isEnabled());
@@ -146,7 +147,7 @@ private Q_SLOTS:
         panel.elsewhere->setFocus();
         QCOMPARE(finished.count(), 1);
         QVERIFY(!panel.panel->editing());
-        QCOMPARE(panel.panel->settings().Description, u"Door"_s); // handed over to the read-only box
+        QCOMPARE(panel.panel->settings().description, u"Door"_s); // handed over to the read-only box
     }
 
     void doubleClickOnTheFrameOrALabelOnly()

@@ -23,7 +23,7 @@ inline void setSwitchesOfTheRow(BlockSettings &settings)
     QFETCH(int, scale);
     QFETCH(int, explode);
     QFETCH(int, xrefAttach);
-    settings.Scale = qint16(scale);
-    settings.Explode = qint16(explode);
-    settings.XrefAttach = qint16(xrefAttach);
+    settings.scale = qint16(scale);
+    settings.explode = qint16(explode);
+    settings.xrefAttach = qint16(xrefAttach);
 }

@@ -4,7 +4,7 @@
 // sharp rather than enlarged.
 #include "dwg/previewloader.h"
 #include "dwg/thumbnailcache.h"
-#include "ui/thumbnail.h"
+#include "ui/drawingpreview.h"
 
 #include "../browser/mainwindowfixture.h"
 
@@ -89,10 +89,10 @@ private Q_SLOTS:
         const QString drawing
             = library.write(u"Fine.dwg"_s, SyntheticDrawing::withImage(pngBytes(finePreview()), 6).bytes());
         PreviewLoader loader;
-        Thumbnail thumbnail(&loader, 0);
+        DrawingPreview thumbnail(&loader, 0);
         thumbnail.resize(189, 121);
-        thumbnail.setDwgFileName(drawing);
-        QTRY_COMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Loaded);
+        thumbnail.setDrawing(drawing);
+        QTRY_COMPARE(thumbnail.previewState(), DrawingPreview::PreviewState::Loaded);
         thumbnail.show();
         QVERIFY(QTest::qWaitForWindowExposed(&thumbnail));
         const QImage shown = thumbnail.grab().toImage();
@@ -111,7 +111,7 @@ private Q_SLOTS:
 
     void thumbnailsAreKeptLargeEnoughForTheScreen()
     {
-        const ThumbnailCache::Size size = Thumbnail::cacheSizeForScreens();
+        const ThumbnailCache::Size size = DrawingPreview::thumbnailSizeForScreens();
         QVERIFY2(expected(), "a desktop scale this test has no figures for");
         QCOMPARE(size, expected()->cacheSize);
         TestDir library;

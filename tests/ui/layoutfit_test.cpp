@@ -8,6 +8,7 @@
 #include "search/searchwindow.h"
 #include "settings/passwordprompt.h"
 #include "settings/passwordstore.h"
+#include "ui/controlnames.h"
 
 #include "../browser/mainwindowfixture.h"
 
@@ -90,7 +91,8 @@ private Q_SLOTS:
     {
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (qobject_cast<PasswordPrompt *>(window) || qobject_cast<WebCatalogDialog *>(window)
-                || qobject_cast<IDropWarning *>(window) || window->objectName() == u"ChangePasswordDialog"_s)
+                || qobject_cast<IDropWarning *>(window)
+                || window->objectName() == QLatin1String(controlname::changepassword::changePasswordDialog))
                 delete window;
         }
     }
@@ -117,11 +119,12 @@ private Q_SLOTS:
         QStringList cut = cutTexts(fixture.window->searchWindow());
 
         PasswordPrompt *prompt
-            = PasswordPrompt::Password(PasswordStore::forProgramFolder(fixture.temp.path()), fixture.window.get());
+            = PasswordPrompt::open(PasswordStore::forProgramFolder(fixture.temp.path()), fixture.window.get());
         cut << cutTexts(prompt);
-        prompt->findChild<QPushButton *>(u"Command1"_s)->click(); // "Change..."
+        prompt->findChild<QPushButton *>(QLatin1String(controlname::passwordprompt::changeButton))
+            ->click(); // "Change..."
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == u"ChangePasswordDialog"_s)
+            if (window->objectName() == QLatin1String(controlname::changepassword::changePasswordDialog))
                 cut << cutTexts(window);
         }
         prompt->close();

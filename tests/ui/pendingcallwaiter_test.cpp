@@ -58,7 +58,7 @@ private Q_SLOTS:
         closer.start(20);
         QTimer::singleShot(50, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
 
-        QVERIFY(host->SendCommand(u"._Redraw\r"_s).ok());
+        QVERIFY(host->sendCommand(u"._Redraw\r"_s).ok());
         closer.stop();
         QTEST(waiter->messagesShown(), "messages");
         QCOMPARE(messageTexts,
@@ -78,8 +78,8 @@ private Q_SLOTS:
         LocalSocketConnector connector({.waiter = waiter});
         std::unique_ptr<HostApplication> host = connector.connect(u"AutoCAD.Application.24"_s);
         QVERIFY(host);
-        QVERIFY(host->SendCommand(u"._Redraw\r"_s).ok());
-        QVERIFY(host->Caption().ok());
+        QVERIFY(host->sendCommand(u"._Redraw\r"_s).ok());
+        QVERIFY(host->caption().ok());
         QCOMPARE(waiter->messagesShown(), 0);
     }
 
@@ -91,7 +91,7 @@ private Q_SLOTS:
         std::unique_ptr<HostApplication> host = connector.connect(u"AutoCAD.Application.24"_s);
         QVERIFY(host);
         QTimer::singleShot(200, [&] { hostsim.stop(); });
-        const HostCall call = host->SendCommand(u"TessarinIn\r"_s);
+        const HostCall call = host->sendCommand(u"TessarinIn\r"_s);
         QVERIFY(!call.ok());
         QCOMPARE(call.error.code, HostErrorCode::ConnectionLost);
     }

@@ -15,13 +15,13 @@ private Q_SLOTS:
     {
         QWidget search;
         search.setObjectName(u"SearchWindow"_s);
-        QVERIFY(!WindowOpen(u"SearchWindow"_s));
+        QVERIFY(!isWindowOpen(u"SearchWindow"_s));
         search.show();
-        QVERIFY(WindowOpen(u"SearchWindow"_s));
-        QVERIFY(WindowOpen(u"  SearchWindow "_s));
-        QVERIFY(!WindowOpen(u"searchwindow"_s));
+        QVERIFY(isWindowOpen(u"SearchWindow"_s));
+        QVERIFY(isWindowOpen(u"  SearchWindow "_s));
+        QVERIFY(!isWindowOpen(u"searchwindow"_s));
         search.close();
-        QVERIFY(!WindowOpen(u"SearchWindow"_s));
+        QVERIFY(!isWindowOpen(u"SearchWindow"_s));
     }
 };
 

@@ -62,23 +62,23 @@ public:
         : m_application(std::move(application))
     { }
 
-    HostResult<QString> Caption() override
+    HostResult<QString> caption() override
     {
         return adapt<QString>(m_application->caption(),
                               [](const std::wstring &text) { return QString::fromStdWString(text); });
     }
 
-    HostResult<int> DocumentCount() override
+    HostResult<int> documentCount() override
     {
         return adapt<int>(m_application->documentCount(), [](long count) { return int(count); });
     }
 
-    HostCall Open(const QString &drawingPath) override
+    HostCall openDrawing(const QString &drawingPath) override
     {
         return adapt<Done>(m_application->open(wide(drawingPath)), [](comhost::ComDone) { return Done{}; });
     }
 
-    HostCall SetVariable(const QString &name, const HostValue &value) override
+    HostCall setVariable(const QString &name, const HostValue &value) override
     {
         comhost::ComValue converted;
         if (const auto *text = std::get_if<QString>(&value))
@@ -90,7 +90,7 @@ public:
         return adapt<Done>(m_application->setVariable(wide(name), converted), [](comhost::ComDone) { return Done{}; });
     }
 
-    HostResult<HostValue> GetVariable(const QString &name) override
+    HostResult<HostValue> getVariable(const QString &name) override
     {
         return adapt<HostValue>(m_application->getVariable(wide(name)),
                                 [](const comhost::ComValue &value) -> HostValue {
@@ -102,7 +102,7 @@ public:
                                 });
     }
 
-    HostCall SendCommand(const QString &text) override
+    HostCall sendCommand(const QString &text) override
     {
         return adapt<Done>(m_application->sendCommand(wide(text)), [](comhost::ComDone) { return Done{}; });
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/thumbnail.h"
+#include "ui/drawingpreview.h"
 
 #include "dwg/previewloader.h"
 #include "manifest.h"
@@ -31,7 +31,7 @@ QColor centreOf(QWidget &widget)
 
 } // namespace
 
-class ThumbnailTest : public QObject
+class DrawingPreviewTest : public QObject
 {
     Q_OBJECT
 
@@ -46,15 +46,15 @@ private Q_SLOTS:
     void showsEveryRealPreview();
 };
 
-void ThumbnailTest::showsThePreviewScaledWithoutDistortion()
+void DrawingPreviewTest::showsThePreviewScaledWithoutDistortion()
 {
     TestDir dir;
     const QString path = dir.write(u"Red.dwg"_s, drawingOf(Qt::red, 40, 10));
     PreviewLoader loader;
-    Thumbnail thumbnail(&loader, 0);
+    DrawingPreview thumbnail(&loader, 0);
     thumbnail.resize(thumbnail.sizeHint());
-    thumbnail.setDwgFileName(path);
-    QTRY_COMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Loaded);
+    thumbnail.setDrawing(path);
+    QTRY_COMPARE(thumbnail.previewState(), DrawingPreview::PreviewState::Loaded);
 
     const QImage shot = thumbnail.grab().toImage();
     QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() / 2).rgb(), QColor(Qt::red).rgb());
@@ -64,31 +64,31 @@ void ThumbnailTest::showsThePreviewScaledWithoutDistortion()
     QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() - 5).rgb(), background.rgb());
 }
 
-void ThumbnailTest::namesReadBackAtOnce()
+void DrawingPreviewTest::namesReadBackAtOnce()
 {
     TestDir dir;
     const QString path = dir.write(u"Red.dwg"_s, drawingOf(Qt::red));
     PreviewLoader loader;
-    Thumbnail thumbnail(&loader, 3);
-    thumbnail.setDwgFileName(path);
-    QCOMPARE(thumbnail.DwgFileName(), path);
-    thumbnail.setDwgFileName(QString());
-    QCOMPARE(thumbnail.DwgFileName(), QString());
-    QCOMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Empty);
+    DrawingPreview thumbnail(&loader, 3);
+    thumbnail.setDrawing(path);
+    QCOMPARE(thumbnail.drawing(), path);
+    thumbnail.setDrawing(QString());
+    QCOMPARE(thumbnail.drawing(), QString());
+    QCOMPARE(thumbnail.previewState(), DrawingPreview::PreviewState::Empty);
 }
 
-void ThumbnailTest::emptyAndUnreadableFaces()
+void DrawingPreviewTest::emptyAndUnreadableFaces()
 {
     TestDir dir;
     const QString broken = dir.write(u"Broken.dwg"_s, "AC1015 but nothing else of a drawing");
     PreviewLoader loader;
-    Thumbnail thumbnail(&loader, 0);
+    DrawingPreview thumbnail(&loader, 0);
     thumbnail.resize(thumbnail.sizeHint());
-    thumbnail.setDwgFileName(broken);
-    QTRY_COMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Failed);
-    thumbnail.setDwgFileName(dir.path(u"Missing.dwg"_s));
-    QTRY_COMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Failed);
-    thumbnail.setDwgFileName(QString());
+    thumbnail.setDrawing(broken);
+    QTRY_COMPARE(thumbnail.previewState(), DrawingPreview::PreviewState::Failed);
+    thumbnail.setDrawing(dir.path(u"Missing.dwg"_s));
+    QTRY_COMPARE(thumbnail.previewState(), DrawingPreview::PreviewState::Failed);
+    thumbnail.setDrawing(QString());
     const QImage shot = thumbnail.grab().toImage();
     const QRgb background = fromOleColor(kOleButtonFace, thumbnail.palette()).rgb();
     for (int y = 0; y < shot.height(); y += 7) {
@@ -97,60 +97,60 @@ void ThumbnailTest::emptyAndUnreadableFaces()
     }
 }
 
-void ThumbnailTest::laterPathWins()
+void DrawingPreviewTest::laterPathWins()
 {
     TestDir dir;
     const QString red = dir.write(u"Red.dwg"_s, drawingOf(Qt::red));
     const QString blue = dir.write(u"Blue.dwg"_s, drawingOf(Qt::blue));
     PreviewLoader loader;
-    Thumbnail thumbnail(&loader, 0);
+    DrawingPreview thumbnail(&loader, 0);
     thumbnail.resize(thumbnail.sizeHint());
     QSignalSpy loaded(&loader, &PreviewLoader::previewLoaded);
-    thumbnail.setDwgFileName(red);
-    thumbnail.setDwgFileName(QString());
-    thumbnail.setDwgFileName(blue);
+    thumbnail.setDrawing(red);
+    thumbnail.setDrawing(QString());
+    thumbnail.setDrawing(blue);
     QTRY_COMPARE(loaded.count(), 2);
-    QCOMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Loaded);
+    QCOMPARE(thumbnail.previewState(), DrawingPreview::PreviewState::Loaded);
     QCOMPARE(centreOf(thumbnail).rgb(), QColor(Qt::blue).rgb());
 }
 
-void ThumbnailTest::editedDrawingIsReadAgain()
+void DrawingPreviewTest::editedDrawingIsReadAgain()
 {
     TestDir dir;
     const QString path = dir.write(u"Door.dwg"_s, drawingOf(Qt::red));
     PreviewLoader loader;
-    Thumbnail thumbnail(&loader, 0);
+    DrawingPreview thumbnail(&loader, 0);
     thumbnail.resize(thumbnail.sizeHint());
-    thumbnail.setDwgFileName(path);
-    QTRY_COMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Loaded);
+    thumbnail.setDrawing(path);
+    QTRY_COMPARE(thumbnail.previewState(), DrawingPreview::PreviewState::Loaded);
 
     dir.write(u"Door.dwg"_s, drawingOf(Qt::green, 40, 21)); // another size, so the key changes at once
-    thumbnail.setDwgFileName(QString());
-    thumbnail.setDwgFileName(path);
-    QTRY_COMPARE(thumbnail.previewState(), Thumbnail::PreviewState::Loaded);
+    thumbnail.setDrawing(QString());
+    thumbnail.setDrawing(path);
+    QTRY_COMPARE(thumbnail.previewState(), DrawingPreview::PreviewState::Loaded);
     QCOMPARE(centreOf(thumbnail).rgb(), QColor(Qt::green).rgb());
 }
 
-void ThumbnailTest::colours()
+void DrawingPreviewTest::colours()
 {
     PreviewLoader loader;
-    Thumbnail thumbnail(&loader, 0);
+    DrawingPreview thumbnail(&loader, 0);
     thumbnail.resize(thumbnail.sizeHint());
-    QCOMPARE(thumbnail.BackColor(), kOleButtonFace);
-    QCOMPARE(thumbnail.BitmapBackColor(), kOleButtonFace);
+    QCOMPARE(thumbnail.backColor(), kOleButtonFace);
+    QCOMPARE(thumbnail.bitmapBackColor(), kOleButtonFace);
     thumbnail.setBackColor(kOleLightOrange);
     QCOMPARE(centreOf(thumbnail).rgb(), QColor(0xFF, 0xC0, 0x80).rgb());
 }
 
-void ThumbnailTest::clicksCarryTheIndex()
+void DrawingPreviewTest::clicksCarryTheIndex()
 {
     PreviewLoader loader;
-    Thumbnail thumbnail(&loader, 4);
+    DrawingPreview thumbnail(&loader, 4);
     thumbnail.resize(thumbnail.sizeHint());
-    thumbnail.setToolTipText(u"Double-click to Insert"_s);
-    QCOMPARE(thumbnail.ToolTipText(), u"Double-click to Insert"_s);
-    QSignalSpy clicks(&thumbnail, &Thumbnail::Click);
-    QSignalSpy doubleClicks(&thumbnail, &Thumbnail::DblClick);
+    thumbnail.setToolTip(u"Double-click to Insert"_s);
+    QCOMPARE(thumbnail.toolTip(), u"Double-click to Insert"_s);
+    QSignalSpy clicks(&thumbnail, &DrawingPreview::clicked);
+    QSignalSpy doubleClicks(&thumbnail, &DrawingPreview::doubleClicked);
     QTest::mouseClick(&thumbnail, Qt::LeftButton);
     QTest::mouseDClick(&thumbnail, Qt::LeftButton);
     QVERIFY(clicks.count() >= 1);
@@ -159,7 +159,7 @@ void ThumbnailTest::clicksCarryTheIndex()
     QCOMPARE(doubleClicks.first().first().toInt(), 4);
 }
 
-void ThumbnailTest::showsEveryRealPreview()
+void DrawingPreviewTest::showsEveryRealPreview()
 {
     if (const QString problem = realDrawingsProblem(); !problem.isEmpty())
         QFAIL(qPrintable(problem));
@@ -169,12 +169,12 @@ void ThumbnailTest::showsEveryRealPreview()
     PreviewLoader loader;
     for (const ManifestRow &row : readManifest()) {
         const bool hasPreview = row.number(u"entry_count"_s) >= 2 && !row.value(u"width"_s).isEmpty();
-        Thumbnail thumbnail(&loader, 0);
-        thumbnail.setDwgFileName(folder + u'/' + row.value(u"file"_s));
-        const auto expected = hasPreview ? Thumbnail::PreviewState::Loaded : Thumbnail::PreviewState::Failed;
+        DrawingPreview thumbnail(&loader, 0);
+        thumbnail.setDrawing(folder + u'/' + row.value(u"file"_s));
+        const auto expected = hasPreview ? DrawingPreview::PreviewState::Loaded : DrawingPreview::PreviewState::Failed;
         QTRY_COMPARE(thumbnail.previewState(), expected);
     }
 }
 
-QTEST_MAIN(ThumbnailTest)
-#include "thumbnail_test.moc"
+QTEST_MAIN(DrawingPreviewTest)
+#include "drawingpreview_test.moc"

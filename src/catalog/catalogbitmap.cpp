@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "imageview.h"
+#include "catalogbitmap.h"
 
 #include "dwg/previewimage.h"
 #include "dwg/previewsection.h"
@@ -14,19 +14,19 @@ constexpr int kMinimumVersion = 14;
 
 } // namespace
 
-bool ImageView::fail(std::uint32_t code, const QString &text)
+bool CatalogBitmap::fail(std::uint32_t code, const QString &text)
 {
     m_errorCode = std::int32_t(code);
     m_errorText = text;
     return false;
 }
 
-QString ImageView::bitmapPathFor(const QString &dwgPath)
+QString CatalogBitmap::bitmapPathFor(const QString &dwgPath)
 {
     return files::lowerCaseSibling(dwgPath, u".bmp");
 }
 
-bool ImageView::GetDrawingPreview(const QString &dwgPath)
+bool CatalogBitmap::extractFrom(const QString &dwgPath)
 {
     if (!files::fileExists(dwgPath))
         return fail(kErrorFileNotFound, QStringLiteral("File not found"));
@@ -58,7 +58,7 @@ bool ImageView::GetDrawingPreview(const QString &dwgPath)
 
     m_imageBuffer = read.section.image;
     const QString fileName = bitmapPathFor(dwgPath);
-    switch (WriteBuffer(fileName)) {
+    switch (writeBitmapFile(fileName)) {
     case WriteResult::Written:
         break;
     case WriteResult::HeaderOutOfRange:
@@ -74,7 +74,7 @@ bool ImageView::GetDrawingPreview(const QString &dwgPath)
     return true;
 }
 
-ImageView::WriteResult ImageView::WriteBuffer(const QString &fileName)
+CatalogBitmap::WriteResult CatalogBitmap::writeBitmapFile(const QString &fileName)
 {
     QByteArray content;
     if (m_imageFormat == std::int16_t(PreviewEntryCode::Dib)) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "thumbnail.h"
+#include "drawingpreview.h"
 
 #include "dwg/previewloader.h"
 #include "platform/olecolor.h"
@@ -17,22 +17,22 @@ constexpr int kMarginPixels = 2;
 
 } // namespace
 
-Thumbnail::Thumbnail(PreviewLoader *loader, int index, QWidget *parent)
+DrawingPreview::DrawingPreview(PreviewLoader *loader, int index, QWidget *parent)
     : QWidget(parent)
     , m_loader(loader)
     , m_index(index)
     , m_backColor(kOleButtonFace)
     , m_bitmapBackColor(kOleButtonFace)
 {
-    connect(m_loader, &PreviewLoader::previewLoaded, this, &Thumbnail::onPreviewLoaded);
+    connect(m_loader, &PreviewLoader::previewLoaded, this, &DrawingPreview::onPreviewLoaded);
 }
 
-QSize Thumbnail::sizeHint() const
+QSize DrawingPreview::sizeHint() const
 {
     return kDesignSize;
 }
 
-ThumbnailCache::Size Thumbnail::cacheSizeForScreens()
+ThumbnailCache::Size DrawingPreview::thumbnailSizeForScreens()
 {
     qreal ratio = 1;
     for (const QScreen *screen : QGuiApplication::screens())
@@ -41,11 +41,11 @@ ThumbnailCache::Size Thumbnail::cacheSizeForScreens()
                                                                       : ThumbnailCache::Size::Large;
 }
 
-void Thumbnail::setDwgFileName(const QString &path)
+void DrawingPreview::setDrawing(const QString &path)
 {
-    if (path == m_dwgFileName && m_state != PreviewState::Empty)
+    if (path == m_drawing && m_state != PreviewState::Empty)
         return;
-    m_dwgFileName = path;
+    m_drawing = path;
     m_image = {};
     m_scaled = {};
     m_state = path.isEmpty() ? PreviewState::Empty : PreviewState::Loading;
@@ -54,21 +54,21 @@ void Thumbnail::setDwgFileName(const QString &path)
     update();
 }
 
-void Thumbnail::setBackColor(std::uint32_t oleColor)
+void DrawingPreview::setBackColor(std::uint32_t oleColor)
 {
     m_backColor = oleColor;
     update();
 }
 
-void Thumbnail::setBitmapBackColor(std::uint32_t oleColor)
+void DrawingPreview::setBitmapBackColor(std::uint32_t oleColor)
 {
     m_bitmapBackColor = oleColor;
     update();
 }
 
-void Thumbnail::onPreviewLoaded(const QString &path, const QImage &image)
+void DrawingPreview::onPreviewLoaded(const QString &path, const QImage &image)
 {
-    if (path != m_dwgFileName || m_state != PreviewState::Loading)
+    if (path != m_drawing || m_state != PreviewState::Loading)
         return;
     m_image = image;
     m_scaled = {};
@@ -76,7 +76,7 @@ void Thumbnail::onPreviewLoaded(const QString &path, const QImage &image)
     update();
 }
 
-void Thumbnail::paintEvent(QPaintEvent *)
+void DrawingPreview::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), fromOleColor(m_backColor, palette()));
@@ -102,16 +102,16 @@ void Thumbnail::paintEvent(QPaintEvent *)
     painter.drawPixmap(target.topLeft(), m_scaled);
 }
 
-void Thumbnail::mousePressEvent(QMouseEvent *event)
+void DrawingPreview::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
     m_pressedAt = event->position().toPoint();
     m_dragging = false;
-    Q_EMIT Click(m_index);
+    Q_EMIT clicked(m_index);
 }
 
-void Thumbnail::mouseMoveEvent(QMouseEvent *event)
+void DrawingPreview::mouseMoveEvent(QMouseEvent *event)
 {
     // A press that moves on becomes a drag, once it has moved as far as the desktop says a drag must.
     if (!(event->buttons() & Qt::LeftButton) || m_dragging
@@ -121,7 +121,7 @@ void Thumbnail::mouseMoveEvent(QMouseEvent *event)
     Q_EMIT dragStarted(m_index);
 }
 
-QPixmap Thumbnail::dragPicture(int side) const
+QPixmap DrawingPreview::dragPicture(int side) const
 {
     if (m_image.isNull())
         return {};
@@ -132,8 +132,8 @@ QPixmap Thumbnail::dragPicture(int side) const
     return picture;
 }
 
-void Thumbnail::mouseDoubleClickEvent(QMouseEvent *event)
+void DrawingPreview::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        Q_EMIT DblClick(m_index);
+        Q_EMIT doubleClicked(m_index);
 }

@@ -11,11 +11,11 @@
 // a bitmap file (Chair.DWG in /lib gives /lib/chair.bmp) and loads that file as a picture. The web
 // catalog makes one per drawing; the bitmap is part of the catalog and is never deleted here.
 //
-// Failures set ErrorCode and ErrorText and return false; nothing is shown. Nothing is reset at the
-// start of a call: a failure keeps the Picture and PictureFileName of an earlier success, and a
-// success keeps the ErrorCode and ErrorText of an earlier failure.
+// Failures set errorCode() and errorText() and return false; nothing is shown. Nothing is reset at the
+// start of a call: a failure keeps the picture and its file name of an earlier success, and a
+// success keeps the error code and text of an earlier failure.
 //
-//   ErrorCode    ErrorText                            when
+//   code         text                                 when
 //   0x80040006   "File not found"                     no ordinary file at the path
 //   0x80040004   "Cannot process pre-14 drawings"     format number below 14 (any non-drawing too)
 //   0x80040006   "No preview data found."             the second entry's code is 0
@@ -35,7 +35,7 @@
 // browsers and image loaders recognise by content.
 //
 // One object serves one caller on one thread.
-class ImageView
+class CatalogBitmap
 {
 public:
     // The error codes of the table above.
@@ -51,12 +51,12 @@ public:
     static constexpr std::uint32_t kErrorCannotWriteBitmap = 0x8004000D;
     static constexpr std::uint32_t kErrorCannotDecode = 0x8004000E;
 
-    bool GetDrawingPreview(const QString &dwgPath);
+    bool extractFrom(const QString &dwgPath);
 
-    const QImage &Picture() const { return m_picture; }
-    const QString &PictureFileName() const { return m_pictureFileName; }
-    std::int32_t ErrorCode() const { return m_errorCode; }
-    const QString &ErrorText() const { return m_errorText; }
+    const QImage &picture() const { return m_picture; }
+    const QString &pictureFileName() const { return m_pictureFileName; }
+    std::int32_t errorCode() const { return m_errorCode; }
+    const QString &errorText() const { return m_errorText; }
 
     // The entry code of the image last read; after an "Unrecognized format" failure, the rejected code.
     std::int16_t imageFormat() const { return m_imageFormat; }
@@ -69,7 +69,7 @@ private:
     enum class WriteResult { Written, HeaderOutOfRange, CannotWrite };
 
     bool fail(std::uint32_t code, const QString &text);
-    WriteResult WriteBuffer(const QString &fileName);
+    WriteResult writeBitmapFile(const QString &fileName);
 
     QByteArray m_imageBuffer;
     std::int16_t m_imageFormat = 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "catalog/imageview.h"
+#include "catalog/catalogbitmap.h"
 
 #include "manifest.h"
 #include "syntheticdrawing.h"
@@ -27,7 +27,7 @@ QByteArray fileBytes(const QString &path)
 
 } // namespace
 
-class ImageViewTest : public QObject
+class CatalogBitmapTest : public QObject
 {
     Q_OBJECT
 
@@ -45,7 +45,7 @@ private Q_SLOTS:
     void realDrawings();
 };
 
-void ImageViewTest::fixedErrors_data()
+void CatalogBitmapTest::fixedErrors_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<quint32>("code");
@@ -58,78 +58,78 @@ void ImageViewTest::fixedErrors_data()
             auto d = SyntheticDrawing::withImage(dib);
             d.version = "AC1012";
             return d.bytes();
-        }() << ImageView::kErrorPre14Drawing
+        }() << CatalogBitmap::kErrorPre14Drawing
                                 << u"Cannot process pre-14 drawings"_s << 0;
     QTest::newRow("text file") << QByteArray("Just some notes about doors, not a drawing.")
-                               << ImageView::kErrorPre14Drawing << u"Cannot process pre-14 drawings"_s << 0;
+                               << CatalogBitmap::kErrorPre14Drawing << u"Cannot process pre-14 drawings"_s << 0;
     QTest::newRow("shorter than 18 bytes")
-        << QByteArray("AC1\0\0", 5) << ImageView::kErrorPre14Drawing << u"Cannot process pre-14 drawings"_s << 0;
-    QTest::newRow("code 0") << SyntheticDrawing::withImage(dib, 0).bytes() << ImageView::kErrorNoPreviewData
+        << QByteArray("AC1\0\0", 5) << CatalogBitmap::kErrorPre14Drawing << u"Cannot process pre-14 drawings"_s << 0;
+    QTest::newRow("code 0") << SyntheticDrawing::withImage(dib, 0).bytes() << CatalogBitmap::kErrorNoPreviewData
                             << u"No preview data found."_s << 0;
     for (const int code : {1, 4, 5, 7, 255}) {
         QTest::addRow("code %d", code) << SyntheticDrawing::withImage(dib, std::uint8_t(code)).bytes()
-                                       << ImageView::kErrorUnrecognizedFormat << u"Unrecognized format"_s << code;
+                                       << CatalogBitmap::kErrorUnrecognizedFormat << u"Unrecognized format"_s << code;
     }
     QTest::newRow("one entry") <<
         [&] {
             auto d = SyntheticDrawing::withImage(dib);
             d.entryCount = 1;
             return d.bytes();
-        }() << ImageView::kErrorTooFewEntries
+        }() << CatalogBitmap::kErrorTooFewEntries
                                << u"Too few preview entries"_s << 0;
     QTest::newRow("address past the end") <<
         [&] {
             auto d = SyntheticDrawing::withImage(dib);
             d.address = 1 << 20;
             return d.bytes().left(200);
-        }() << ImageView::kErrorBadPreviewAddress
+        }() << CatalogBitmap::kErrorBadPreviewAddress
                                           << u"Bad preview address"_s << 0;
     QTest::newRow("image inside the head") <<
         [&] {
             auto d = SyntheticDrawing::withImage(dib);
             d.imageStart = 0x40 + 39;
             return d.bytes();
-        }() << ImageView::kErrorBadImageAddress
+        }() << CatalogBitmap::kErrorBadImageAddress
                                            << u"Bad preview image address"_s << 2;
     QTest::newRow("size past the end") <<
         [&] {
             auto d = SyntheticDrawing::withImage(dib);
             d.imageSize = 1 << 30;
             return d.bytes();
-        }() << ImageView::kErrorBadImageSize
+        }() << CatalogBitmap::kErrorBadImageSize
                                        << u"Bad preview image size"_s << 2;
     QTest::newRow("bitmap header sum overflows")
-        << SyntheticDrawing::withImage(makeDib(8, 4, 8, Qt::red, 0x7FFFFFF0)).bytes() << ImageView::kErrorBadImageSize
-        << u"Bad preview image size"_s << 2;
+        << SyntheticDrawing::withImage(makeDib(8, 4, 8, Qt::red, 0x7FFFFFF0)).bytes()
+        << CatalogBitmap::kErrorBadImageSize << u"Bad preview image size"_s << 2;
 }
 
-void ImageViewTest::fixedErrors()
+void CatalogBitmapTest::fixedErrors()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(quint32, code);
     TestDir dir;
     const QString drawing = dir.write(u"Door.dwg"_s, bytes);
-    ImageView view;
-    QVERIFY(!view.GetDrawingPreview(drawing));
-    QCOMPARE(quint32(view.ErrorCode()), code);
-    QTEST(view.ErrorText(), "text");
+    CatalogBitmap view;
+    QVERIFY(!view.extractFrom(drawing));
+    QCOMPARE(quint32(view.errorCode()), code);
+    QTEST(view.errorText(), "text");
     QTEST(int(view.imageFormat()), "imageFormat");
     QCOMPARE(dir.entries(), QStringList{u"Door.dwg"_s}); // no bitmap written
 }
 
-void ImageViewTest::missingAndHiddenFilesAreNotFound()
+void CatalogBitmapTest::missingAndHiddenFilesAreNotFound()
 {
     TestDir dir;
     dir.write(u".Hidden.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
     for (const QString &name : {u"Missing.dwg"_s, u".Hidden.dwg"_s}) {
-        ImageView view;
-        QVERIFY(!view.GetDrawingPreview(dir.path(name)));
-        QCOMPARE(view.ErrorCode(), -2147221498);
-        QCOMPARE(view.ErrorText(), u"File not found"_s);
+        CatalogBitmap view;
+        QVERIFY(!view.extractFrom(dir.path(name)));
+        QCOMPARE(view.errorCode(), -2147221498);
+        QCOMPARE(view.errorText(), u"File not found"_s);
     }
 }
 
-void ImageViewTest::bitmapFileHeader_data()
+void CatalogBitmapTest::bitmapFileHeader_data()
 {
     QTest::addColumn<QByteArray>("dib");
     QTest::addColumn<int>("bfSize");
@@ -142,79 +142,79 @@ void ImageViewTest::bitmapFileHeader_data()
     QTest::newRow("biSizeImage 0 gives 54 + C") << makeDib(8, 4, 8, Qt::red, 0) << 1078 << 1078;
 }
 
-void ImageViewTest::bitmapFileHeader()
+void CatalogBitmapTest::bitmapFileHeader()
 {
     QFETCH(QByteArray, dib);
     TestDir dir;
     const QString drawing = dir.write(u"Door.dwg"_s, SyntheticDrawing::withImage(dib).bytes());
-    ImageView view;
-    QVERIFY2(view.GetDrawingPreview(drawing), qPrintable(view.ErrorText()));
-    const QByteArray written = fileBytes(view.PictureFileName());
+    CatalogBitmap view;
+    QVERIFY2(view.extractFrom(drawing), qPrintable(view.errorText()));
+    const QByteArray written = fileBytes(view.pictureFileName());
     QCOMPARE(written.left(2), QByteArray("BM"));
     QTEST(int32At(written, 2), "bfSize");
     QCOMPARE(int32At(written, 6), 0);
     QTEST(int32At(written, 10), "bfOffBits");
     QCOMPARE(written.mid(14), dib);
-    QVERIFY(!view.Picture().isNull());
+    QVERIFY(!view.picture().isNull());
 }
 
-void ImageViewTest::metafileIsWrittenWithoutHeader()
+void CatalogBitmapTest::metafileIsWrittenWithoutHeader()
 {
     const QByteArray metafile = QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(60, '\x01');
     TestDir dir;
     const QString drawing = dir.write(u"Door.dwg"_s, SyntheticDrawing::withImage(metafile, 3).bytes());
-    ImageView view;
+    CatalogBitmap view;
     // The bytes are written as they are; whether they then load is the image loader's business.
-    const bool loaded = view.GetDrawingPreview(drawing);
+    const bool loaded = view.extractFrom(drawing);
     QCOMPARE(dir.read(u"door.bmp"_s), metafile);
     if (!loaded)
-        QCOMPARE(quint32(view.ErrorCode()), ImageView::kErrorCannotDecode);
+        QCOMPARE(quint32(view.errorCode()), CatalogBitmap::kErrorCannotDecode);
 }
 
-void ImageViewTest::pngIsWrittenUnchanged()
+void CatalogBitmapTest::pngIsWrittenUnchanged()
 {
     const QByteArray png = makePng(20, 10);
     TestDir dir;
     const QString drawing = dir.write(u"Door.dwg"_s, SyntheticDrawing::withImage(png, 6).bytes());
-    ImageView view;
-    QVERIFY(view.GetDrawingPreview(drawing));
+    CatalogBitmap view;
+    QVERIFY(view.extractFrom(drawing));
     QCOMPARE(dir.read(u"door.bmp"_s), png);
-    QCOMPARE(view.Picture().size(), QSize(20, 10));
+    QCOMPARE(view.picture().size(), QSize(20, 10));
     QCOMPARE(view.imageFormat(), 6);
 }
 
-void ImageViewTest::bitmapNameIsLowerCaseBesideTheDrawing()
+void CatalogBitmapTest::bitmapNameIsLowerCaseBesideTheDrawing()
 {
     TestDir dir;
     const QString drawing = dir.write(u"Lib/Valve-A.Dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
     dir.write(u"Lib/valve-a.bmp"_s, QByteArray(100000, 'z'));
-    ImageView view;
-    QVERIFY(view.GetDrawingPreview(drawing));
-    QCOMPARE(view.PictureFileName(), dir.path(u"Lib/valve-a.bmp"_s));
+    CatalogBitmap view;
+    QVERIFY(view.extractFrom(drawing));
+    QCOMPARE(view.pictureFileName(), dir.path(u"Lib/valve-a.bmp"_s));
     QCOMPARE(dir.read(u"Lib/valve-a.bmp"_s).size(), 14 + makeDib(8, 4, 8).size());
 }
 
-void ImageViewTest::stateSurvivesBetweenCalls()
+void CatalogBitmapTest::stateSurvivesBetweenCalls()
 {
     TestDir dir;
     const QString good = dir.write(u"Good.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
     const QString bad = dir.write(u"Bad.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8), 0).bytes());
-    ImageView view;
-    QCOMPARE(view.ErrorCode(), 0);
-    QVERIFY(view.Picture().isNull());
+    CatalogBitmap view;
+    QCOMPARE(view.errorCode(), 0);
+    QVERIFY(view.picture().isNull());
 
-    QVERIFY(view.GetDrawingPreview(good));
-    QVERIFY(!view.GetDrawingPreview(bad));
-    QCOMPARE(view.PictureFileName(), dir.path(u"good.bmp"_s));
-    QCOMPARE(view.Picture().size(), QSize(8, 4));
-    QCOMPARE(view.ErrorText(), u"No preview data found."_s);
+    QVERIFY(view.extractFrom(good));
+    QVERIFY(!view.extractFrom(bad));
+    QCOMPARE(view.pictureFileName(), dir.path(u"good.bmp"_s));
+    QCOMPARE(view.picture().size(), QSize(8, 4));
+    QCOMPARE(view.errorText(), u"No preview data found."_s);
 
-    QVERIFY(view.GetDrawingPreview(good));
-    QCOMPARE(view.ErrorText(), u"No preview data found."_s);
-    QCOMPARE(view.ErrorCode(), -2147221498);
+    QVERIFY(view.extractFrom(good));
+    QCOMPARE(view.errorText(), u"No preview data found."_s);
+    QCOMPARE(view.errorCode(), -2147221498);
 }
 
-void ImageViewTest::realDrawings_data()
+void CatalogBitmapTest::realDrawings_data()
 {
     QTest::addColumn<QString>("file");
     if (const QString problem = realDrawingsProblem(); !problem.isEmpty())
@@ -227,7 +227,7 @@ void ImageViewTest::realDrawings_data()
 
 // Each real drawing gives the manifest's expected outcome, and the file written holds exactly the
 // header and image bytes.
-void ImageViewTest::realDrawings()
+void CatalogBitmapTest::realDrawings()
 {
     QFETCH(QString, file);
     ManifestRow row;
@@ -240,24 +240,24 @@ void ImageViewTest::realDrawings()
     const QString drawing = dir.write(file, original);
     const QString expected = row.value(u"expected_outcome"_s);
 
-    ImageView view;
-    const bool ok = view.GetDrawingPreview(drawing);
+    CatalogBitmap view;
+    const bool ok = view.extractFrom(drawing);
     if (expected.startsWith(u"ERR "_s)) {
         QVERIFY(!ok);
         const QStringList parts = expected.split(u' ');
-        QCOMPARE(quint32(view.ErrorCode()), parts[1].toUInt(nullptr, 16));
-        QCOMPARE(view.ErrorText(), parts.mid(2).join(u' '));
+        QCOMPARE(quint32(view.errorCode()), parts[1].toUInt(nullptr, 16));
+        QCOMPARE(view.errorText(), parts.mid(2).join(u' '));
         return;
     }
     if (expected.startsWith(u"FAIL"_s)) {
         QVERIFY(!ok);
-        QVERIFY(quint32(view.ErrorCode()) >= ImageView::kErrorCannotReadDrawing);
+        QVERIFY(quint32(view.errorCode()) >= CatalogBitmap::kErrorCannotReadDrawing);
         QCOMPARE(dir.entries(), QStringList{file});
         return;
     }
-    QVERIFY2(ok, qPrintable(view.ErrorText()));
+    QVERIFY2(ok, qPrintable(view.errorText()));
     const QByteArray image = original.mid(row.number(u"image_start"_s), row.number(u"image_size"_s));
-    const QByteArray written = fileBytes(view.PictureFileName());
+    const QByteArray written = fileBytes(view.pictureFileName());
     if (expected.startsWith(u"OK BMP"_s)) {
         const QRegularExpressionMatch numbers
             = QRegularExpression(u"bfSize=(\\d+) bfOffBits=(\\d+) length=(\\d+)"_s).match(expected);
@@ -269,8 +269,8 @@ void ImageViewTest::realDrawings()
     } else {
         QCOMPARE(written, image);
     }
-    QCOMPARE(view.Picture().size(), QSize(row.number(u"width"_s), row.number(u"height"_s)));
+    QCOMPARE(view.picture().size(), QSize(row.number(u"width"_s), row.number(u"height"_s)));
 }
 
-QTEST_GUILESS_MAIN(ImageViewTest)
-#include "imageview_test.moc"
+QTEST_GUILESS_MAIN(CatalogBitmapTest)
+#include "catalogbitmap_test.moc"

@@ -3,7 +3,7 @@
 //   build/default/bin/blocksettings_bench
 #include "settings/blocksettings.h"
 
-#include "platform/wildcardpattern.h"
+#include "formats/wildcardpattern.h"
 
 #include <QDir>
 #include <QFile>

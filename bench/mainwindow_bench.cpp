@@ -6,13 +6,14 @@
 // a fresh window, with the page cache dropped first (root only), without the thumbnail cache and with
 // it filled: the previews read out of the drawings, or taken from their thumbnails.
 #include "browser/mainwindow.h"
+#include "browser/mainwindowservices.h"
 #include "dwg/previewloader.h"
-#include "dwg/thumbnailcache.h"
 #include "host/hostapplication.h"
 #include "insert/hostactions.h"
-#include "platform/desktopservices.h"
+#include "librarycache/thumbnailcache.h"
 #include "settings/blocksettings.h"
 #include "ui/controlnames.h"
+#include "ui/desktopservices.h"
 #include "ui/drawingpreview.h"
 
 #include "syntheticdrawing.h"
@@ -106,20 +107,21 @@ int main(int argc, char *argv[])
         file.write(drawing);
     }
 
-    PreviewLoader loader;
-    CurrentBlockSettings settings;
     NoDesktop desktop;
     NoHost connector;
     QTemporaryDir scratch;
-    HostActions hostActions(connector, nullptr, settings, QStringLiteral("AutoCAD.Application.24"));
-    MainWindowContext context;
-    context.previewLoader = &loader;
-    context.blockSettings = &settings;
-    context.hostActions = &hostActions;
-    context.desktop = &desktop;
-    context.programFolder = scratch.path();
-    context.positionFile = scratch.filePath(QStringLiteral("TessarinPosition.ini"));
-    MainWindow window(context);
+    const auto outside = [&](std::shared_ptr<const ThumbnailCache> thumbnails) {
+        MainWindowOutside made;
+        made.connector = &connector;
+        made.hostIdentifier = QStringLiteral("AutoCAD.Application.24");
+        made.desktop = &desktop;
+        made.programFolder = scratch.path();
+        made.positionFile = scratch.filePath(QStringLiteral("TessarinPosition.ini"));
+        made.thumbnails = std::move(thumbnails);
+        return made;
+    };
+    MainWindowServices services(outside(nullptr));
+    MainWindow window(services.context());
     window.show();
 
     std::vector<double> opens;
@@ -150,9 +152,8 @@ int main(int argc, char *argv[])
     const auto firstPage = [&](const std::shared_ptr<const ThumbnailCache> &cache) {
         std::vector<double> times;
         for (int run = 0; run < 3; ++run) {
-            PreviewLoader freshLoader(cache);
-            context.previewLoader = &freshLoader;
-            MainWindow fresh(context);
+            MainWindowServices freshServices(outside(cache));
+            MainWindow fresh(freshServices.context());
             fresh.show();
             dropCaches();
             QElapsedTimer clock;

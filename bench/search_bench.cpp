@@ -12,7 +12,7 @@
 //
 // The search window is timed too (offscreen), as a user runs it.
 #include "dwg/previewloader.h"
-#include "search/descriptioncache.h"
+#include "librarycache/descriptioncache.h"
 #include "search/searchwindow.h"
 #include "ui/controlnames.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How long the description search's wildcard matching takes on hostile and ordinary input.
 //   build/default/bin/wildcard_bench
-#include "platform/wildcardpattern.h"
+#include "formats/wildcardpattern.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens arbitrary bytes as the user's description cache: a damaged or foreign file is set aside and a
 // new cache begun; nothing read from it may end the program.
-#include "search/descriptioncache.h"
+#include "librarycache/descriptioncache.h"
 
 #include <QDir>
 #include <QFile>

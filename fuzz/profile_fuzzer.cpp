@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reads and edits arbitrary bytes as a profile file: every lookup and every edit must stay inside the
 // buffer, and an edit must leave a file in which the written value reads back.
-#include "platform/profilefile.h"
+#include "formats/profilefile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary bytes as a thumbnail found in the shared thumbnail folder: whatever another program
 // or a damaged disk left there is checked, never trusted, and never ends the program.
-#include "dwg/thumbnailcache.h"
+#include "librarycache/thumbnailcache.h"
 
 #include <cstddef>
 #include <cstdint>

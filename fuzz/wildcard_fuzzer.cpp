@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Splits the input into a pattern and a text and matches them: no input may read outside either or
 // take more than linear passes over the text.
-#include "platform/wildcardpattern.h"
+#include "formats/wildcardpattern.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,17 +6,15 @@
 #include "app/startup.h"
 #include "browser/folderhistory.h"
 #include "browser/mainwindow.h"
+#include "browser/mainwindowservices.h"
 #include "browser/positionfile.h"
-#include "dwg/previewloader.h"
-#include "dwg/thumbnailcache.h"
 #include "host/hostversion.h"
-#include "insert/hostactions.h"
-#include "platform/desktopservices.h"
+#include "librarycache/descriptioncache.h"
+#include "librarycache/thumbnailcache.h"
 #include "platform/programidentity.h"
 #include "platform/usersettings.h"
 #include "platform/windowsystem.h"
-#include "search/descriptioncache.h"
-#include "settings/blocksettings.h"
+#include "ui/desktopservices.h"
 #include "ui/drawingpreview.h"
 #include "ui/messageboxes.h"
 #ifdef Q_OS_WIN
@@ -117,23 +115,21 @@ int main(int argc, char *argv[])
         = cacheEnabled ? DescriptionCache::open(DescriptionCache::defaultFile()) : nullptr;
     if (thumbnails)
         QThreadPool::globalInstance()->start([thumbnails] { thumbnails->prune(); });
-    PreviewLoader previewLoader(thumbnails, DrawingPreview::thumbnailSizeForScreens());
-    FolderHistory folderHistory;
-    CurrentBlockSettings blockSettings;
     SystemDesktopServices desktop;
-    HostActions hostActions(connector, windowSystem.get(), blockSettings, hostIdentifier(*hostVersion));
-    MainWindowContext context;
-    context.previewLoader = &previewLoader;
-    context.blockSettings = &blockSettings;
-    context.hostActions = &hostActions;
-    context.descriptionCache = descriptions.get();
-    context.folderHistory = &folderHistory;
-    context.windowSystem = windowSystem.get();
-    context.desktop = &desktop;
-    context.programFolder = steps.programFolder;
-    context.positionFile = positionFilePath();
+    MainWindowOutside outside;
+    outside.connector = &connector;
+    outside.hostIdentifier = hostIdentifier(*hostVersion);
+    outside.desktop = &desktop;
+    outside.windowSystem = windowSystem.get();
+    outside.programFolder = steps.programFolder;
+    outside.positionFile = positionFilePath();
+    outside.thumbnails = thumbnails;
+    outside.descriptions = descriptions.get();
+    outside.thumbnailSize = DrawingPreview::thumbnailSizeForScreens();
+    outside.folderHistoryFile = FolderHistory::defaultSettingsFile();
+    MainWindowServices services(std::move(outside));
 
-    MainWindow window(context);
+    MainWindow window(services.context());
     window.startUp(startFolderFromCommandLine(arguments.startFolderText));
 
     // Later instances ask this one to close its windows; closing the main window saves its position.

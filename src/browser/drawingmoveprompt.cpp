@@ -2,8 +2,8 @@
 #include "drawingmoveprompt.h"
 
 #include "browser/drawingmove.h"
-#include "platform/desktopservices.h"
 #include "platform/files.h"
+#include "ui/desktopservices.h"
 #include "ui/messageboxes.h"
 
 #include <QMessageBox>

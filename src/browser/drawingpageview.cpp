@@ -2,7 +2,7 @@
 #include "drawingpageview.h"
 
 #include "browser/pagelist.h"
-#include "platform/olecolor.h"
+#include "formats/olecolor.h"
 #include "ui/controlnames.h"
 #include "ui/controlplacement.h"
 #include "ui/drawingpreview.h"

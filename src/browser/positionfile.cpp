@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "positionfile.h"
 
+#include "formats/profilefile.h"
 #include "platform/logging.h"
 #include "platform/privatefolder.h"
-#include "platform/profilefile.h"
 
 #include <QDir>
 

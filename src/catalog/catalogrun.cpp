@@ -2,10 +2,10 @@
 #include "catalogrun.h"
 
 #include "catalog/catalogbitmap.h"
+#include "formats/profilefile.h"
 #include "platform/atomicfile.h"
 #include "platform/files.h"
 #include "platform/logging.h"
-#include "platform/profilefile.h"
 #include "settings/blocksettings.h"
 
 namespace catalog {

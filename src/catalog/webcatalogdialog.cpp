@@ -3,10 +3,10 @@
 
 #include "catalog/catalogfolder.h"
 #include "catalog/idropwarning.h"
-#include "platform/desktopservices.h"
 #include "platform/files.h"
 #include "ui/controlnames.h"
 #include "ui/controlplacement.h"
+#include "ui/desktopservices.h"
 #include "ui/messageboxes.h"
 #include "ui/secondarywindow.h"
 #include "ui/twips.h"

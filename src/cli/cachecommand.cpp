@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommand.h"
 
-#include "dwg/thumbnailcache.h"
+#include "librarycache/descriptioncache.h"
+#include "librarycache/thumbnailcache.h"
 #include "platform/files.h"
 #include "search/cachewarming.h"
-#include "search/descriptioncache.h"
 
 #include <QTextStream>
 

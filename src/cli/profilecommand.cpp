@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommand.h"
 
-#include "platform/profilefile.h"
+#include "formats/profilefile.h"
 
 #include <QTextStream>
 

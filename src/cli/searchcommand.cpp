@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommand.h"
 
+#include "librarycache/descriptioncache.h"
 #include "platform/files.h"
 #include "platform/usersettings.h"
-#include "search/descriptioncache.h"
 #include "search/drawingsearch.h"
 
 #include <QDir>

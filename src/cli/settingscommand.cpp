@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommand.h"
 
+#include "formats/profilefile.h"
 #include "platform/files.h"
-#include "platform/profilefile.h"
 #include "settings/blocksettings.h"
 #include "settings/settingsrules.h"
 

@@ -2,9 +2,9 @@
 #include "cachewarming.h"
 
 #include "dwg/previewloader.h"
+#include "librarycache/descriptioncache.h"
 #include "platform/files.h"
 #include "platform/folderlisting.h"
-#include "search/descriptioncache.h"
 #include "settings/blocksettings.h"
 
 #include <QDir>

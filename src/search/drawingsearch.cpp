@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawingsearch.h"
 
+#include "formats/wildcardpattern.h"
+#include "librarycache/descriptioncache.h"
 #include "platform/files.h"
 #include "platform/folderlisting.h"
-#include "platform/wildcardpattern.h"
-#include "search/descriptioncache.h"
 #include "settings/blocksettings.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "searchwindow.h"
 
+#include "formats/olecolor.h"
 #include "insert/hostactions.h"
 #include "platform/files.h"
-#include "platform/olecolor.h"
 #include "search/drawingsearch.h"
 #include "settings/blocksettings.h"
 #include "ui/controlnames.h"

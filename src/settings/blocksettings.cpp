@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "blocksettings.h"
 
+#include "formats/profilefile.h"
+#include "formats/wildcardpattern.h"
 #include "platform/files.h"
 #include "platform/logging.h"
-#include "platform/profilefile.h"
 #include "platform/regularfile.h"
-#include "platform/wildcardpattern.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "passwordprompt.h"
 
-#include "platform/olecolor.h"
+#include "formats/olecolor.h"
 #include "settings/passwordstore.h"
 #include "ui/controlnames.h"
 #include "ui/controlplacement.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "passwordstore.h"
 
+#include "formats/profilefile.h"
 #include "platform/atomicfile.h"
 #include "platform/files.h"
-#include "platform/profilefile.h"
 
 #include <QDir>
 #include <QFile>

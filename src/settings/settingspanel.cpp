@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settingspanel.h"
 
-#include "platform/olecolor.h"
+#include "formats/olecolor.h"
 #include "ui/controlnames.h"
 #include "ui/controlplacement.h"
 #include "ui/twips.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controlplacement.h"
 
-#include "platform/olecolor.h"
+#include "formats/olecolor.h"
 
 #include <QAction>
 #include <QCheckBox>

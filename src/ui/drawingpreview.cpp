@@ -2,7 +2,7 @@
 #include "drawingpreview.h"
 
 #include "dwg/previewloader.h"
-#include "platform/olecolor.h"
+#include "formats/olecolor.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dwg/thumbnailcache.h"
+#include "librarycache/thumbnailcache.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -6,12 +6,12 @@
 #include "browser/drivelist.h"
 #include "browser/positionfile.h"
 #include "dwg/previewloader.h"
+#include "formats/olecolor.h"
 #include "host/hostapplication.h"
 #include "host/localsockethost.h"
-#include "platform/desktopservices.h"
-#include "platform/olecolor.h"
 #include "search/searchwindow.h"
 #include "settings/blocksettings.h"
+#include "ui/desktopservices.h"
 #include "ui/drawingpreview.h"
 
 #include "hostsimprocess.h"
@@ -85,7 +85,7 @@ void MainWindowTest::firstPage()
     QTEST(fixture.nextEnabled(), "next");
     QCOMPARE(fixture.pageList()->count(), entries);
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(fixture.thumbnail(i)->drawing().isEmpty(), i >= entries);
+        QCOMPARE(fixture.preview(i)->drawing().isEmpty(), i >= entries);
     // Start-up selects the first drawing when there is one.
     QCOMPARE(fixture.pages().selectedSlot(), entries > 0 ? 0 : -1);
     QCOMPARE(fixture.highlighted(), entries > 0 ? QList<int>{0} : QList<int>{});
@@ -103,8 +103,8 @@ void MainWindowTest::pageButtonsMoveByFive()
     QCOMPARE(fixture.countCaption(), u"11 - 12 of 12"_s);
     QVERIFY(fixture.previousEnabled() && !fixture.nextEnabled());
     QCOMPARE(fixture.pageList()->count(), 2);
-    QCOMPARE(fixture.thumbnail(1)->drawing(), fixture.library.path(u"D12.dwg"_s));
-    QVERIFY(fixture.thumbnail(2)->drawing().isEmpty());
+    QCOMPARE(fixture.preview(1)->drawing(), fixture.library.path(u"D12.dwg"_s));
+    QVERIFY(fixture.preview(2)->drawing().isEmpty());
     fixture.previousPageButton()->click();
     fixture.previousPageButton()->click();
     QCOMPARE(fixture.pages().firstPosition(), 0);
@@ -121,7 +121,7 @@ void MainWindowTest::selectionHighlightsExactlyOnePreviewAndFillsThePanel()
     writeBlockSettings(fixture.library.path(u"D08.dwg"_s), door);
 
     fixture.nextPageButton()->click();
-    QTest::mouseClick(fixture.thumbnail(2), Qt::LeftButton);
+    QTest::mouseClick(fixture.preview(2), Qt::LeftButton);
     QCOMPARE(fixture.highlighted(), QList<int>{2});
     QCOMPARE(fixture.pages().selectedSlot(), 2);
     QCOMPARE(fixture.selectedPosition(), 7);
@@ -141,7 +141,7 @@ void MainWindowTest::clickOnAnEmptySlotDoesNothing()
 {
     Fixture fixture(6);
     fixture.nextPageButton()->click();
-    QTest::mouseClick(fixture.thumbnail(3), Qt::LeftButton);
+    QTest::mouseClick(fixture.preview(3), Qt::LeftButton);
     QCOMPARE(fixture.pages().selectedSlot(), -1);
     QVERIFY(fixture.highlighted().isEmpty());
     QCOMPARE(fixture.selectedPosition(), -1);
@@ -283,9 +283,9 @@ void MainWindowTest::doubleClicksInsertWhileLocked()
     QTest::mouseDClick(pageList->viewport(), Qt::LeftButton, {}, entry);
     QVERIFY(fixture.window->isRolledUp()); // the insertion rolled the window up
     fixture.nextPageButton()->click();
-    QTest::mouseDClick(fixture.thumbnail(1), Qt::LeftButton);
+    QTest::mouseDClick(fixture.preview(1), Qt::LeftButton);
     const qsizetype afterTwo = hostsim.requests().size();
-    QTest::mouseDClick(fixture.thumbnail(3), Qt::LeftButton); // an empty slot: the host is not contacted
+    QTest::mouseDClick(fixture.preview(3), Qt::LeftButton); // an empty slot: the host is not contacted
 
     QStringList inserted;
     for (const QJsonObject &request : hostsim.requests()) {
@@ -299,7 +299,7 @@ void MainWindowTest::doubleClicksInsertWhileLocked()
 void MainWindowTest::hostNotRunningIsReportedOnce()
 {
     Fixture fixture(2);
-    const QString message = acceptNextMessage([&] { QTest::mouseDClick(fixture.thumbnail(0), Qt::LeftButton); });
+    const QString message = acceptNextMessage([&] { QTest::mouseDClick(fixture.preview(0), Qt::LeftButton); });
     QCOMPARE(message, u"Start AutoCAD and try again."_s);
     QVERIFY(!fixture.window->isRolledUp());
 }
@@ -395,7 +395,7 @@ void MainWindowTest::favouriteAndRecentFoldersSurviveARestart()
     QCOMPARE(fixture.window->windowTitle(), u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(doors));
     fixture.removeFavouriteMenu()->actions().at(1)->trigger();
     fixture.openFolderMenu();
-    QCOMPARE(fixture.history.favourites(), QStringList{doors});
+    QCOMPARE(fixture.history().favourites(), QStringList{doors});
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindowfixture.h"
-#include "ui/controlnames.h"
 
+#include "formats/profilefile.h"
 #include "host/localsockethost.h"
-#include "platform/profilefile.h"
 #include "settings/passwordprompt.h"
 #include "settings/passwordstore.h"
+#include "ui/controlnames.h"
 
+#include "controls.h"
 #include "hostsimprocess.h"
 
 #include <QComboBox>
@@ -25,36 +26,30 @@ void setInitialPassword(const TestDir &program, const QString &password)
                          program.path(u"Tessarin.ini"_s));
 }
 
-template <typename T>
-T *childOf(QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
-
 // The buttons of the password prompt and of the change-password dialog, and the dialog's boxes.
 QPushButton *changeButton(QWidget *prompt)
 {
-    return childOf<QPushButton>(prompt, controlname::passwordprompt::changeButton);
+    return controlIn<QPushButton>(prompt, controlname::passwordprompt::changeButton);
 }
 QPushButton *okButton(QWidget *window)
 {
-    return childOf<QPushButton>(window, controlname::passwordprompt::okButton);
+    return controlIn<QPushButton>(window, controlname::passwordprompt::okButton);
 }
 QPushButton *cancelButton(QWidget *window)
 {
-    return childOf<QPushButton>(window, controlname::passwordprompt::cancelButton);
+    return controlIn<QPushButton>(window, controlname::passwordprompt::cancelButton);
 }
 QLineEdit *currentPasswordBox(QWidget *dialog)
 {
-    return childOf<QLineEdit>(dialog, controlname::changepassword::currentPasswordField);
+    return controlIn<QLineEdit>(dialog, controlname::changepassword::currentPasswordField);
 }
 QLineEdit *newPasswordBox(QWidget *dialog)
 {
-    return childOf<QLineEdit>(dialog, controlname::changepassword::newPasswordField);
+    return controlIn<QLineEdit>(dialog, controlname::changepassword::newPasswordField);
 }
 QLineEdit *retypedPasswordBox(QWidget *dialog)
 {
-    return childOf<QLineEdit>(dialog, controlname::changepassword::retypedPasswordField);
+    return controlIn<QLineEdit>(dialog, controlname::changepassword::retypedPasswordField);
 }
 
 PasswordPrompt *openPrompt()
@@ -162,7 +157,7 @@ void SettingsLockTest::wrongThenRightPassword()
     QVERIFY(!fixture.window->isLocked());
     QCOMPARE(fixture.settingsFrame()->title(), u"Block Settings [Unlocked]"_s);
     QCOMPARE(fixture.pageList()->toolTip(), u"Double-click to Rename or Move"_s);
-    QCOMPARE(fixture.thumbnail(0)->toolTip(), u"Double-click to Open"_s);
+    QCOMPARE(fixture.preview(0)->toolTip(), u"Double-click to Open"_s);
     QVERIFY(fixture.descriptionEdit()->isVisible());
     QVERIFY(!fixture.description()->isVisible());
     QVERIFY(fixture.openPageButton()->isVisible());
@@ -173,7 +168,7 @@ void SettingsLockTest::wrongThenRightPassword()
     QVERIFY(!openPrompt());
     QVERIFY(fixture.window->isLocked());
     QCOMPARE(fixture.pageList()->toolTip(), u"Double-click to Insert"_s);
-    QCOMPARE(fixture.thumbnail(4)->toolTip(), u"Double-click to Insert"_s);
+    QCOMPARE(fixture.preview(4)->toolTip(), u"Double-click to Insert"_s);
     QVERIFY(!fixture.openPageButton()->isVisible());
     QVERIFY(!fixture.commandText()->isEnabled());
 }
@@ -299,7 +294,7 @@ void SettingsLockTest::leavingAFieldSavesToTheDrawingThePanelShows()
     colour->setFocus();
     colour->setCurrentText(u"Burnt Umber"_s);
     // Leaving the field by selecting another drawing's preview saves to the first drawing.
-    QTest::mouseClick(fixture.thumbnail(2), Qt::LeftButton);
+    QTest::mouseClick(fixture.preview(2), Qt::LeftButton);
     const BlockSettings first = *loadBlockSettings(fixture.library.path(u"D01.dwg"_s));
     QCOMPARE(first.layer, u"A-WALL"_s);
     QCOMPARE(first.color, u"Burnt Umber"_s); // a colour typed by hand is saved as typed
@@ -399,8 +394,8 @@ void SettingsLockTest::unlockedDoubleClicksOpenInTheHost()
     activate(fixture.window.get());
     QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
     fixture.nextPageButton()->click(); // the page of D06, D07, D08
-    QTest::mouseClick(fixture.thumbnail(1), Qt::LeftButton);
-    QTest::mouseDClick(fixture.thumbnail(1), Qt::LeftButton);
+    QTest::mouseClick(fixture.preview(1), Qt::LeftButton);
+    QTest::mouseDClick(fixture.preview(1), Qt::LeftButton);
     fixture.openPageButton()->click();
 
     QStringList opened;

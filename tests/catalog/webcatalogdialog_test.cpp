@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalog/webcatalogdialog.h"
+
 #include "ui/controlnames.h"
 
-#include "../browser/mainwindowfixture.h"
+#include "controls.h"
+#include "mainwindowfixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -45,7 +47,7 @@ struct DialogFixture : Fixture
     template <typename T>
     T *part(const char *name) const
     {
-        return dialog->findChild<T *>(QLatin1String(name));
+        return controlIn<T>(dialog, name);
     }
     QString counts() const { return part<QLabel>(controlname::webcatalog::countLabel)->text(); }
     QListWidget *listbox() const { return part<QListWidget>(controlname::webcatalog::drawingList); }
@@ -111,12 +113,11 @@ private Q_SLOTS:
         auto *warning = topLevel(QLatin1String(controlname::idropwarning::idropWarning));
         QVERIFY(warning);
         QCOMPARE(warning->windowTitle(), u"iDrop Warning"_s);
-        QCOMPARE(warning->findChild<QLabel *>(QLatin1String(controlname::idropwarning::message))->text(),
+        QCOMPARE(controlIn<QLabel>(warning, controlname::idropwarning::message)->text(),
                  u"Please note:\n\nIf the path or block names for this web catalog contain spaces, iDrop may not "
                  "display or function properly."_s);
         QVERIFY(!fixture.dialog->isEnabled());
-        QTest::mouseClick(warning->findChild<QPushButton *>(QLatin1String(controlname::idropwarning::okButton)),
-                          Qt::LeftButton);
+        QTest::mouseClick(controlIn<QPushButton>(warning, controlname::idropwarning::okButton), Qt::LeftButton);
         QVERIFY(fixture.dialog->isEnabled());
         QVERIFY(fixture.idropBox()->isChecked());
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/searchwindow.h"
-#include "ui/controlnames.h"
 
 #include "host/localsockethost.h"
+#include "ui/controlnames.h"
 
-#include "../browser/mainwindowfixture.h"
+#include "controls.h"
 #include "hostsimprocess.h"
+#include "mainwindowfixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,39 +17,34 @@
 
 namespace {
 
-// The search window's controls, found by the names the window gives them.
-template <typename T>
-T *in(SearchWindow *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
+// The search window's controls.
 QLineEdit *searchText(SearchWindow *window)
 {
-    return in<QLineEdit>(window, controlname::searchwindow::searchTextField);
+    return controlIn<QLineEdit>(window, controlname::searchwindow::searchTextField);
 }
 QPushButton *searchButton(SearchWindow *window)
 {
-    return in<QPushButton>(window, controlname::searchwindow::searchButton);
+    return controlIn<QPushButton>(window, controlname::searchwindow::searchButton);
 }
 QCheckBox *subfoldersBox(SearchWindow *window)
 {
-    return in<QCheckBox>(window, controlname::searchwindow::subfoldersBox);
+    return controlIn<QCheckBox>(window, controlname::searchwindow::subfoldersBox);
 }
 QListWidget *resultList(SearchWindow *window)
 {
-    return in<QListWidget>(window, controlname::searchwindow::resultList);
+    return controlIn<QListWidget>(window, controlname::searchwindow::resultList);
 }
 DrawingPreview *preview(SearchWindow *window)
 {
-    return in<DrawingPreview>(window, controlname::searchwindow::preview);
+    return controlIn<DrawingPreview>(window, controlname::searchwindow::preview);
 }
 QPlainTextEdit *description(SearchWindow *window)
 {
-    return in<QPlainTextEdit>(window, controlname::searchwindow::descriptionView);
+    return controlIn<QPlainTextEdit>(window, controlname::searchwindow::descriptionView);
 }
 QLabel *statusLine(SearchWindow *window)
 {
-    return in<QLabel>(window, controlname::searchwindow::statusLine);
+    return controlIn<QLabel>(window, controlname::searchwindow::statusLine);
 }
 
 SearchWindow *openSearch(Fixture &fixture)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/blocksettings.h"
 
-#include "platform/wildcardpattern.h"
+#include "formats/wildcardpattern.h"
 #include "switchrows.h"
 #include "testdir.h"
 

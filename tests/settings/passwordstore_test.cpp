@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/passwordstore.h"
 
-#include "platform/profilefile.h"
+#include "formats/profilefile.h"
 
 #include "testdir.h"
 

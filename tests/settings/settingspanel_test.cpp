@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settingspanel.h"
+
 #include "ui/controlnames.h"
 
+#include "controls.h"
 #include "switchrows.h"
 
 #include <QComboBox>
@@ -37,7 +39,7 @@ struct Panel
     template <typename T>
     T *control(const char *name) const
     {
-        return panel->findChild<T *>(QLatin1String(name));
+        return controlIn<T>(panel, name);
     }
     QGroupBox *frame() const { return control<QGroupBox>(controlname::settingspanel::settingsFrame); }
     QLabel *layerLabel() const { return control<QLabel>(controlname::settingspanel::layerLabel); }

@@ -3,10 +3,10 @@
 // grows as a whole, and previews are drawn from the drawing's own pixels at the screen's resolution,
 // sharp rather than enlarged.
 #include "dwg/previewloader.h"
-#include "dwg/thumbnailcache.h"
+#include "librarycache/thumbnailcache.h"
 #include "ui/drawingpreview.h"
 
-#include "../browser/mainwindowfixture.h"
+#include "mainwindowfixture.h"
 
 #include <QPainter>
 #include <QTest>
@@ -80,7 +80,7 @@ private Q_SLOTS:
         const QImage shot = fixture.window->grab().toImage();
         QVERIFY2(expected(), "a desktop scale this test has no figures for");
         QCOMPARE(shot.size(), expected()->window);
-        QCOMPARE(fixture.thumbnail(0)->geometry(), QRect(4, 8, 189, 121)); // logical places stay
+        QCOMPARE(fixture.preview(0)->geometry(), QRect(4, 8, 189, 121)); // logical places stay
     }
 
     void previewsAreDrawnForTheDevicePixels()

@@ -10,7 +10,7 @@
 #include "settings/passwordstore.h"
 #include "ui/controlnames.h"
 
-#include "../browser/mainwindowfixture.h"
+#include "mainwindowfixture.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profilefile.h"
 
+#include "formats/windows1252.h"
 #include "platform/atomicfile.h"
 #include "platform/logging.h"
 #include "platform/regularfile.h"
-#include "platform/windows1252.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/wildcardpattern.h"
+#include "formats/wildcardpattern.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -3,19 +3,20 @@
 
 // A main window over a generated library folder, with the desktop and host replaced, for the window
 // tests.
-#include "browser/mainwindow.h"
-#include "ui/controlnames.h"
+#include "browser/mainwindowservices.h"
 
 #include "browser/drivelist.h"
 #include "browser/folderhistory.h"
 #include "dwg/previewloader.h"
+#include "formats/olecolor.h"
 #include "host/hostapplication.h"
 #include "insert/hostactions.h"
-#include "platform/desktopservices.h"
-#include "platform/olecolor.h"
 #include "settings/blocksettings.h"
+#include "ui/controlnames.h"
+#include "ui/desktopservices.h"
 #include "ui/drawingpreview.h"
 
+#include "controls.h"
 #include "syntheticdrawing.h"
 #include "testdir.h"
 
@@ -69,12 +70,9 @@ struct Fixture
 {
     TestDir library;
     TestDir temp;
-    PreviewLoader loader;
-    CurrentBlockSettings settings;
     RecordingDesktop desktop;
     NoHost connector;
-    FolderHistory history{temp.path(u"config/Tessarin.ini"_s)};
-    std::unique_ptr<HostActions> hostActions;
+    std::unique_ptr<MainWindowServices> services;
     std::unique_ptr<MainWindow> window;
 
     explicit Fixture(int drawings, const QByteArray &positionFile = {}, HostConnector *host = nullptr)
@@ -84,8 +82,14 @@ struct Fixture
                           SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
         if (!positionFile.isEmpty())
             temp.write(u"TessarinPosition.ini"_s, positionFile);
-        hostActions
-            = std::make_unique<HostActions>(host ? *host : connector, nullptr, settings, u"AutoCAD.Application.24"_s);
+        MainWindowOutside outside;
+        outside.connector = host ? host : &connector;
+        outside.hostIdentifier = u"AutoCAD.Application.24"_s;
+        outside.desktop = &desktop;
+        outside.programFolder = temp.path();
+        outside.positionFile = temp.path(u"TessarinPosition.ini"_s);
+        outside.folderHistoryFile = temp.path(u"config/Tessarin.ini"_s);
+        services = std::make_unique<MainWindowServices>(std::move(outside));
         start();
     }
 
@@ -98,17 +102,11 @@ struct Fixture
 
     void start()
     {
-        MainWindowContext context;
-        context.previewLoader = &loader;
-        context.blockSettings = &settings;
-        context.hostActions = hostActions.get();
-        context.folderHistory = &history;
-        context.desktop = &desktop;
-        context.programFolder = temp.path();
-        context.positionFile = temp.path(u"TessarinPosition.ini"_s);
-        window = std::make_unique<MainWindow>(context);
+        window = std::make_unique<MainWindow>(services->context());
         window->startUp(library.path());
     }
+
+    FolderHistory &history() const { return *services->folderHistory(); }
 
     const DrawingPageModel &pages() const { return window->pages(); }
     // The drawing list position of the selected drawing, -1 for none.
@@ -121,9 +119,9 @@ struct Fixture
     template <typename T>
     T *control(const char *name) const
     {
-        return window->findChild<T *>(QLatin1String(name));
+        return controlIn<T>(window.get(), name);
     }
-    DrawingPreview *thumbnail(int slot) const
+    DrawingPreview *preview(int slot) const
     {
         return window->findChild<DrawingPreview *>(QLatin1String(controlname::mainwindow::preview)
                                                    + QString::number(slot));
@@ -174,7 +172,7 @@ struct Fixture
     {
         QList<int> result;
         for (int i = 0; i < 5; ++i) {
-            if (thumbnail(i)->backColor() == kOleLightOrange)
+            if (preview(i)->backColor() == kOleLightOrange)
                 result << i;
         }
         return result;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/windows1252.h"
+#include "formats/windows1252.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dwg/thumbnailcache.h"
+#include "librarycache/thumbnailcache.h"
 
 #include "dwg/previewloader.h"
 #include "platform/folderlisting.h"

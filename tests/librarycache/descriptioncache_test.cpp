@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The description cache never changes what a search finds: the walk without it is the reference.
-#include "search/descriptioncache.h"
+#include "librarycache/descriptioncache.h"
 
 #include "search/drawingsearch.h"
 #include "settings/blocksettings.h"

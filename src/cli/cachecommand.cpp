@@ -8,15 +8,13 @@
 
 #include <QTextStream>
 
-namespace {
-
-// cache warm ROOT [--descriptions-only]: fills the user's library cache for a tree.
-int warm(CliContext &context)
+// Fills the user's library cache for a tree.
+int runCacheWarm(CliContext &context)
 {
     QStringList arguments = context.arguments;
     const bool descriptionsOnly = arguments.removeAll(QStringLiteral("--descriptions-only")) > 0;
     if (arguments.size() != 1)
-        return reportCliError(context, QStringLiteral("usage: cache warm ROOT [--descriptions-only]"), kExitUsage);
+        return reportUsage(context);
     const std::unique_ptr<DescriptionCache> descriptions = DescriptionCache::open(DescriptionCache::defaultFile());
     if (!descriptions)
         return reportCliError(context, QStringLiteral("the library cache cannot be opened"), kExitFailure);
@@ -32,27 +30,13 @@ int warm(CliContext &context)
 }
 
 // cache clear: empties the user's library cache.
-int clear(CliContext &context)
+int runCacheClear(CliContext &context)
 {
     if (!context.arguments.isEmpty())
-        return reportCliError(context, QStringLiteral("usage: cache clear"), kExitUsage);
+        return reportUsage(context);
     ThumbnailCache().clear();
     const QString file = DescriptionCache::defaultFile();
     if (!DescriptionCache::clear(file))
         return reportCliError(context, QStringLiteral("cannot empty %1").arg(files::nativePath(file)), kExitFailure);
     return kExitSuccess;
-}
-
-} // namespace
-
-int runCacheCommand(CliContext &context)
-{
-    const QString verb = context.arguments.value(0);
-    if (!context.arguments.isEmpty())
-        context.arguments.removeFirst();
-    if (verb == u"warm")
-        return warm(context);
-    if (verb == u"clear")
-        return clear(context);
-    return reportCliError(context, QStringLiteral("cache takes warm or clear"), kExitUsage);
 }

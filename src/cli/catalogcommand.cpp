@@ -48,9 +48,8 @@ private:
 } // namespace
 
 // catalog FOLDER [--title T] [--idrop] [--only NAME...]
-int runCatalogCommand(CliContext &context)
+int runCatalog(CliContext &context)
 {
-    const QString usage = QStringLiteral("usage: catalog FOLDER [--title TEXT] [--idrop] [--only NAME...]");
     QString folder;
     QString title;
     bool titleGiven = false;
@@ -62,7 +61,7 @@ int runCatalogCommand(CliContext &context)
         const QString &argument = arguments[i];
         if (argument == u"--title") {
             if (++i == arguments.size())
-                return reportCliError(context, usage, kExitUsage);
+                return reportUsage(context);
             title = arguments[i];
             titleGiven = true;
         } else if (argument == u"--idrop") {
@@ -72,13 +71,13 @@ int runCatalogCommand(CliContext &context)
             while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--"))
                 onlyNames.insert(arguments[++i].toLower());
         } else if (argument.startsWith(u"--") || !folder.isEmpty()) {
-            return reportCliError(context, usage, kExitUsage);
+            return reportUsage(context);
         } else {
             folder = argument;
         }
     }
     if (folder.isEmpty() || (onlyNamed && onlyNames.isEmpty()))
-        return reportCliError(context, usage, kExitUsage);
+        return reportUsage(context);
     if (!QFileInfo(folder).isDir())
         return reportCliError(context, QStringLiteral("%1 is not a folder").arg(folder), kExitFailure);
 

@@ -8,7 +8,8 @@ class QTextStream;
 // What every subcommand of tessarin-cli gets: its own arguments and the two output streams.
 struct CliContext
 {
-    QStringList arguments; // after the subcommand's name
+    QStringList arguments; // after the subcommand's words
+    QString usage;         // the subcommand's words and arguments, as its help names them
     QTextStream &out;
     QTextStream &err;
     bool outIsTerminal = false; // library text is then shown with its control characters escaped
@@ -20,15 +21,21 @@ struct CliContext
 // Exit statuses shared by all subcommands.
 enum CliExit : int { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
 
-int runSettingsCommand(CliContext &context);
-int runProfileCommand(CliContext &context);
-int runPreviewCommand(CliContext &context);
-int runInsertCommand(CliContext &context);
-int runInfoCommand(CliContext &context);
-int runPasswordCommand(CliContext &context);
-int runSearchCommand(CliContext &context);
-int runCatalogCommand(CliContext &context);
-int runCacheCommand(CliContext &context);
+// The subcommands, each with its words and arguments as the table in clicommands.cpp lists them.
+int runSettingsShow(CliContext &context);
+int runSettingsSet(CliContext &context);
+int runProfileGet(CliContext &context);
+int runProfileSet(CliContext &context);
+int runPreview(CliContext &context);
+int runInsert(CliContext &context);
+int runInfo(CliContext &context);
+int runSearch(CliContext &context);
+int runCacheWarm(CliContext &context);
+int runCacheClear(CliContext &context);
+int runCatalog(CliContext &context);
+int runPasswordHash(CliContext &context);
 
 // Writes "tessarin-cli: <message>" and a line end to the error stream, returns `status`.
 int reportCliError(CliContext &context, const QString &message, int status);
+// Writes "tessarin-cli: usage: " and the subcommand's usage; returns kExitUsage.
+int reportUsage(CliContext &context);

@@ -83,14 +83,14 @@ struct CliHost
 
 } // namespace
 
-int runInsertCommand(CliContext &context)
+int runInsert(CliContext &context)
 {
     int status = kExitFailure;
     const std::optional<double> version = takeHostVersion(context, &status);
     if (!version)
         return status;
     if (context.arguments.size() != 1)
-        return reportCliError(context, QStringLiteral("usage: insert DRAWING [--host-version V]"), kExitUsage);
+        return reportUsage(context);
     const QString drawing = QFileInfo(context.arguments.first()).absoluteFilePath();
     if (!files::fileExists(drawing))
         return reportCliError(context, QStringLiteral("no such drawing: %1").arg(context.arguments.first()),
@@ -110,14 +110,14 @@ int runInsertCommand(CliContext &context)
     }
 }
 
-int runInfoCommand(CliContext &context)
+int runInfo(CliContext &context)
 {
     int status = kExitFailure;
     const std::optional<double> version = takeHostVersion(context, &status);
     if (!version)
         return status;
     if (!context.arguments.isEmpty())
-        return reportCliError(context, QStringLiteral("usage: info [--host-version V]"), kExitUsage);
+        return reportUsage(context);
     CliHost host(context, *version);
     const std::optional<InfoOutcome> outcome = host.actions.showInformation();
     if (!outcome)

@@ -7,13 +7,12 @@
 
 #include <cstdio>
 
-// password hash: reads a password from standard input (never from the command line, where other
+// Reads a password from standard input (never from the command line, where other
 // users could see it) and prints its stored form, for the installation's InitialPassword setting.
-int runPasswordCommand(CliContext &context)
+int runPasswordHash(CliContext &context)
 {
-    if (context.arguments != QStringList{QStringLiteral("hash")})
-        return reportCliError(context, QStringLiteral("usage: password hash  (the password on standard input)"),
-                              kExitUsage);
+    if (!context.arguments.isEmpty())
+        return reportUsage(context);
     QTextStream in(stdin);
     const QString password = in.readLine();
     const QString stored = PasswordStore::hashedForm(password);

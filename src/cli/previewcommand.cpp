@@ -7,7 +7,7 @@
 
 // One line a drawing, tab-separated: the drawing, true, the bitmap written; or the drawing, false,
 // the error code in decimal and in hex, the error text.
-int runPreviewCommand(CliContext &context)
+int runPreview(CliContext &context)
 {
     if (context.arguments.isEmpty())
         return reportCliError(context, QStringLiteral("preview needs at least one drawing"), kExitUsage);

@@ -5,9 +5,7 @@
 
 #include <QTextStream>
 
-namespace {
-
-int get(CliContext &context)
+int runProfileGet(CliContext &context)
 {
     QStringList positional;
     QString defaultValue;
@@ -36,33 +34,18 @@ int get(CliContext &context)
         positional += argument;
     }
     if (positional.size() != 3)
-        return reportCliError(
-            context, QStringLiteral("usage: profile get FILE SECTION KEY [--default TEXT] [--size N]"), kExitUsage);
+        return reportUsage(context);
     context.out << profile::readString(positional[1], positional[2], defaultValue, positional[0], bufferSize)
                 << Qt::endl;
     return kExitSuccess;
 }
 
-int set(CliContext &context)
+int runProfileSet(CliContext &context)
 {
     const QStringList &arguments = context.arguments;
     if (arguments.size() != 4)
-        return reportCliError(context, QStringLiteral("usage: profile set FILE SECTION KEY VALUE"), kExitUsage);
+        return reportUsage(context);
     if (!profile::writeString(arguments[1], arguments[2], arguments[3], arguments[0]))
         return reportCliError(context, QStringLiteral("cannot write %1").arg(arguments[0]), kExitFailure);
     return kExitSuccess;
-}
-
-} // namespace
-
-int runProfileCommand(CliContext &context)
-{
-    const QString verb = context.arguments.value(0);
-    if (!context.arguments.isEmpty())
-        context.arguments.removeFirst();
-    if (verb == u"get")
-        return get(context);
-    if (verb == u"set")
-        return set(context);
-    return reportCliError(context, QStringLiteral("profile takes get or set"), kExitUsage);
 }

@@ -11,14 +11,13 @@
 
 // search ROOT TEXT [--subfolders] [--no-cache]: the matches on standard output, one full path a line, in
 // the walk's order; the count and any folder that could not be read on standard error.
-int runSearchCommand(CliContext &context)
+int runSearch(CliContext &context)
 {
     QStringList arguments = context.arguments;
     const bool subfolders = arguments.removeAll(QStringLiteral("--subfolders")) > 0;
     const bool noCache = arguments.removeAll(QStringLiteral("--no-cache")) > 0;
     if (arguments.size() != 2)
-        return reportCliError(context, QStringLiteral("usage: search ROOT TEXT [--subfolders] [--no-cache]"),
-                              kExitUsage);
+        return reportUsage(context);
     const QString text = arguments[1];
     const bool running = true;
     int found = 0;

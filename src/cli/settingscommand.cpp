@@ -8,9 +8,7 @@
 
 #include <QTextStream>
 
-namespace {
-
-int show(CliContext &context)
+int runSettingsShow(CliContext &context)
 {
     if (context.arguments.isEmpty())
         return reportCliError(context, QStringLiteral("settings show needs at least one drawing"), kExitUsage);
@@ -33,10 +31,10 @@ int show(CliContext &context)
     return status;
 }
 
-int set(CliContext &context)
+int runSettingsSet(CliContext &context)
 {
     if (context.arguments.size() != 3)
-        return reportCliError(context, QStringLiteral("usage: settings set DRAWING KEY VALUE"), kExitUsage);
+        return reportUsage(context);
     const QString &drawing = context.arguments[0];
     const QString &value = context.arguments[2];
     QString key;
@@ -63,18 +61,4 @@ int set(CliContext &context)
     if (!profile::writeStrings(kBlockSettingsSection, writes, path))
         return reportCliError(context, QStringLiteral("cannot write %1").arg(path), kExitFailure);
     return kExitSuccess;
-}
-
-} // namespace
-
-int runSettingsCommand(CliContext &context)
-{
-    const QString verb = context.arguments.value(0);
-    if (!context.arguments.isEmpty())
-        context.arguments.removeFirst();
-    if (verb == u"show")
-        return show(context);
-    if (verb == u"set")
-        return set(context);
-    return reportCliError(context, QStringLiteral("settings takes show or set"), kExitUsage);
 }

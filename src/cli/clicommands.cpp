@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "clicommands.h"
+
+namespace {
+
+// Every subcommand, in the order the help lists them. The help text, the usage a subcommand reports
+// and the dispatch all come from here.
+const CliCommand kCommands[] = {
+    {"settings show", "DRAWING...",
+     "Print the block settings of each drawing without creating anything: a line\n"
+     "\"[DRAWING]\", then the seven keys in file order as \"Key=Value\" lines\n"
+     "(Description, Scale, Explode, Layer, Color, Command, XrefAttach), and an empty\n"
+     "line between drawings. A drawing without a side file shows the defaults.",
+     runSettingsShow},
+    {"settings set", "DRAWING KEY VALUE",
+     "Write one block setting into the drawing's side file, creating the file with\n"
+     "the defaults first when it is missing. KEY is one of the seven keys (any case).\n"
+     "Scale, Explode and XrefAttach take 0 or 1; setting Explode or XrefAttach to 1\n"
+     "writes 0 to the other, as the settings panel does.",
+     runSettingsSet},
+    {"profile get", "FILE SECTION KEY [--default TEXT] [--size N]",
+     "Print a value of a profile (INI) file and a line end, read by the Windows\n"
+     "profile rules: a missing file, section or key gives TEXT (default empty);\n"
+     "the value is cut to N-1 characters (N defaults to 255).",
+     runProfileGet},
+    {"profile set", "FILE SECTION KEY VALUE",
+     "Write a value into a profile file, creating the file and section if needed.", runProfileSet},
+    {"preview", "DRAWING...",
+     "Extract each drawing's preview into a bitmap beside it (Chair.dwg gives\n"
+     "chair.bmp), as the web catalog does. One tab-separated line a drawing:\n"
+     "\"DRAWING true BITMAP\", or \"DRAWING false CODE 0xCODE TEXT\" with the error\n"
+     "code in decimal and hex. Exit status 1 when any drawing failed.",
+     runPreview},
+    {"insert", "DRAWING [--host-version V]",
+     "Have the running host insert the drawing with its block settings (creating\n"
+     "its side file with the defaults when missing), as a double-click does. The\n"
+     "host version comes from AutoCAD.Version beside this program unless given.\n"
+     "Exit status 0 when the host's routine confirmed the insertion; 1 when the\n"
+     "host is not running, has no drawing open, or did not confirm.",
+     runInsert},
+    {"info", "[--host-version V]", "Send the host routine's information command.", runInfo},
+    {"search", "ROOT TEXT [--subfolders] [--no-cache]",
+     "Print the full path of every drawing in ROOT (and, with --subfolders, below\n"
+     "it) whose path or description contains TEXT, letter case aside; \"?\", \"*\",\n"
+     "\"#\" and [lists] are wildcards. One path a line, a folder's own drawings\n"
+     "before its subfolders; the count goes to standard error. Descriptions come\n"
+     "from the library cache where their side files are unchanged (--no-cache,\n"
+     "or Enabled=false in section Cache of the user's Tessarin.ini, reads them all).",
+     runSearch},
+    {"cache warm", "ROOT [--descriptions-only]",
+     "Fill the user's library cache for the tree at ROOT: every side file's\n"
+     "description and every drawing's preview thumbnail, so that the next search\n"
+     "and the next look at a folder need not read them (a login script can run\n"
+     "it). Exit status 1 when a folder could not be read.",
+     runCacheWarm},
+    {"cache clear", "", "Empty the user's library cache: the descriptions and Tessarin's thumbnails.", runCacheClear},
+    {"catalog", "FOLDER [--title TEXT] [--idrop] [--only NAME...]",
+     "Write the folder's web catalog as the Create Web Catalog dialog does: the\n"
+     "page idrop.htm, a bitmap per drawing and, with --idrop, an i-drop package\n"
+     "file per drawing, all in FOLDER. Every drawing is in it unless --only names\n"
+     "some (file names, letter case aside). TEXT is the page title (default: the\n"
+     "folder as given). One line a drawing on standard error; the page's path on\n"
+     "standard output. Exit status 1 when a file could not be written or a named\n"
+     "drawing is not in the folder.",
+     runCatalog},
+    {"password hash", "",
+     "Read a password from standard input and print its stored form (a salted\n"
+     "Argon2id hash; the password in upper case, as the lock compares). Put the\n"
+     "line into Tessarin.ini beside the program, section Installation, key\n"
+     "InitialPassword: it becomes the password file when that file is missing.",
+     runPasswordHash},
+};
+
+constexpr auto kIntro = R"(Usage: tessarin-cli COMMAND [ARGUMENTS]
+
+Library maintenance for Tessarin, for scripts and nightly jobs.
+
+)";
+
+constexpr auto kOutro = R"(
+Options:
+  -h, --help      Show this text.
+  -v, --version   Show the version.
+
+Exit status: 0 on success, 1 when a drawing or file could not be read or written,
+2 for bad usage.
+)";
+
+} // namespace
+
+QString CliCommand::usage() const
+{
+    const QString name = QString::fromLatin1(words);
+    return *arguments ? name + u' ' + QString::fromLatin1(arguments) : name;
+}
+
+QString cliHelpText()
+{
+    QString text = QString::fromLatin1(kIntro) + QStringLiteral("Commands:\n");
+    for (const CliCommand &command : kCommands) {
+        text += QStringLiteral("  ") + command.usage() + u'\n';
+        for (const QString &line : QString::fromLatin1(command.help).split(u'\n'))
+            text += QStringLiteral("      ") + line + u'\n';
+    }
+    return text + QString::fromLatin1(kOutro);
+}
+
+const CliCommand *takeCliCommand(QStringList &arguments, QString &problem)
+{
+    QStringList verbs;
+    for (const CliCommand &command : kCommands) {
+        const QStringList words = QString::fromLatin1(command.words).split(u' ');
+        if (arguments.value(0) != words.first())
+            continue;
+        if (arguments.mid(0, words.size()) == words) {
+            arguments.remove(0, words.size());
+            return &command;
+        }
+        verbs << words.value(1);
+    }
+    problem = verbs.isEmpty()
+        ? QStringLiteral("unknown command \"%1\"; see tessarin-cli --help").arg(arguments.value(0))
+        : QStringLiteral("%1 takes %2").arg(arguments.value(0), verbs.join(QStringLiteral(" or ")));
+    return nullptr;
+}

@@ -3,7 +3,7 @@
 
 #include "ui/controlnames.h"
 
-#include "controls.h"
+#include "settingspanelcontrols.h"
 #include "switchrows.h"
 
 #include <QComboBox>
@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The panel alone in a window, with its controls found by the names it gives them.
-struct Panel
+struct Panel : SettingsPanelControls<Panel>
 {
     QWidget window;
     SettingsPanel *panel = new SettingsPanel(&window);
@@ -36,21 +36,7 @@ struct Panel
             qWarning("the panel's window did not become active");
     }
 
-    template <typename T>
-    T *control(const char *name) const
-    {
-        return controlIn<T>(panel, name);
-    }
-    QGroupBox *frame() const { return control<QGroupBox>(controlname::settingspanel::settingsFrame); }
-    QLabel *layerLabel() const { return control<QLabel>(controlname::settingspanel::layerLabel); }
-    QLineEdit *commandText() const { return control<QLineEdit>(controlname::settingspanel::commandField); }
-    QLineEdit *layerText() const { return control<QLineEdit>(controlname::settingspanel::layerField); }
-    QComboBox *layerColour() const { return control<QComboBox>(controlname::settingspanel::layerColourBox); }
-    QToolButton *xrefSwitch() const { return control<QToolButton>(controlname::settingspanel::xrefSwitch); }
-    QToolButton *explodeSwitch() const { return control<QToolButton>(controlname::settingspanel::explodeSwitch); }
-    QToolButton *dimscaleSwitch() const { return control<QToolButton>(controlname::settingspanel::dimscaleSwitch); }
-    QPlainTextEdit *description() const { return control<QPlainTextEdit>(controlname::settingspanel::descriptionView); }
-    QLineEdit *descriptionEdit() const { return control<QLineEdit>(controlname::settingspanel::descriptionField); }
+    const QObject *panelHolder() const { return panel; }
 };
 
 BlockSettings someSettings()
@@ -125,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(!panel.descriptionEdit()->isVisibleTo(&panel.window));
 
         panel.panel->setLocked(false);
-        QCOMPARE(panel.frame()->title(), u"Block Settings [Unlocked]"_s);
+        QCOMPARE(panel.settingsFrame()->title(), u"Block Settings [Unlocked]"_s);
         QVERIFY(panel.commandText()->isEnabled());
         QVERIFY(!panel.layerText()->isEnabled() && !panel.layerLabel()->isEnabled()); // a command is given
         QVERIFY(panel.descriptionEdit()->isVisibleTo(&panel.window));
@@ -133,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(panel.layerText()->isEnabled() && panel.xrefSwitch()->isEnabled());
 
         panel.panel->setLocked(true);
-        QCOMPARE(panel.frame()->title(), u"Block Settings [Locked]"_s);
+        QCOMPARE(panel.settingsFrame()->title(), u"Block Settings [Locked]"_s);
         QVERIFY(!panel.commandText()->isEnabled() && !panel.dimscaleSwitch()->isEnabled());
     }
 
@@ -158,7 +144,7 @@ private Q_SLOTS:
         panel.panel->setLocked(false);
         QSignalSpy doubleClicked(panel.panel, &SettingsPanel::backgroundDoubleClicked);
         QTest::mouseDClick(panel.layerLabel(), Qt::LeftButton);
-        QTest::mouseDClick(panel.frame(), Qt::LeftButton);
+        QTest::mouseDClick(panel.settingsFrame(), Qt::LeftButton);
         QCOMPARE(doubleClicked.count(), 2);
         QTest::mouseDClick(panel.layerText(), Qt::LeftButton); // selects a word; the window stays
         QCOMPARE(doubleClicked.count(), 2);

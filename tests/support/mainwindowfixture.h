@@ -17,6 +17,7 @@
 #include "ui/drawingpreview.h"
 
 #include "controls.h"
+#include "settingspanelcontrols.h"
 #include "syntheticdrawing.h"
 #include "testdir.h"
 
@@ -66,7 +67,7 @@ public:
 };
 
 // A main window over a library folder of `drawings` drawings named D01.dwg, D02.dwg, ...
-struct Fixture
+struct Fixture : SettingsPanelControls<Fixture>
 {
     TestDir library;
     TestDir temp;
@@ -107,6 +108,7 @@ struct Fixture
     }
 
     FolderHistory &history() const { return *services->folderHistory(); }
+    const QObject *panelHolder() const { return window.get(); }
 
     const DrawingPageModel &pages() const { return window->pages(); }
     // The drawing list position of the selected drawing, -1 for none.
@@ -137,16 +139,6 @@ struct Fixture
     QToolButton *nextPageButton() const { return control<QToolButton>(controlname::mainwindow::nextPageButton); }
     QPushButton *openPageButton() const { return control<QPushButton>(controlname::mainwindow::openPageButton); }
     QLabel *pageCount() const { return control<QLabel>(controlname::mainwindow::pageCount); }
-    QGroupBox *settingsFrame() const { return control<QGroupBox>(controlname::settingspanel::settingsFrame); }
-    QLabel *layerLabel() const { return control<QLabel>(controlname::settingspanel::layerLabel); }
-    QLineEdit *commandText() const { return control<QLineEdit>(controlname::settingspanel::commandField); }
-    QLineEdit *layerText() const { return control<QLineEdit>(controlname::settingspanel::layerField); }
-    QComboBox *layerColour() const { return control<QComboBox>(controlname::settingspanel::layerColourBox); }
-    QToolButton *xrefSwitch() const { return control<QToolButton>(controlname::settingspanel::xrefSwitch); }
-    QToolButton *explodeSwitch() const { return control<QToolButton>(controlname::settingspanel::explodeSwitch); }
-    QToolButton *dimscaleSwitch() const { return control<QToolButton>(controlname::settingspanel::dimscaleSwitch); }
-    QPlainTextEdit *description() const { return control<QPlainTextEdit>(controlname::settingspanel::descriptionView); }
-    QLineEdit *descriptionEdit() const { return control<QLineEdit>(controlname::settingspanel::descriptionField); }
     QToolButton *lockButton() const { return control<QToolButton>(controlname::mainwindow::lockButton); }
     QToolButton *refreshButton() const { return control<QToolButton>(controlname::mainwindow::refreshButton); }
     QToolButton *searchButton() const { return control<QToolButton>(controlname::mainwindow::searchButton); }

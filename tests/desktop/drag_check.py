@@ -12,6 +12,7 @@ needs is missing. Every wait is bounded.
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -24,15 +25,30 @@ def fail(message):
     sys.exit(1)
 
 
-def window(name, timeout=30):
+def wait_for(what, check, timeout=30):
+    """Asks `check` every 0.1 s until it gives something true, and gives that back; fails after
+    `timeout` seconds, naming `what` it waited for."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                               capture_output=True, timeout=10).stdout.split()
-        if found:
-            return found[0].decode()
-        time.sleep(0.2)
-    fail(f"no window titled {name!r}")
+        result = check()
+        if result:
+            return result
+        time.sleep(0.1)
+    fail(f"waited {timeout} s for {what}")
+
+
+def window(name):
+    def found():
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                             capture_output=True, timeout=10).stdout.split()
+        return ids[0].decode() if ids else None
+    return wait_for(f"a window titled {name!r}", found)
+
+
+def window_manager_running():
+    # A window manager announces itself on the root window (EWMH); until then nothing is placed.
+    return re.search(r"window id # 0x[0-9a-f]+", subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                               capture_output=True, text=True, timeout=10).stdout)
 
 
 def geometry(window_id):
@@ -50,7 +66,8 @@ def pointer():
 
 
 def drag(window_id, from_point, to_point):
-    """Press at a point of the window, move in steps as a hand does, release."""
+    """Press at a point of the window, move in steps as a hand does, release. The pauses are the
+    hand's pace, not waits for anything."""
     subprocess.run(["xdotool", "mousemove", "--window", window_id, str(from_point[0]), str(from_point[1])], timeout=10)
     time.sleep(0.2)
     subprocess.run(["xdotool", "mousedown", "1"], timeout=10)
@@ -69,7 +86,7 @@ def journal(path):
 
 
 def main():
-    for tool in ("xdotool", "openbox"):
+    for tool in ("xdotool", "xprop", "openbox"):
         if not shutil.which(tool):
             print(f"SKIP: {tool} is not installed")
             sys.exit(77)
@@ -87,7 +104,7 @@ def main():
 
     processes = [subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
     try:
-        time.sleep(1)
+        wait_for("the window manager", window_manager_running)
         log = work / "journal"
         processes.append(subprocess.Popen([str(bin_dir / "tessarin-hostsim"), "--version", "24", "--journal", str(log)],
                                           env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
@@ -96,17 +113,20 @@ def main():
                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         main_window = window("^Tessarin 2.0 - ")
         subprocess.run(["xdotool", "windowmove", host, "500", "100"], timeout=10)
-        time.sleep(1.5)
+        wait_for("the host window at its new place", lambda: geometry(host)[0] >= 500)
         drawings = sorted(library.glob("*.dwg"), key=lambda p: (p.name.lower(), p.name))
         side_files = {p: p.read_bytes() for p in library.glob("*.DWI")}
         before = len(journal(log))
 
         hx, hy, hw, hh = geometry(host)
         target = (hx + hw // 2, hy + hh // 2)
+        def drops_taken(count):
+            return lambda: len([entry for entry in journal(log)[before:] if entry.get("op") == "drop"]) >= count
+
         drag(main_window, (90, 60), target)          # the first preview
-        time.sleep(1)
+        wait_for("the host to take the first drop", drops_taken(1), timeout=10)
         drag(main_window, (240, 208 + 13 + 6), target)  # the page list's second entry
-        time.sleep(1)
+        wait_for("the host to take the second drop", drops_taken(2), timeout=10)
 
         received = journal(log)[before:]
         drops = [entry["path"] for entry in received if entry.get("op") == "drop"]

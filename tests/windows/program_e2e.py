@@ -179,7 +179,9 @@ def main():
     work.mkdir(parents=True)
     linux_cli = options.linux_bin / "tessarin-cli"
     subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1)
+    # A window manager announces itself on the root window (EWMH); until then nothing is placed.
+    wait_for(lambda: re.search(rb"window id # 0x[0-9a-f]+", run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                               timeout=10).stdout), 20)
 
     # The program as laid out, beside its settings: release 24 and a known initial password.
     program = work / "program"
@@ -204,11 +206,14 @@ def main():
     title = run(["xdotool", "getwindowname", main_window]).stdout.decode().strip()
     check(title == "Tessarin 2.0 - " + windows_path(library).rstrip("\\"), "the caption names the folder",
           title)
-    time.sleep(2)  # the previews arrive from their worker threads
-
-    # --- the first page, as the screen shows it
+    # --- the first page, as the screen shows it once the previews arrived from their worker threads
     shot = work / "first-page.png"
-    screenshot(main_window, shot)
+
+    def previews_shown():
+        screenshot(main_window, shot)
+        return all(colours_in(shot, 4, 8 + 120 * slot, 189, 121) > 8 for slot in range(5))
+
+    wait_for(previews_shown, 20)
     pictures = [colours_in(shot, 4, 8 + 120 * slot, 189, 121) for slot in range(5)]
     check(all(count > 8 for count in pictures), "the five previews show pictures", f"colours: {pictures}")
     rows = [colours_in(shot, 200, 210 + 13 * row, 120, 12) for row in range(5)]
@@ -263,8 +268,8 @@ def main():
         # One letter beyond ASCII: Wine keeps the first keyboard mapping xdotool makes for such letters.
         type_text("Türen")
         at_twips(main_window, 2940 + 1000, 3120 + 600)  # the page list: the field loses the focus
-        time.sleep(1)
         side_file = library / (Path(names[0]).stem + ".DWI")
+        wait_for(lambda: side_file.exists() and b"Layer=T" in side_file.read_bytes(), 10)
         content = side_file.read_bytes() if side_file.exists() else b""
         check("Layer=Türen\r\n".encode("cp1252") in content, "the side file holds the layer, in Windows-1252",
               repr(content))
@@ -292,6 +297,8 @@ def main():
 
     # --- no host: the message, and nothing sent
     host.stop()
+    # The process has ended; the server clears its entry in the running-object table after it, and
+    # nothing outside shows when.
     time.sleep(2)
     before = len(host.lines())
     at_twips(main_window, 60 + 1400, 120 + 1800 + 900, double=True)
@@ -305,7 +312,7 @@ def main():
     # --- a second instance closes the first, which saves its position
     host = TestHost(options.testhost, work / "host2.log")
     run(["xdotool", "windowmove", main_window, "300", "200"], timeout=10)
-    time.sleep(1)
+    wait_for(lambda: geometry(main_window)[0] >= 300, 10)
     x, y = geometry(main_window)[:2]
     position_file = wine_temp_folder() / "TessarinPosition.ini"
     if position_file.exists():
@@ -387,12 +394,16 @@ def compare_command_line_tools(program, linux_cli, library, names, work):
           "tessarin-cli.exe preview reports as the Linux build does")
     # The library cache on Windows: stamps from the listing itself; a search through it finds what one
     # without it finds.
+    described = names[2]
+    check(wine(exe, "settings", "set", windows_path(windows_library / described), "Description",
+               "Garage door panel").returncode == 0, "tessarin-cli.exe settings set writes a description")
     warm = wine(exe, "cache", "warm", windows_path(windows_library))
     check(warm.returncode == 0, "tessarin-cli.exe cache warm fills the cache", warm.stderr.decode(errors="replace"))
-    searches = [wine(exe, "search", windows_path(windows_library), text, "--subfolders", *extra).stdout
-                for text in ("dessin", "example") for extra in ((), ("--no-cache",))]
-    check(searches[0] == searches[1] and searches[2] == searches[3] and searches[2].count(b"\n") >= 1,
-          "a search through the cache finds what one without it finds", repr(searches))
+    # A word only the description holds: the cached description alone decides what is found.
+    searches = {extra: wine(exe, "search", windows_path(windows_library), "garage", "--subfolders", *extra)
+                .stdout.decode(errors="replace").splitlines() for extra in ((), ("--no-cache",))}
+    check(all(len(found) == 1 and found[0].endswith(described) for found in searches.values()),
+          "a search through the cache finds by description what one without it finds", repr(searches))
     check(wine(exe, "cache", "clear").returncode == 0, "tessarin-cli.exe cache clear empties it")
 
     w, l = both(["catalog", windows_path(windows_library), "--title", "Doors", "--idrop"],

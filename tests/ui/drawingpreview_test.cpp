@@ -7,8 +7,10 @@
 #include "syntheticdrawing.h"
 #include "testdir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void namesReadBackAtOnce();
     void emptyAndUnreadableFaces();
     void laterPathWins();
+    void editedDrawingIsReadAgain_data();
     void editedDrawingIsReadAgain();
     void colours();
     void clicksCarryTheIndex();
@@ -114,17 +117,37 @@ void DrawingPreviewTest::laterPathWins()
     QCOMPARE(centreOf(preview).rgb(), QColor(Qt::blue).rgb());
 }
 
+// A drawing saved again is read again, whether its size or only its time tells it changed.
+void DrawingPreviewTest::editedDrawingIsReadAgain_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("another size") << 40 << 21;
+    QTest::newRow("same size, a later time") << 0 << 0;
+}
+
 void DrawingPreviewTest::editedDrawingIsReadAgain()
 {
+    QFETCH(int, width);
+    QFETCH(int, height);
     TestDir dir;
     const QString path = dir.write(u"Door.dwg"_s, drawingOf(Qt::red));
+    const qint64 sizeBefore = QFileInfo(path).size();
+    const QDateTime timeBefore = QFileInfo(path).lastModified();
     PreviewLoader loader;
     DrawingPreview preview(&loader, 0);
     preview.resize(preview.sizeHint());
     preview.setDrawing(path);
     QTRY_COMPARE(preview.previewState(), DrawingPreview::PreviewState::Loaded);
 
-    dir.write(u"Door.dwg"_s, drawingOf(Qt::green, 40, 21)); // another size, so the key changes at once
+    dir.write(u"Door.dwg"_s, width ? drawingOf(Qt::green, width, height) : drawingOf(Qt::green));
+    QCOMPARE(QFileInfo(path).size() == sizeBefore, width == 0);
+    // Only one of the two tells: another size keeps the old time, the same size gets a later one.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QDateTime saved = width ? timeBefore : timeBefore.addSecs(3600);
+    QVERIFY(file.setFileTime(saved, QFileDevice::FileModificationTime));
+    file.close();
     preview.setDrawing(QString());
     preview.setDrawing(path);
     QTRY_COMPARE(preview.previewState(), DrawingPreview::PreviewState::Loaded);

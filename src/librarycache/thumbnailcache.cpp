@@ -22,8 +22,8 @@ namespace {
 
 const QString kFailureFolder = QStringLiteral("fail/tessarin-" TESSARIN_VERSION);
 const QString kSoftware = QStringLiteral("Tessarin " TESSARIN_VERSION);
-// A thumbnail larger than this is no thumbnail; it is not decoded.
-constexpr int kLargestSide = 4096;
+// The failure notes are one pixel; other programs' may be larger, never larger than a thumbnail.
+constexpr int kLargestFailureSide = ThumbnailCache::kLargePixels;
 
 QString sizeFolder(ThumbnailCache::Size size)
 {
@@ -56,10 +56,11 @@ bool isOurs(const QString &thumbnail)
     return reader.text(QStringLiteral("Software")).startsWith(QLatin1String("Tessarin"));
 }
 
-// Thumbnails are a few kilobytes; the cache folder is the user's, but other programs write to it too.
+// Thumbnails are a few kilobytes, and even a 512-pixel one stored without compression stays under
+// 2 MiB; the cache folder is the user's, but other programs write to it too.
 QByteArray readAll(const QString &file)
 {
-    return readSmallFile(file, 16 << 20).bytes;
+    return readSmallFile(file, 2 << 20).bytes;
 }
 
 } // namespace
@@ -99,7 +100,8 @@ QString ThumbnailCache::failurePath(const QString &drawing) const
     return m_root + u'/' + kFailureFolder + u'/' + fileNameOf(drawing);
 }
 
-QImage ThumbnailCache::validThumbnail(const QByteArray &png, const QByteArray &uri, qint64 modifiedSeconds, qint64 size)
+QImage ThumbnailCache::validThumbnail(const QByteArray &png, const QByteArray &uri, qint64 modifiedSeconds, qint64 size,
+                                      int largestSide)
 {
     QBuffer buffer;
     buffer.setData(png);
@@ -108,8 +110,12 @@ QImage ThumbnailCache::validThumbnail(const QByteArray &png, const QByteArray &u
     if (!reader.canRead())
         return {};
     const QSize dimensions = reader.size();
-    if (!dimensions.isValid() || dimensions.width() > kLargestSide || dimensions.height() > kLargestSide)
+    if (!dimensions.isValid() || dimensions.width() > largestSide || dimensions.height() > largestSide)
         return {};
+    // Eight bytes a pixel is the widest form a PNG decodes to (16 bits a channel, with alpha); the
+    // reader counts in whole mebibytes.
+    const qint64 widestBytes = qint64(largestSide) * largestSide * 8;
+    reader.setAllocationLimit(int(widestBytes >> 20) + 1);
     // The keys hold "::", which the reader's own text lookup splits; the decoded image has them whole.
     const QImage image = reader.read();
     bool numeric = false;
@@ -125,10 +131,11 @@ ThumbnailCache::Found ThumbnailCache::find(const QString &drawing, qint64 modifi
                                            Size thumbnailSize) const
 {
     const QByteArray uri = uriOf(drawing);
-    const QImage preview = validThumbnail(readAll(thumbnailPath(drawing, thumbnailSize)), uri, modifiedSeconds, size);
+    const QImage preview = validThumbnail(readAll(thumbnailPath(drawing, thumbnailSize)), uri, modifiedSeconds, size,
+                                          sidePixels(thumbnailSize));
     if (!preview.isNull())
         return {Found::Status::Preview, preview};
-    if (!validThumbnail(readAll(failurePath(drawing)), uri, modifiedSeconds, size).isNull())
+    if (!validThumbnail(readAll(failurePath(drawing)), uri, modifiedSeconds, size, kLargestFailureSide).isNull())
         return {Found::Status::NoPreview, {}};
     return {};
 }
@@ -175,13 +182,13 @@ bool ThumbnailCache::storeFailure(const QString &drawing, qint64 modifiedSeconds
 
 int ThumbnailCache::prune(qint64 limitBytes) const
 {
-    struct DrawingPreview
+    struct CachedThumbnail
     {
         QString path;
         qint64 bytes;
         QDateTime modified;
     };
-    std::vector<DrawingPreview> thumbnails;
+    std::vector<CachedThumbnail> thumbnails;
     qint64 total = 0;
     for (const QString &folder : {sizeFolder(Size::Large), sizeFolder(Size::XLarge), kFailureFolder}) {
         const bool ourFolder = folder == kFailureFolder;
@@ -197,10 +204,10 @@ int ThumbnailCache::prune(qint64 limitBytes) const
     if (total <= limitBytes)
         return 0;
     std::sort(thumbnails.begin(), thumbnails.end(),
-              [](const DrawingPreview &a, const DrawingPreview &b) { return a.modified < b.modified; });
+              [](const CachedThumbnail &a, const CachedThumbnail &b) { return a.modified < b.modified; });
     int removed = 0;
     // Down to nine tenths of the limit, so that the next few previews do not prune again at once.
-    for (const DrawingPreview &thumbnail : thumbnails) {
+    for (const CachedThumbnail &thumbnail : thumbnails) {
         if (total <= limitBytes / 10 * 9)
             break;
         if (QFile::remove(thumbnail.path)) {

@@ -55,7 +55,10 @@ public:
     QString failurePath(const QString &drawing) const;
 
     // Reads a thumbnail file's bytes as the cache does: the image when its attributes match, else null.
-    static QImage validThumbnail(const QByteArray &png, const QByteArray &uri, qint64 modifiedSeconds, qint64 size);
+    // A picture wider or taller than `largestSide` (its folder's size) is refused before it is decoded,
+    // and so is one whose decoded form would need more memory than a picture of that size.
+    static QImage validThumbnail(const QByteArray &png, const QByteArray &uri, qint64 modifiedSeconds, qint64 size,
+                                 int largestSide);
 
 private:
     bool write(const QString &file, QImage image, const QString &drawing, qint64 modifiedSeconds, qint64 size) const;

@@ -8,6 +8,7 @@
 #include "testdir.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTest>
@@ -130,6 +131,37 @@ private Q_SLOTS:
         // Loading the preview makes it again from the drawing.
         QCOMPARE(PreviewLoader::load(door, fileStamp(door), &fixture.cache, kLarge).size(), QSize(30, 20));
         QCOMPARE(fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), kLarge).status, Status::Preview);
+    }
+
+    // A thumbnail that names the drawing rightly but is larger than its folder's size is not decoded;
+    // one of the folder's size is taken.
+    void aThumbnailLargerThanItsFolderIsRefused_data()
+    {
+        QTest::addColumn<ThumbnailCache::Size>("folder");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("large, 256 wide") << kLarge << 256 << true;
+        QTest::newRow("large, 257 wide") << kLarge << 257 << false;
+        QTest::newRow("x-large, 512 wide") << ThumbnailCache::Size::XLarge << 512 << true;
+        QTest::newRow("x-large, 513 wide") << ThumbnailCache::Size::XLarge << 513 << false;
+    }
+    void aThumbnailLargerThanItsFolderIsRefused()
+    {
+        QFETCH(ThumbnailCache::Size, folder);
+        QFETCH(int, width);
+        QFETCH(bool, taken);
+        Fixture fixture;
+        const QString door = fixture.drawing(u"Door.dwg"_s, SyntheticDrawing::withImage(makePng(30, 20), 6).bytes());
+        QImage image = picture(width, 10);
+        image.setText(u"Thumb::URI"_s, QString::fromLatin1(ThumbnailCache::uriOf(door)));
+        image.setText(u"Thumb::MTime"_s, QString::number(Fixture::seconds(door)));
+        const QString file = fixture.cache.thumbnailPath(door, folder);
+        QDir().mkpath(QFileInfo(file).path());
+        QVERIFY(image.save(file, "PNG"));
+        const ThumbnailCache::Found found
+            = fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), folder);
+        QCOMPARE(found.status, taken ? Status::Preview : Status::Missing);
+        QCOMPARE(found.image.width(), taken ? width : 0);
     }
 
     void aDrawingWithoutPreviewIsNotReadAgain()

@@ -21,6 +21,7 @@
 #include "settings/blocksettings.h"
 #include "settings/settingslock.h"
 #include "settings/settingspanel.h"
+#include "settings/settingsrules.h"
 #include "ui/controlnames.h"
 #include "ui/controlplacement.h"
 #include "ui/desktopservices.h"
@@ -158,11 +159,7 @@ void MainWindow::connectPage()
         m_settingsPanel->setSettings(m_context.blockSettings->value());
         m_pageView->focusList();
     });
-    connect(m_settingsPanel, &SettingsPanel::editFinished, this, [this] {
-        const QString drawing = m_pages.selectedDrawing();
-        if (!drawing.isEmpty())
-            writeBlockSettings(drawing, m_settingsPanel->settings());
-    });
+    connect(m_settingsPanel, &SettingsPanel::editFinished, this, &MainWindow::saveEditedSettings);
     connect(m_pageView, &DrawingPageView::insertRequested, m_context.hostActions, &HostActions::insertDrawing);
     connect(m_actions->insert, &QAction::triggered, this, [this] {
         if (!m_pages.selectedDrawing().isEmpty())
@@ -302,6 +299,26 @@ void MainWindow::openMakerPage()
 {
     toggleRollUp();
     m_context.desktop->open(QUrl(kMakerPage.toString()));
+}
+
+void MainWindow::saveEditedSettings()
+{
+    const QString drawing = m_pages.selectedDrawing();
+    if (drawing.isEmpty())
+        return;
+    const BlockSettings edited = m_settingsPanel->settings();
+    for (const auto &[key, value] : blockSettingsKeyValues(edited)) {
+        if (const std::optional<QString> refused = settingsrules::refusal(key, value)) {
+            // Nothing is written, and the panel shows again what the file holds. The message waits for
+            // the change of focus that ended the edit to finish.
+            m_context.blockSettings->load(drawing);
+            m_settingsPanel->setSettings(m_context.blockSettings->value());
+            QMetaObject::invokeMethod(
+                this, [this, text = *refused] { messageboxes::problem(this, text)->exec(); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    writeBlockSettings(drawing, edited);
 }
 
 bool MainWindow::isLocked() const

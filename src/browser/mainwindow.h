@@ -86,6 +86,8 @@ private:
     void connectToolbar();
     void connectHostActions();
     void toggleRollUp();
+    // Writes the panel to the selected drawing's side file, unless a value could not go there.
+    void saveEditedSettings();
 
     void chooseDrive(const QString &drive);
     void openClickedFolder(int row);

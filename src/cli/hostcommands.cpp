@@ -30,9 +30,10 @@ std::optional<double> takeHostVersion(CliContext &context, int *status)
         context.arguments.remove(option, std::min<qsizetype>(2, context.arguments.size() - option));
         bool ok = false;
         const double version = QLocale::c().toDouble(text, &ok);
-        if (ok)
+        if (ok && version > 0)
             return version;
-        *status = reportCliError(context, QStringLiteral("--host-version takes a number, such as 24"), kExitUsage);
+        *status
+            = reportCliError(context, QStringLiteral("--host-version takes a positive number, such as 24"), kExitUsage);
         return std::nullopt;
     }
     const QString versionFile = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kVersionFileName));

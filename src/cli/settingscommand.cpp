@@ -47,6 +47,10 @@ int runSettingsSet(CliContext &context)
     const std::optional<settingsrules::Switch> switchSet = settingsrules::switchOf(key);
     if (switchSet && value != u"0" && value != u"1")
         return reportCliError(context, QStringLiteral("%1 takes 0 or 1").arg(key), kExitUsage);
+    if (const std::optional<QString> refused = settingsrules::refusal(key, value))
+        return reportCliError(context, *refused, kExitUsage);
+    if (!drawing.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+        return reportCliError(context, QStringLiteral("%1 is not a drawing (.dwg)").arg(drawing), kExitUsage);
     if (!files::fileExists(drawing))
         return reportCliError(context, QStringLiteral("no such drawing: %1").arg(drawing), kExitFailure);
 

@@ -25,17 +25,6 @@ QRect windowTwips(int left, int top, int width, int height)
     return twipsRect(left - SettingsPanel::kLeftTwips, top - SettingsPanel::kTopTwips, width, height);
 }
 
-// The colour entries of the layer colour box: AutoCAD's colour numbers, the first nine with their names.
-QStringList colourEntries()
-{
-    QStringList entries = {QStringLiteral("1 Red"),   QStringLiteral("2 Yellow"),    QStringLiteral("3 Green"),
-                           QStringLiteral("4 Cyan"),  QStringLiteral("5 Blue"),      QStringLiteral("6 Magenta"),
-                           QStringLiteral("7 White"), QStringLiteral("8 Dark Grey"), QStringLiteral("9 Light Grey")};
-    for (int number = 10; number <= 255; ++number)
-        entries << QString::number(number);
-    return entries;
-}
-
 } // namespace
 
 SettingsPanel::SettingsPanel(QWidget *parent)
@@ -72,7 +61,7 @@ void SettingsPanel::buildControls()
     m_layerColour
         = place(new QComboBox(this), controlname::settingspanel::layerColourBox, windowTwips(4245, 5640, 1400, 315));
     m_layerColour->setEditable(true);
-    m_layerColour->addItems(colourEntries());
+    m_layerColour->addItems(settingsrules::colourEntries());
     m_xrefSwitch = placePictureButton(this, controlname::settingspanel::xrefSwitch, windowTwips(4245, 6015, 400, 400),
                                       toolpictures::Picture::Xref, QStringLiteral("Xref Drawing"), true);
     m_explodeSwitch

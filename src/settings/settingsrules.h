@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -57,5 +58,14 @@ inline bool insertionOptionsApply(const QString &command)
 {
     return command.isEmpty();
 }
+
+// The colour entries the panel offers: AutoCAD's colour numbers, the first nine with their names.
+QStringList colourEntries();
+
+// Why `value` cannot go under `key` (one of the side file's keys, in its own spelling), in words for the
+// drafter; nothing when it can. A side file holds Windows-1252 text only, and AutoCAD refuses a layer
+// name with any of < > / \ " : ; ? * | = , ` or longer than 255 characters. A colour is any text:
+// typed text that names no colour number leaves the layer its own colour.
+std::optional<QString> refusal(QStringView key, const QString &value);
 
 } // namespace settingsrules

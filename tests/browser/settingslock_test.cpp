@@ -114,6 +114,8 @@ private Q_SLOTS:
     void bothSwitchesInAFileFillWithExplodeOnly();
     void leavingAFieldSavesToTheDrawingThePanelShows();
     void descriptionEditHandsItsTextOver();
+    void refusedValuesAreNotWritten_data();
+    void refusedValuesAreNotWritten();
     void noSelectionWritesNothing();
     void unlockedDoubleClickRenames();
     void unlockedEnterDoesNothing();
@@ -318,6 +320,49 @@ void SettingsLockTest::descriptionEditHandsItsTextOver()
     QCOMPARE(readDescription(fixture.library.path(u"D02.dwg"_s)), u"Front door, glazed"_s);
     fixture.lockButton()->click();
     QCOMPARE(fixture.description()->toPlainText(), u"Front door, glazed"_s);
+}
+
+void SettingsLockTest::refusedValuesAreNotWritten_data()
+{
+    QTest::addColumn<bool>("inLayer"); // else in the description
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a layer AutoCAD refuses") << true << u"A/B"_s << u"AutoCAD does not allow \"/\" in a layer name."_s;
+    QTest::newRow("a layer the file cannot hold")
+        << true << u"Стул"_s
+        << u"The drawing's settings file cannot hold \"С\", \"т\", \"у\", \"л\": it is written in Windows-1252."_s;
+    QTest::newRow("a description the file cannot hold")
+        << false << u"椅子"_s
+        << u"The drawing's settings file cannot hold \"椅\", \"子\": it is written in Windows-1252."_s;
+}
+
+// A value the side file or AutoCAD cannot take is refused with the reason as the field is left: nothing
+// is written, and the panel shows again what the file holds.
+void SettingsLockTest::refusedValuesAreNotWritten()
+{
+    QFETCH(bool, inLayer);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Fixture fixture(2);
+    fixture.library.write(u"D01.DWI"_s, "[Block Settings]\r\nDescription=Door\r\nLayer=A-DOOR\r\n");
+    const QByteArray before = fixture.library.read(u"D01.DWI"_s);
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    fixture.pageList()->setCurrentRow(0);
+    QLineEdit *field = inLayer ? fixture.layerText() : fixture.descriptionEdit();
+    field->setFocus();
+    field->selectAll();
+    field->insert(typed); // as typed; QTest types ASCII only
+    // The message comes once the change of focus is over: the events after it bring it.
+    QCOMPARE(acceptNextMessage([&] {
+                 fixture.lockButton()->setFocus();
+                 QCoreApplication::processEvents();
+             }),
+             message);
+    QCOMPARE(fixture.library.read(u"D01.DWI"_s), before);
+    QCOMPARE(fixture.layerText()->text(), u"A-DOOR"_s);
+    QCOMPARE(fixture.description()->toPlainText(), u"Door"_s);
 }
 
 void SettingsLockTest::noSelectionWritesNothing()

@@ -174,6 +174,16 @@ private Q_SLOTS:
                                      << u"unknown key"_s;
         QTest::newRow("switch out of range")
             << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Scale"_s, u"2"_s} << 2 << u"Scale takes 0 or 1"_s;
+        QTest::newRow("a layer AutoCAD refuses")
+            << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Layer"_s, u"A/B"_s} << 2
+            << u"AutoCAD does not allow \"/\" in a layer name."_s;
+        QTest::newRow("text the side file cannot hold")
+            << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Description"_s, u"Стул"_s} << 2
+            << u"cannot hold \"С\", \"т\", \"у\", \"л\""_s;
+        QTest::newRow("not a drawing") << QStringList{u"settings"_s, u"set"_s, u"notes.txt"_s, u"Layer"_s, u"A"_s} << 2
+                                       << u"notes.txt is not a drawing (.dwg)"_s;
+        QTest::newRow("a negative host version")
+            << QStringList{u"info"_s, u"--host-version"_s, u"-3"_s} << 2 << u"--host-version takes a positive number"_s;
         QTest::newRow("profile get without key")
             << QStringList{u"profile"_s, u"get"_s, u"f.ini"_s, u"S"_s} << 2 << u"usage: profile get"_s;
         QTest::newRow("bad size") << QStringList{u"profile"_s, u"get"_s,    u"f.ini"_s, u"S"_s,

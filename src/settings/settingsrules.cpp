@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settingsrules.h"
+
+#include "formats/windows1252.h"
+
+namespace settingsrules {
+
+namespace {
+
+constexpr QStringView kLayerForbidden = u"<>/\\\":;?*|=,`";
+constexpr int kLayerNameLimit = 255;
+
+// Each character once, in the order of the text, quoted: "С", "т".
+QString listed(const QStringList &characters)
+{
+    QStringList quoted;
+    for (const QString &character : characters) {
+        const QString item = u'"' + character + u'"';
+        if (!quoted.contains(item))
+            quoted << item;
+    }
+    return quoted.join(QStringLiteral(", "));
+}
+
+// The text's characters one by one, a character beyond the 16-bit range as its two halves together.
+QStringList charactersOf(const QString &text)
+{
+    QStringList characters;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length
+            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        characters << text.mid(i, length);
+        i += length - 1;
+    }
+    return characters;
+}
+
+std::optional<QString> layerRefusal(const QString &layer)
+{
+    QStringList forbidden;
+    for (const QString &character : charactersOf(layer)) {
+        if (kLayerForbidden.contains(character))
+            forbidden << character;
+    }
+    if (!forbidden.isEmpty())
+        return QStringLiteral("AutoCAD does not allow %1 in a layer name.").arg(listed(forbidden));
+    if (layer.size() > kLayerNameLimit)
+        return QStringLiteral("A layer name holds at most %1 characters; this one has %2.")
+            .arg(kLayerNameLimit)
+            .arg(layer.size());
+    return std::nullopt;
+}
+
+} // namespace
+
+QStringList colourEntries()
+{
+    QStringList entries = {QStringLiteral("1 Red"),   QStringLiteral("2 Yellow"),    QStringLiteral("3 Green"),
+                           QStringLiteral("4 Cyan"),  QStringLiteral("5 Blue"),      QStringLiteral("6 Magenta"),
+                           QStringLiteral("7 White"), QStringLiteral("8 Dark Grey"), QStringLiteral("9 Light Grey")};
+    for (int number = 10; number <= 255; ++number)
+        entries << QString::number(number);
+    return entries;
+}
+
+std::optional<QString> refusal(QStringView key, const QString &value)
+{
+    QStringList unwritable;
+    for (const QString &character : charactersOf(value)) {
+        if (character != u"?" && windows1252::encode(character) == "?")
+            unwritable << character;
+    }
+    if (!unwritable.isEmpty())
+        return QStringLiteral("The drawing's settings file cannot hold %1: it is written in Windows-1252.")
+            .arg(listed(unwritable));
+    if (key == u"Layer")
+        return layerRefusal(value);
+    return std::nullopt;
+}
+
+} // namespace settingsrules

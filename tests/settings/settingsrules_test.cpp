@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/settingsrules.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class SettingsRulesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // What AutoCAD and the side file would refuse is refused with the reason; the rest passes.
+    void refusal_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("refused"); // empty: taken
+        QTest::newRow("a plain layer") << u"Layer"_s << u"A-DOOR-Ü"_s << QString();
+        QTest::newRow("no layer") << u"Layer"_s << QString() << QString();
+        QTest::newRow("a slash in a layer")
+            << u"Layer"_s << u"A/B"_s << u"AutoCAD does not allow \"/\" in a layer name."_s;
+        QTest::newRow("several, each once")
+            << u"Layer"_s << u"a<b>c<d`"_s << u"AutoCAD does not allow \"<\", \">\", \"`\" in a layer name."_s;
+        QTest::newRow("a layer of 255") << u"Layer"_s << QString(255, u'L') << QString();
+        QTest::newRow("a layer of 256") << u"Layer"_s << QString(256, u'L')
+                                        << u"A layer name holds at most 255 characters; this one has 256."_s;
+        QTest::newRow("a colour entry") << u"Color"_s << u"7 White"_s << QString();
+        QTest::newRow("an entry in another case") << u"Color"_s << u"8 dark grey"_s << QString();
+        QTest::newRow("a colour number") << u"Color"_s << u"42"_s << QString();
+        QTest::newRow("a low colour number") << u"Color"_s << u"3"_s << QString();
+        QTest::newRow("no colour") << u"Color"_s << QString() << QString();
+        QTest::newRow("a colour typed by hand") << u"Color"_s << u"Burnt Umber"_s << QString();
+        QTest::newRow("a slash in a description") << u"Description"_s << u"Door 1/2"_s << QString();
+        QTest::newRow("a question mark") << u"Description"_s << u"Door?"_s << QString();
+        QTest::newRow("Cyrillic") << u"Description"_s << u"Стул"_s
+                                  << u"The drawing's settings file cannot hold \"С\", \"т\", \"у\", \"л\": it is "
+                                     u"written in Windows-1252."_s;
+        QTest::newRow("CJK in a layer") << u"Layer"_s << u"椅子"_s
+                                        << u"The drawing's settings file cannot hold \"椅\", \"子\": it is written in "
+                                           u"Windows-1252."_s;
+        QTest::newRow("Greek in a command") << u"Command"_s << u"(ω)"_s
+                                            << u"The drawing's settings file cannot hold \"ω\": it is written in "
+                                               u"Windows-1252."_s;
+        QTest::newRow("beyond 16 bits") << u"Description"_s << u"Door 🚪"_s
+                                        << u"The drawing's settings file cannot hold \"🚪\": it is written in "
+                                           u"Windows-1252."_s;
+        QTest::newRow("the euro sign") << u"Description"_s << u"Door, 120 €"_s << QString();
+    }
+    void refusal()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, refused);
+        QCOMPARE(settingsrules::refusal(key, value).value_or(QString()), refused);
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsRulesTest)
+#include "settingsrules_test.moc"

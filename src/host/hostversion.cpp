@@ -20,7 +20,7 @@ HostVersionRead readHostVersionFile(const QString &filePath)
     const QByteArray firstLine = file.readLine(4096);
     bool ok = false;
     const double version = QLocale::c().toDouble(QString::fromLatin1(firstLine).trimmed(), &ok);
-    if (!ok || !std::isfinite(version)) {
+    if (!ok || !std::isfinite(version) || version <= 0) {
         result.error = HostVersionRead::Error::NotANumber;
         result.errorText
             = QStringLiteral("The first line of %1 must be the AutoCAD release number, for example 24.").arg(filePath);

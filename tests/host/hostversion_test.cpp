@@ -40,6 +40,8 @@ private Q_SLOTS:
         QTest::newRow("words") << QByteArray("AutoCAD 2021\n");
         QTest::newRow("number then words") << QByteArray("24 please\n");
         QTest::newRow("infinity") << QByteArray("inf\n");
+        QTest::newRow("negative") << QByteArray("-24\n");
+        QTest::newRow("zero") << QByteArray("0\n");
     }
     void badFirstLinesAreErrorsNamingTheFile()
     {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawingpagemodel.h"
 
+#include <algorithm>
+
 DrawingPageModel::DrawingPageModel(QObject *parent)
     : QObject(parent)
 { }
@@ -86,6 +88,28 @@ void DrawingPageModel::selectFirst()
 void DrawingPageModel::selectLast()
 {
     selectPosition(drawingCount() - 1);
+}
+
+void DrawingPageModel::turnPageWithSelection(int direction)
+{
+    const bool turns = direction > 0 ? m_page.nextEnabled : m_page.previousEnabled;
+    if (!turns) {
+        selectPosition(direction > 0 ? std::min(m_firstPosition + kSlots, drawingCount()) - 1 : m_firstPosition);
+        return;
+    }
+    const int slot = std::max(m_selectedSlot, 0);
+    selectPosition(std::min(m_firstPosition + direction * kSlots + slot, drawingCount() - 1));
+}
+
+bool DrawingPageModel::selectNameStartingWith(const QString &prefix)
+{
+    for (int position = 0; position < drawingCount(); ++position) {
+        if (m_files.name(position).startsWith(prefix, Qt::CaseInsensitive)) {
+            selectPosition(position);
+            return true;
+        }
+    }
+    return false;
 }
 
 void DrawingPageModel::selectPosition(int position)

@@ -44,6 +44,12 @@ public:
     // The folder's first or last drawing, on its page.
     void selectFirst();
     void selectLast();
+    // Page Down and Page Up: the next or previous page with the selection in the same slot (or on the
+    // page's last drawing, when it has fewer); on the last or first page, its last or first drawing.
+    void turnPageWithSelection(int direction);
+    // Type-ahead: the folder's first drawing whose name begins with `prefix`, letter case aside; false,
+    // and nothing happens, when none does.
+    bool selectNameStartingWith(const QString &prefix);
 
     const QString &folder() const { return m_files.path(); }
     int drawingCount() const { return int(m_files.count()); }

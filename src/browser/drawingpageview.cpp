@@ -8,6 +8,7 @@
 #include "ui/drawingpreview.h"
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QLabel>
@@ -163,10 +164,16 @@ bool DrawingPageView::listKeyPressed(const QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_PageDown:
-        m_model.nextPage();
+        m_model.turnPageWithSelection(1);
         return true;
     case Qt::Key_PageUp:
-        m_model.previousPage();
+        m_model.turnPageWithSelection(-1);
+        return true;
+    case Qt::Key_Home:
+        m_model.selectFirst();
+        return true;
+    case Qt::Key_End:
+        m_model.selectLast();
         return true;
     case Qt::Key_Down:
         m_model.moveSelection(1);
@@ -174,15 +181,24 @@ bool DrawingPageView::listKeyPressed(const QKeyEvent *event)
     case Qt::Key_Up:
         m_model.moveSelection(-1);
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // As a double-click inserts, while the settings are locked; unlocked, Enter renames nothing.
-        if (m_locked && !m_model.selectedDrawing().isEmpty())
-            Q_EMIT insertRequested(m_model.selectedDrawing());
-        return true;
     default:
-        return false;
+        // Enter is the insert action's key, which works while the settings are locked.
+        return typeAhead(event);
     }
+}
+
+bool DrawingPageView::typeAhead(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || !text.front().isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // Letters typed in quick succession make one name's beginning, as in a file manager.
+    if (!m_typedSince.isValid() || m_typedSince.hasExpired(QApplication::keyboardInputInterval()))
+        m_typed.clear();
+    m_typed += text;
+    m_typedSince.start();
+    m_model.selectNameStartingWith(m_typed);
+    return true;
 }
 
 void DrawingPageView::listDoubleClicked(int row)

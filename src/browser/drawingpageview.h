@@ -3,6 +3,7 @@
 
 #include "browser/drawingpagemodel.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <array>
@@ -50,6 +51,8 @@ private:
     void clearListSelection();
     void setPreviewColours(int highlightedSlot);
     bool listKeyPressed(const QKeyEvent *event);
+    // Printable keys select the folder's first drawing whose name begins with what was typed.
+    bool typeAhead(const QKeyEvent *event);
     void listDoubleClicked(int row);
     void previewDoubleClicked(int slot);
     void openPage();
@@ -66,4 +69,6 @@ private:
     QPushButton *m_openPageButton = nullptr; // "Open : 1 - 5 of 12", while unlocked
     QToolButton *m_nextPageButton = nullptr;
     QLabel *m_pageCount = nullptr; // "1 - 5 of 12", under the open button
+    QString m_typed;
+    QElapsedTimer m_typedSince;
 };

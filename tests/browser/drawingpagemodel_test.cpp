@@ -134,8 +134,8 @@ private Q_SLOTS:
         QCOMPARE(library.model.selectedDrawing(), library.dir.path(selected));
     }
 
-    // Where the arrow keys and Home/End take the selection, from drawing `from` (a list position, -1
-    // for none) in a folder of 12; the page follows.
+    // Where the arrow keys, Home/End, Page Down/Up and type-ahead take the selection, from drawing
+    // `from` (a list position, -1 for none) in a folder of 12; the page follows.
     void selectionMoves_data()
     {
         QTest::addColumn<int>("from");
@@ -153,6 +153,14 @@ private Q_SLOTS:
         QTest::newRow("first, from a later page") << 7 << u"first"_s << u"D01.dwg"_s << 0;
         QTest::newRow("last, from the first page") << 2 << u"last"_s << u"D12.dwg"_s << 10;
         QTest::newRow("last, nothing selected") << -1 << u"last"_s << u"D12.dwg"_s << 10;
+        QTest::newRow("page down keeps the slot") << 2 << u"page down"_s << u"D08.dwg"_s << 5;
+        QTest::newRow("page down onto a short page") << 8 << u"page down"_s << u"D12.dwg"_s << 10;
+        QTest::newRow("page down on the last page") << 10 << u"page down"_s << u"D12.dwg"_s << 10;
+        QTest::newRow("page down, nothing selected") << -1 << u"page down"_s << u"D06.dwg"_s << 5;
+        QTest::newRow("page up keeps the slot") << 11 << u"page up"_s << u"D07.dwg"_s << 5;
+        QTest::newRow("page up on the first page") << 3 << u"page up"_s << u"D01.dwg"_s << 0;
+        QTest::newRow("typed, on another page") << 0 << u"type d1"_s << u"D10.dwg"_s << 5;
+        QTest::newRow("typed, matching nothing") << 6 << u"type x"_s << u"D07.dwg"_s << 5;
     }
     void selectionMoves()
     {
@@ -171,8 +179,14 @@ private Q_SLOTS:
             library.model.moveSelection(-1);
         else if (move == u"first"_s)
             library.model.selectFirst();
-        else
+        else if (move == u"last"_s)
             library.model.selectLast();
+        else if (move == u"page down"_s)
+            library.model.turnPageWithSelection(1);
+        else if (move == u"page up"_s)
+            library.model.turnPageWithSelection(-1);
+        else
+            library.model.selectNameStartingWith(move.mid(5));
         QCOMPARE(QFileInfo(library.model.selectedDrawing()).fileName(), selected);
         QCOMPARE(library.model.firstPosition(), firstPosition);
     }
@@ -183,6 +197,8 @@ private Q_SLOTS:
         library.model.moveSelection(1);
         library.model.selectFirst();
         library.model.selectLast();
+        library.model.turnPageWithSelection(1);
+        QVERIFY(!library.model.selectNameStartingWith(u"D"_s));
         QVERIFY(library.log.isEmpty());
         QCOMPARE(library.model.selectedSlot(), -1);
     }

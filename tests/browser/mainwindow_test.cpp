@@ -341,18 +341,37 @@ void MainWindowTest::theKeyboardsOtherKeys()
     fixture.window->show();
     QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
     QListWidget *pageList = fixture.pageList();
+    // Page Down and Page Up carry the selection to the same place on the new page, as a file manager
+    // does; on the first or last page they go to its first or last drawing.
     QTest::keyClick(pageList, Qt::Key_PageDown);
     QCOMPARE(fixture.countCaption(), u"6 - 10 of 12"_s);
-    QTest::keyClick(pageList, Qt::Key_Up); // nothing selected after a page flip: the first
     QCOMPARE(fixture.selectedPosition(), 5);
     QTest::keyClick(pageList, Qt::Key_Up); // before the page: the previous page's last
     QCOMPARE(fixture.selectedPosition(), 4);
+    QTest::keyClick(pageList, Qt::Key_PageDown);
+    QCOMPARE(fixture.selectedPosition(), 9);
+    QTest::keyClick(pageList, Qt::Key_PageDown); // onto the short last page
+    QCOMPARE(fixture.selectedPosition(), 11);
+    QTest::keyClick(pageList, Qt::Key_PageUp);
+    QCOMPARE(fixture.selectedPosition(), 6);
+    QTest::keyClick(pageList, Qt::Key_PageUp);
     QTest::keyClick(pageList, Qt::Key_PageUp); // on the first page already
     QCOMPARE(fixture.countCaption(), u"1 - 5 of 12"_s);
+    QCOMPARE(fixture.selectedPosition(), 0);
+    QTest::keyClick(pageList, Qt::Key_End);
+    QCOMPARE(fixture.selectedPosition(), 11);
+    QCOMPARE(fixture.countCaption(), u"11 - 12 of 12"_s);
+    QTest::keyClick(pageList, Qt::Key_Home);
+    QCOMPARE(fixture.selectedPosition(), 0);
+    QTest::keyClicks(pageList, u"d1"_s); // type-ahead across the folder, not only the page
+    QCOMPARE(fixture.selectedPosition(), 9);
+    QCOMPARE(fixture.countCaption(), u"6 - 10 of 12"_s);
+    QTest::keyClick(pageList, Qt::Key_Home);
+    QTest::keyClick(pageList, Qt::Key_Down);
     fixture.library.write(u"A00.dwg"_s);
     QTest::keyClick(pageList, Qt::Key_F5);
     QCOMPARE(fixture.countCaption(), u"1 - 5 of 13"_s);
-    QCOMPARE(fixture.pages().selectedSlot(), 4); // selected again, as the refresh button does
+    QCOMPARE(fixture.pages().selectedSlot(), 1); // selected again, as the refresh button does
     QTest::keyClick(pageList, Qt::Key_Escape);
     QVERIFY(fixture.window->isRolledUp());
     QTest::keyClick(fixture.window.get(), Qt::Key_Escape);

@@ -189,6 +189,7 @@ void MainWindow::connectToolbar()
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
     connect(m_actions->information, &QAction::triggered, m_context.hostActions, &HostActions::showInformation);
     connect(m_actions->rollUp, &QAction::toggled, this, &MainWindow::setRolledUp);
+    connect(m_actions->escape, &QAction::triggered, this, &MainWindow::escapePressed);
     connect(m_rollUpBar, &QPushButton::clicked, this, &MainWindow::toggleRollUp);
     connect(m_restoreBar, &QPushButton::clicked, this, &MainWindow::toggleRollUp);
     connect(m_settingsPanel, &SettingsPanel::backgroundDoubleClicked, this, &MainWindow::toggleRollUp);
@@ -324,6 +325,17 @@ void MainWindow::saveEditedSettings()
 bool MainWindow::isLocked() const
 {
     return m_lock->isLocked();
+}
+
+void MainWindow::escapePressed()
+{
+    // An open drop-down takes Escape itself; in a field being edited, Escape leaves it (which saves
+    // it) rather than rolling the window up or down.
+    if (m_settingsPanel->editing()) {
+        m_pageView->focusList();
+        return;
+    }
+    toggleRollUp();
 }
 
 void MainWindow::toggleRollUp()

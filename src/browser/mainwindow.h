@@ -86,6 +86,7 @@ private:
     void connectToolbar();
     void connectHostActions();
     void toggleRollUp();
+    void escapePressed();
     // Writes the panel to the selected drawing's side file, unless a value could not go there.
     void saveEditedSettings();
 

@@ -36,6 +36,7 @@ WindowActions::WindowActions(QWidget *window)
     , search(
           makePictureAction(window, controlname::mainwindow::searchAction, QStringLiteral("Search"), Picture::Search))
     , rollUp(makeAction(window, controlname::mainwindow::rollUpAction, QStringLiteral("Roll Up")))
+    , escape(makeAction(window, controlname::mainwindow::escapeAction, QStringLiteral("Escape")))
     , lock(makePictureAction(window, controlname::mainwindow::lockAction, QStringLiteral("Lock/Unlock Block Settings"),
                              Picture::Locked))
     , help(makePictureAction(window, controlname::mainwindow::helpAction, QStringLiteral("Help"), Picture::Help))
@@ -45,12 +46,12 @@ WindowActions::WindowActions(QWidget *window)
 {
     refresh->setShortcut(Qt::Key_F5);
     search->setShortcut(QKeySequence::Find);
-    rollUp->setShortcut(Qt::Key_Escape);
     rollUp->setCheckable(true);
+    escape->setShortcut(Qt::Key_Escape);
     lock->setCheckable(true);
     insert->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
     insert->setShortcutContext(Qt::WidgetShortcut);
-    window->addActions({refresh, search, rollUp});
+    window->addActions({refresh, search, escape});
 }
 
 void WindowActions::showLocked(bool locked)

@@ -20,7 +20,9 @@ public:
     QAction *const refresh;
     QAction *const search;
     QAction *const rollUp; // checked while rolled up
-    QAction *const lock;   // checked while unlocked, as the lock button stays pressed
+    // Escape: leaves a field being edited, else rolls the window up or down.
+    QAction *const escape;
+    QAction *const lock; // checked while unlocked, as the lock button stays pressed
     QAction *const help;
     QAction *const information;
     // Enter on the page list, while locked.

@@ -38,6 +38,7 @@ inline constexpr char removeFavouriteMenu[] = "removeFavouriteMenu";
 inline constexpr char refreshAction[] = "refreshAction";
 inline constexpr char searchAction[] = "searchAction";
 inline constexpr char rollUpAction[] = "rollUpAction";
+inline constexpr char escapeAction[] = "escapeAction";
 inline constexpr char lockAction[] = "lockAction";
 inline constexpr char helpAction[] = "helpAction";
 inline constexpr char informationAction[] = "informationAction";

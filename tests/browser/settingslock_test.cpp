@@ -114,6 +114,7 @@ private Q_SLOTS:
     void bothSwitchesInAFileFillWithExplodeOnly();
     void leavingAFieldSavesToTheDrawingThePanelShows();
     void descriptionEditHandsItsTextOver();
+    void escapeLeavesAFieldOrADropDownFirst();
     void refusedValuesAreNotWritten_data();
     void refusedValuesAreNotWritten();
     void noSelectionWritesNothing();
@@ -320,6 +321,36 @@ void SettingsLockTest::descriptionEditHandsItsTextOver()
     QCOMPARE(readDescription(fixture.library.path(u"D02.dwg"_s)), u"Front door, glazed"_s);
     fixture.lockButton()->click();
     QCOMPARE(fixture.description()->toPlainText(), u"Front door, glazed"_s);
+}
+
+// Escape does one thing at a time: it closes an open drop-down, else leaves the field being edited
+// (which saves it), and rolls the window up only when nothing else takes it.
+void SettingsLockTest::escapeLeavesAFieldOrADropDownFirst()
+{
+    Fixture fixture(2);
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    fixture.pageList()->setCurrentRow(0);
+    QLineEdit *layer = fixture.layerText();
+    layer->setFocus();
+    QTest::keyClicks(layer, u"A-WALL"_s);
+    QTest::keyClick(layer, Qt::Key_Escape);
+    QVERIFY(!fixture.window->isRolledUp());
+    QTRY_VERIFY(fixture.pageList()->hasFocus());
+    QCOMPARE(loadBlockSettings(fixture.library.path(u"D01.dwg"_s))->layer, u"A-WALL"_s);
+
+    QComboBox *colour = fixture.layerColour();
+    colour->setFocus();
+    colour->showPopup();
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!fixture.window->isRolledUp());
+
+    fixture.pageList()->setFocus();
+    QTest::keyClick(fixture.pageList(), Qt::Key_Escape);
+    QVERIFY(fixture.window->isRolledUp());
 }
 
 void SettingsLockTest::refusedValuesAreNotWritten_data()

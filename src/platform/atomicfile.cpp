@@ -3,9 +3,13 @@
 
 #include "platform/logging.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -191,11 +195,46 @@ bool write(const QString &filePath, QByteArrayView content, QString &error, cons
 
 #endif
 
+// Once a run for each folder: a library on a share lists slowly.
+bool firstWriteInto(const QString &folder)
+{
+    static QMutex mutex;
+    static QSet<QString> folders;
+    const QMutexLocker locker(&mutex);
+    if (folders.contains(folder))
+        return false;
+    folders.insert(folder);
+    return true;
+}
+
 } // namespace
+
+int removeStaleTemporaries(const QString &folder)
+{
+    // Only what our own writes leave, of the kinds of file they write into a library or the settings.
+    static const QRegularExpression temporary(QStringLiteral("^.+\\.(dwi|ini|pwd|htm|xml|bmp)\\.[A-Za-z0-9]{6}$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleTemporarySeconds);
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (!temporary.match(entry.fileName()).hasMatch() || entry.isSymLink() || !entry.isFile()
+            || entry.lastModified().toUTC() >= before)
+            continue;
+        if (QFile::remove(entry.filePath())) {
+            qCInfo(lcPlatform).noquote() << "removed a temporary file left behind:" << entry.filePath();
+            ++removed;
+        }
+    }
+    return removed;
+}
 
 bool writeFileAtomically(const QString &filePath, QByteArrayView content, QString *error,
                          const AtomicWriteOptions &options)
 {
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (firstWriteInto(folder))
+        removeStaleTemporaries(folder);
     QString reason;
     if (write(filePath, content, reason, options))
         return true;

@@ -4,6 +4,7 @@
 #include "plantedfile.h"
 #include "testdir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +83,37 @@ private Q_SLOTS:
         QVERIFY(!writeFileAtomically(dir.path(u"no/such/folder/Door.DWI"_s), "x", &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(namesIn(dir.path()), QStringList());
+    }
+
+    // What a crash left between a write and its rename goes the next time the folder is written; what
+    // is young (another seat's write under way), not ours, or a link stays.
+    void staleTemporariesGoOnTheFirstWrite()
+    {
+        TestDir dir;
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * kStaleTemporarySeconds);
+        const auto aged = [&](const QString &name) {
+            QFile file(dir.write(name, "left"));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        };
+        aged(u"Chair.DWI.a1B2c3"_s);
+        aged(u"idrop.htm.Zz9Yy8"_s);
+        aged(u"report.backup"_s);      // not a name of ours
+        aged(u"Notes.txt.abc123"_s);   // not a kind written here
+        aged(u"Chair.DWI.toolong7"_s); // not the shape of ours
+        dir.write(u"Door.DWI.Qw3rty"_s, "under way");
+        QVERIFY(plant(Planted::LinkToAFile, dir.path(u"Table.DWI.Ln1234"_s), dir.path(u"report.backup"_s)));
+        QVERIFY(writeFileAtomically(dir.path(u"Chair.DWI"_s), "[Block Settings]\r\n"));
+        QStringList left = namesIn(dir.path());
+        left.sort();
+        QCOMPARE(left,
+                 (QStringList{u"Chair.DWI"_s, u"Chair.DWI.toolong7"_s, u"Door.DWI.Qw3rty"_s, u"Notes.txt.abc123"_s,
+                              u"Table.DWI.Ln1234"_s, u"report.backup"_s}));
+        // Once a run for each folder: a later crash's leftovers wait for the next run.
+        aged(u"Lamp.DWI.b2C3d4"_s);
+        QVERIFY(writeFileAtomically(dir.path(u"Lamp.DWI"_s), "x"));
+        QVERIFY(QFile::exists(dir.path(u"Lamp.DWI.b2C3d4"_s)));
+        QCOMPARE(removeStaleTemporaries(dir.path()), 1);
     }
 };
 

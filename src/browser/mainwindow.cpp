@@ -310,16 +310,25 @@ void MainWindow::saveEditedSettings()
     const BlockSettings edited = m_settingsPanel->settings();
     for (const auto &[key, value] : blockSettingsKeyValues(edited)) {
         if (const std::optional<QString> refused = settingsrules::refusal(key, value)) {
-            // Nothing is written, and the panel shows again what the file holds. The message waits for
-            // the change of focus that ended the edit to finish.
-            m_context.blockSettings->load(drawing);
-            m_settingsPanel->setSettings(m_context.blockSettings->value());
-            QMetaObject::invokeMethod(
-                this, [this, text = *refused] { messageboxes::problem(this, text)->exec(); }, Qt::QueuedConnection);
+            showStoredSettings(drawing, *refused);
             return;
         }
     }
-    writeBlockSettings(drawing, edited);
+    QString error;
+    if (!writeBlockSettings(drawing, edited, &error)) {
+        showStoredSettings(drawing,
+                           QStringLiteral("The settings of %1 could not be saved in %2: %3")
+                               .arg(files::nativePath(drawing), files::nativePath(blockSettingsPath(drawing)), error));
+    }
+}
+
+void MainWindow::showStoredSettings(const QString &drawing, const QString &problem)
+{
+    m_context.blockSettings->load(drawing);
+    m_settingsPanel->setSettings(m_context.blockSettings->value());
+    // The message waits for the change of focus that ended the edit to finish.
+    QMetaObject::invokeMethod(
+        this, [this, problem] { messageboxes::problem(this, problem)->exec(); }, Qt::QueuedConnection);
 }
 
 bool MainWindow::isLocked() const

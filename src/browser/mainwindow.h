@@ -89,6 +89,9 @@ private:
     void escapePressed();
     // Writes the panel to the selected drawing's side file, unless a value could not go there.
     void saveEditedSettings();
+    // After an edit that could not be saved: the panel shows what the side file holds, and the
+    // drafter hears why.
+    void showStoredSettings(const QString &drawing, const QString &problem);
 
     void chooseDrive(const QString &drive);
     void openClickedFolder(int row);

@@ -231,20 +231,22 @@ bool writeString(QStringView section, QStringView key, QStringView value, const 
 }
 
 bool writeStrings(QStringView section, const std::vector<std::pair<QString, QString>> &keyValues,
-                  const QString &filePath)
+                  const QString &filePath, QString *error)
 {
     // A file that exists but cannot be read (or is no file of ours: a FIFO, a device, a huge file) is
     // left alone rather than replaced by the new keys alone.
     SmallFileRead read = readSmallFile(filePath, kSmallFileLimit);
     if (!read.ok() && read.status != SmallFileRead::Status::Missing) {
         qCWarning(lcPlatform).noquote() << "cannot read" << filePath << "-" << read.error;
+        if (error)
+            *error = read.error;
         return false;
     }
     ProfileDocument document = ProfileDocument::fromBytes(std::move(read.bytes));
     bool changed = false;
     for (const auto &[key, value] : keyValues)
         changed |= document.setValue(section, key, value);
-    return !changed || writeFileAtomically(filePath, document.bytes());
+    return !changed || writeFileAtomically(filePath, document.bytes(), error);
 }
 
 } // namespace profile

@@ -104,8 +104,8 @@ QString readString(QStringView section, QStringView key, QStringView defaultValu
 bool writeString(QStringView section, QStringView key, QStringView value, const QString &filePath);
 
 // Several keys of one section in one atomic replacement; nothing is written when all of them already
-// hold their values.
+// hold their values. False, with the reason in `error`, when the file could not be read or written.
 bool writeStrings(QStringView section, const std::vector<std::pair<QString, QString>> &keyValues,
-                  const QString &filePath);
+                  const QString &filePath, QString *error = nullptr);
 
 } // namespace profile

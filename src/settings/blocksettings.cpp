@@ -144,10 +144,11 @@ std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath)
     return settings;
 }
 
-bool writeBlockSettings(const QString &drawingPath, const BlockSettings &settings)
+bool writeBlockSettings(const QString &drawingPath, const BlockSettings &settings, QString *error)
 {
     const QString sideFile = blockSettingsPath(drawingPath);
-    const bool written = profile::writeStrings(kBlockSettingsSection, blockSettingsKeyValues(settings), sideFile);
+    const bool written
+        = profile::writeStrings(kBlockSettingsSection, blockSettingsKeyValues(settings), sideFile, error);
     if (!written)
         qCWarning(lcSettings).noquote() << "the block settings of" << drawingPath << "were not saved in" << sideFile;
     return written;

@@ -82,8 +82,8 @@ private:
 std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath);
 
 // Writes all seven keys into the side file, creating it when missing; other keys and sections survive.
-// Returns false when the file could not be written (the program does not report it).
-bool writeBlockSettings(const QString &drawingPath, const BlockSettings &settings);
+// Returns false, with the reason in `error`, when the file could not be written.
+bool writeBlockSettings(const QString &drawingPath, const BlockSettings &settings, QString *error = nullptr);
 
 // The description in a side file already found (cut like every read, empty when the key is missing);
 // nothing when the file is gone.

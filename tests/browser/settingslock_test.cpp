@@ -9,6 +9,7 @@
 
 #include "controls.h"
 #include "hostsimprocess.h"
+#include "plantedfile.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void leavingAFieldSavesToTheDrawingThePanelShows();
     void descriptionEditHandsItsTextOver();
     void escapeLeavesAFieldOrADropDownFirst();
+    void aSideFileThatCannotBeWrittenIsSaidSo();
     void refusedValuesAreNotWritten_data();
     void refusedValuesAreNotWritten();
     void noSelectionWritesNothing();
@@ -351,6 +353,35 @@ void SettingsLockTest::escapeLeavesAFieldOrADropDownFirst()
     fixture.pageList()->setFocus();
     QTest::keyClick(fixture.pageList(), Qt::Key_Escape);
     QVERIFY(fixture.window->isRolledUp());
+}
+
+// A side file that cannot be written (here its folder takes no new file, as a read-only share) is
+// named with the reason, and the panel shows again what the file holds.
+void SettingsLockTest::aSideFileThatCannotBeWrittenIsSaidSo()
+{
+    Fixture fixture(2);
+    fixture.library.write(u"D01.DWI"_s, "[Block Settings]\r\nDescription=Door\r\nLayer=A-DOOR\r\n");
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    activate(fixture.window.get());
+    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    fixture.pageList()->setCurrentRow(0);
+    const FolderLocked locked(fixture.library.path());
+    if (!locked.ok)
+        QSKIP("the library folder cannot be made read-only here");
+    QLineEdit *layer = fixture.layerText();
+    layer->setFocus();
+    layer->selectAll();
+    QTest::keyClicks(layer, u"A-WALL"_s);
+    const QString message = acceptNextMessage([&] {
+        fixture.lockButton()->setFocus();
+        QCoreApplication::processEvents();
+    });
+    const QString expected = u"The settings of %1 could not be saved in %2: "_s.arg(
+        QDir::toNativeSeparators(fixture.library.path(u"D01.dwg"_s)),
+        QDir::toNativeSeparators(fixture.library.path(u"D01.DWI"_s)));
+    QVERIFY2(message.startsWith(expected) && message.size() > expected.size(), qPrintable(message));
+    QCOMPARE(layer->text(), u"A-DOOR"_s);
+    QCOMPARE(loadBlockSettings(fixture.library.path(u"D01.dwg"_s))->layer, u"A-DOOR"_s);
 }
 
 void SettingsLockTest::refusedValuesAreNotWritten_data()

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QtEndian>
 
 #include <algorithm>
 #include <vector>
@@ -63,6 +64,28 @@ QByteArray readAll(const QString &file)
     return readSmallFile(file, 2 << 20).bytes;
 }
 
+// Whether every chunk of a PNG file held whole in `png` fits inside it. The decoder allocates what a
+// chunk's header declares before it reads the chunk, so a few damaged bytes claiming a 2 GB text chunk
+// would cost that much memory and many seconds; the file is in memory, so the walk costs nothing.
+bool chunksFit(const QByteArray &png)
+{
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (!png.startsWith(QByteArrayView(kSignature, 8)))
+        return false;
+    qsizetype at = 8;
+    while (at < png.size()) {
+        if (png.size() - at < 12) // length, type, CRC
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (length > quint32(png.size() - at - 12))
+            return false;
+        if (QByteArrayView(png).sliced(at + 4, 4) == "IEND")
+            return true;
+        at += 12 + qsizetype(length);
+    }
+    return true;
+}
+
 } // namespace
 
 QString ThumbnailCache::defaultRoot()
@@ -103,6 +126,8 @@ QString ThumbnailCache::failurePath(const QString &drawing) const
 QImage ThumbnailCache::validThumbnail(const QByteArray &png, const QByteArray &uri, qint64 modifiedSeconds, qint64 size,
                                       int largestSide)
 {
+    if (!chunksFit(png))
+        return {};
     QBuffer buffer;
     buffer.setData(png);
     buffer.open(QIODevice::ReadOnly);

@@ -56,7 +56,8 @@ public:
 
     // Reads a thumbnail file's bytes as the cache does: the image when its attributes match, else null.
     // A picture wider or taller than `largestSide` (its folder's size) is refused before it is decoded,
-    // and so is one whose decoded form would need more memory than a picture of that size.
+    // and so is one whose decoded form would need more memory than a picture of that size, or whose
+    // chunks claim more bytes than the file holds.
     static QImage validThumbnail(const QByteArray &png, const QByteArray &uri, qint64 modifiedSeconds, qint64 size,
                                  int largestSide);
 

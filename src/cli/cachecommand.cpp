@@ -15,6 +15,8 @@ int runCacheWarm(CliContext &context)
     const bool descriptionsOnly = arguments.removeAll(QStringLiteral("--descriptions-only")) > 0;
     if (arguments.size() != 1)
         return reportUsage(context);
+    if (const std::optional<QString> problem = rootFolderProblem(arguments[0]))
+        return reportCliError(context, *problem, kExitFailure);
     const std::unique_ptr<DescriptionCache> descriptions = DescriptionCache::open(DescriptionCache::defaultFile());
     if (!descriptions)
         return reportCliError(context, QStringLiteral("the library cache cannot be opened"), kExitFailure);

@@ -78,8 +78,8 @@ int runCatalog(CliContext &context)
     }
     if (folder.isEmpty() || (onlyNamed && onlyNames.isEmpty()))
         return reportUsage(context);
-    if (!QFileInfo(folder).isDir())
-        return reportCliError(context, QStringLiteral("%1 is not a folder").arg(folder), kExitFailure);
+    if (const std::optional<QString> problem = rootFolderProblem(folder))
+        return reportCliError(context, *problem, kExitFailure);
 
     const catalog::FolderEntries listing = catalog::findMatchingEntries(folder, QStringLiteral("*.dwg"));
     if (!listing.errorText.isEmpty())

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class QTextStream;
 
 // What every subcommand of tessarin-cli gets: its own arguments and the two output streams.
@@ -39,3 +41,5 @@ int runPasswordHash(CliContext &context);
 int reportCliError(CliContext &context, const QString &message, int status);
 // Writes "tessarin-cli: usage: " and the subcommand's usage; returns kExitUsage.
 int reportUsage(CliContext &context);
+// Why `root` cannot be walked (it does not exist, is no folder, or cannot be read); nothing when it can.
+std::optional<QString> rootFolderProblem(const QString &root);

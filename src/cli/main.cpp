@@ -6,6 +6,7 @@
 #include "platform/programidentity.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -19,6 +20,22 @@ int reportCliError(CliContext &context, const QString &message, int status)
 {
     context.err << "tessarin-cli: " << message << Qt::endl;
     return status;
+}
+
+std::optional<QString> rootFolderProblem(const QString &root)
+{
+    const QFileInfo info(root);
+    if (!info.exists())
+        return QStringLiteral("%1 does not exist").arg(root);
+    if (!info.isDir())
+        return QStringLiteral("%1 is not a folder").arg(root);
+    bool listable = info.isReadable();
+#ifndef Q_OS_WIN
+    listable = listable && info.isExecutable(); // a folder's names are reached through its x bit
+#endif
+    if (!listable)
+        return QStringLiteral("%1 cannot be read").arg(root);
+    return std::nullopt;
 }
 
 int reportUsage(CliContext &context)

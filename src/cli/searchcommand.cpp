@@ -18,6 +18,8 @@ int runSearch(CliContext &context)
     const bool noCache = arguments.removeAll(QStringLiteral("--no-cache")) > 0;
     if (arguments.size() != 2)
         return reportUsage(context);
+    if (const std::optional<QString> problem = rootFolderProblem(arguments[0]))
+        return reportCliError(context, *problem, kExitFailure);
     const QString text = arguments[1];
     const bool running = true;
     int found = 0;

@@ -364,6 +364,35 @@ private Q_SLOTS:
         QCOMPARE(dir.entries().filter(u".xml"_s), QStringList{u"door.xml"_s});
     }
 
+    // A root that is missing, a file or unreadable is an error with the reason, for every command that
+    // walks one; a subfolder that cannot be read is not (the walk names it and goes on).
+    void aRootThatCannotBeWalkedIsAnError_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("search") << QStringList{u"search"_s, u"ROOT"_s, u"door"_s, u"--subfolders"_s};
+        QTest::newRow("cache warm") << QStringList{u"cache"_s, u"warm"_s, u"ROOT"_s};
+        QTest::newRow("catalog") << QStringList{u"catalog"_s, u"ROOT"_s};
+    }
+    void aRootThatCannotBeWalkedIsAnError()
+    {
+        QFETCH(QStringList, command);
+        TestDir dir;
+        dir.write(u"Plan.dwg"_s);
+        const struct
+        {
+            QString root;
+            QString reason;
+        } roots[] = {{dir.path(u"Missing"_s), u" does not exist"_s}, {dir.path(u"Plan.dwg"_s), u" is not a folder"_s}};
+        for (const auto &[root, reason] : roots) {
+            QStringList arguments = command;
+            arguments.replace(arguments.indexOf(u"ROOT"_s), root);
+            const CliRun run = runCli(arguments);
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.err, u"tessarin-cli: "_s + root + reason + u"\n"_s);
+            QCOMPARE(run.out, QString());
+        }
+    }
+
     void catalogRefusesWhatItCannotDo_data()
     {
         QTest::addColumn<QStringList>("arguments");

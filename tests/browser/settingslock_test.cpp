@@ -90,6 +90,16 @@ QString unlockWith(Fixture &fixture, const QString &password)
     return acceptNextMessage([&] { okButton(prompt)->click(); });
 }
 
+// Sets the installation's password, shows the window and unlocks it through the prompt, as a
+// drafter does; false when the prompt refused or said anything.
+bool unlocked(Fixture &fixture)
+{
+    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
+    fixture.window->show();
+    fixture.window->activateWindow();
+    return QTest::qWaitForWindowActive(fixture.window.get()) && unlockWith(fixture, u"drawings"_s).isEmpty();
+}
+
 } // namespace
 
 class SettingsLockTest : public QObject
@@ -243,9 +253,7 @@ void SettingsLockTest::changingThePassword()
 void SettingsLockTest::commandRuleAndSwitchExclusion()
 {
     Fixture fixture(3);
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    activate(fixture.window.get());
-    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QVERIFY(unlocked(fixture));
     auto *command = fixture.commandText();
     auto *layer = fixture.layerText();
     auto *xref = fixture.xrefSwitch();
@@ -273,9 +281,7 @@ void SettingsLockTest::bothSwitchesInAFileFillWithExplodeOnly()
 {
     Fixture fixture(3);
     fixture.library.write(u"D02.DWI"_s, "[Block Settings]\r\nExplode=1\r\nXrefAttach=1\r\n");
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    activate(fixture.window.get());
-    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QVERIFY(unlocked(fixture));
     fixture.pageList()->setCurrentRow(1);
     QVERIFY(fixture.explodeSwitch()->isChecked());
     QVERIFY(!fixture.xrefSwitch()->isChecked());
@@ -288,9 +294,7 @@ void SettingsLockTest::bothSwitchesInAFileFillWithExplodeOnly()
 void SettingsLockTest::leavingAFieldSavesToTheDrawingThePanelShows()
 {
     Fixture fixture(3);
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    activate(fixture.window.get());
-    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QVERIFY(unlocked(fixture));
     fixture.pageList()->setCurrentRow(0);
     auto *layer = fixture.layerText();
     layer->setFocus();
@@ -311,9 +315,7 @@ void SettingsLockTest::leavingAFieldSavesToTheDrawingThePanelShows()
 void SettingsLockTest::descriptionEditHandsItsTextOver()
 {
     Fixture fixture(2);
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    activate(fixture.window.get());
-    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QVERIFY(unlocked(fixture));
     fixture.pageList()->setCurrentRow(1);
     auto *edit = fixture.descriptionEdit();
     edit->setFocus();
@@ -330,9 +332,7 @@ void SettingsLockTest::descriptionEditHandsItsTextOver()
 void SettingsLockTest::escapeLeavesAFieldOrADropDownFirst()
 {
     Fixture fixture(2);
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    activate(fixture.window.get());
-    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QVERIFY(unlocked(fixture));
     fixture.pageList()->setCurrentRow(0);
     QLineEdit *layer = fixture.layerText();
     layer->setFocus();
@@ -361,9 +361,7 @@ void SettingsLockTest::aSideFileThatCannotBeWrittenIsSaidSo()
 {
     Fixture fixture(2);
     fixture.library.write(u"D01.DWI"_s, "[Block Settings]\r\nDescription=Door\r\nLayer=A-DOOR\r\n");
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    activate(fixture.window.get());
-    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QVERIFY(unlocked(fixture));
     fixture.pageList()->setCurrentRow(0);
     const FolderLocked locked(fixture.library.path());
     if (!locked.ok)
@@ -408,9 +406,7 @@ void SettingsLockTest::refusedValuesAreNotWritten()
     Fixture fixture(2);
     fixture.library.write(u"D01.DWI"_s, "[Block Settings]\r\nDescription=Door\r\nLayer=A-DOOR\r\n");
     const QByteArray before = fixture.library.read(u"D01.DWI"_s);
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    activate(fixture.window.get());
-    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QVERIFY(unlocked(fixture));
     fixture.pageList()->setCurrentRow(0);
     QLineEdit *field = inLayer ? fixture.layerText() : fixture.descriptionEdit();
     field->setFocus();
@@ -430,9 +426,7 @@ void SettingsLockTest::refusedValuesAreNotWritten()
 void SettingsLockTest::noSelectionWritesNothing()
 {
     Fixture fixture(7);
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    activate(fixture.window.get());
-    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QVERIFY(unlocked(fixture));
     fixture.nextPageButton()->click(); // a new page: nothing selected
     const QStringList before = fixture.library.entries();
     for (QWidget *field :
@@ -447,9 +441,7 @@ void SettingsLockTest::unlockedDoubleClickRenames()
 {
     Fixture fixture(3);
     fixture.library.write(u"D02.DWI"_s, "[Block Settings]\r\nDescription=Second\r\n");
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    activate(fixture.window.get());
-    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QVERIFY(unlocked(fixture));
     QListWidget *pageList = fixture.pageList();
     const auto doubleClick = [pageList](int row) {
         QTest::qWait(QApplication::doubleClickInterval() + 50); // no click pairs with the last one
@@ -478,9 +470,7 @@ void SettingsLockTest::unlockedEnterDoesNothing()
     QVERIFY(hostsim.start());
     LocalSocketConnector connector;
     Fixture fixture(3, {}, &connector);
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    activate(fixture.window.get());
-    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QVERIFY(unlocked(fixture));
     // Unlocked, Enter renames nothing and inserts nothing: a double-click's work is the mouse's.
     fixture.desktop.drawingPathToChoose = fixture.library.path(u"Renamed.dwg"_s);
     QCOMPARE(fixture.pages().selectedSlot(), 0); // start-up selected the first drawing
@@ -497,9 +487,7 @@ void SettingsLockTest::unlockedDoubleClicksOpenInTheHost()
     QVERIFY(hostsim.start());
     LocalSocketConnector connector;
     Fixture fixture(8, {}, &connector);
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    activate(fixture.window.get());
-    QCOMPARE(unlockWith(fixture, u"drawings"_s), QString());
+    QVERIFY(unlocked(fixture));
     fixture.nextPageButton()->click(); // the page of D06, D07, D08
     QTest::mouseClick(fixture.preview(1), Qt::LeftButton);
     QTest::mouseDClick(fixture.preview(1), Qt::LeftButton);

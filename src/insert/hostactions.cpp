@@ -33,6 +33,10 @@ void HostActions::activateHostWindow(HostApplication &host)
 
 std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPath)
 {
+    if (!files::fileExists(drawingPath)) {
+        Q_EMIT drawingGone(drawingPath);
+        return std::nullopt;
+    }
     const std::unique_ptr<HostApplication> host = connectToHost();
     if (!host)
         return std::nullopt;

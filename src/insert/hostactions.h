@@ -35,7 +35,7 @@ public:
 
     // A double-click's insertion: connect, bring the host forward, hand the drawing over (which asks for
     // the roll-up once the hand-over has begun); hostProblem when the drafter must hear of the
-    // outcome. Nothing when the host does not run.
+    // outcome. Nothing when the host does not run, or when the drawing is gone (drawingGone).
     std::optional<InsertResult> insertDrawing(const QString &drawingPath);
 
     // Opens drawings in the host: connect, roll up, bring the host forward, then each drawing in order,
@@ -52,6 +52,9 @@ Q_SIGNALS:
     // An insertion or the information did not happen, or not as it should: the text tells the drafter
     // why and what to do.
     void hostProblem(const QString &text);
+    // The drawing to insert is no longer there (moved, renamed or deleted since it was shown): nothing
+    // went to the host.
+    void drawingGone(const QString &drawingPath);
     void rollupRequested();
     void minimizeRequested();
     void restoreRequested();

@@ -180,9 +180,11 @@ QString CurrentBlockSettings::load(const QString &drawingPath)
     if (std::optional<BlockSettings> stored = loadBlockSettings(drawingPath)) {
         m_value = *std::move(stored);
     } else {
-        // A folder that cannot be written leaves the defaults current; the next read tries again.
+        // A folder that cannot be written leaves the defaults current; the next read tries again. A
+        // drawing that is gone (another seat moved it) gets no side file of its own.
         m_value = BlockSettings::defaultsFor(drawingPath);
-        writeBlockSettings(drawingPath, m_value);
+        if (files::fileExists(drawingPath))
+            writeBlockSettings(drawingPath, m_value);
     }
     return m_value.description;
 }

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void closingSavesThePosition();
     void doubleClicksInsertWhileLocked();
     void hostNotRunningIsReportedOnce();
+    void aDrawingGoneSinceItWasShownIsSaidSo();
     void theKeyboardWalksThePagesAndInserts();
     void theKeyboardsOtherKeys();
     void favouriteAndRecentFoldersSurviveARestart();
@@ -294,6 +296,24 @@ void MainWindowTest::doubleClicksInsertWhileLocked()
     }
     QCOMPARE(inserted, (QStringList{fixture.library.path(u"D04.dwg"_s), fixture.library.path(u"D07.dwg"_s)}));
     QCOMPARE(hostsim.requests().size(), afterTwo);
+}
+
+// A drawing another seat moved away since the page was shown: the drafter hears so, the page follows
+// the folder, nothing goes to the host (which here does not run: its message would come first), and
+// no side file appears for the drawing that is gone.
+void MainWindowTest::aDrawingGoneSinceItWasShownIsSaidSo()
+{
+    Fixture fixture(3);
+    const QString gone = fixture.library.path(u"D02.dwg"_s);
+    QVERIFY(QFile::remove(gone));
+    QTest::mouseClick(fixture.preview(1), Qt::LeftButton);
+    QVERIFY(!QFile::exists(fixture.library.path(u"D02.DWI"_s)));
+    const QString message = acceptNextMessage([&] { QTest::mouseDClick(fixture.preview(1), Qt::LeftButton); });
+    QCOMPARE(message, QDir::toNativeSeparators(gone) + u" is no longer there: it was moved, renamed or deleted."_s);
+    QCOMPARE(fixture.pages().drawingCount(), 2);
+    QCOMPARE(fixture.countCaption(), u"1 - 2 of 2"_s);
+    QVERIFY(!QFile::exists(fixture.library.path(u"D02.DWI"_s)));
+    QVERIFY(!fixture.window->isRolledUp());
 }
 
 void MainWindowTest::hostNotRunningIsReportedOnce()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void descriptionMatches_data();
     void descriptionMatches();
     void invalidSearchTextMatchesNothing();
+    void aDrawingThatIsGoneGetsNoSideFile();
     void sideFileIndexFindsWhatTheLookUpFinds_data();
     void sideFileIndexFindsWhatTheLookUpFinds();
 };
@@ -269,6 +270,16 @@ void BlockSettingsTest::invalidSearchTextMatchesNothing()
     dir.write(u"Chair.DWI"_s, "[Block Settings]\r\nDescription=[door\r\n");
     QVERIFY(!descriptionPattern(u"[door"_s).isValid());
     QVERIFY(!::descriptionMatches(drawing, u"[door"_s));
+}
+
+// Reading the settings of a drawing that is gone (moved away by another seat) gives the defaults and
+// leaves no side file behind.
+void BlockSettingsTest::aDrawingThatIsGoneGetsNoSideFile()
+{
+    TestDir dir;
+    CurrentBlockSettings current;
+    QCOMPARE(current.load(dir.path(u"Gone.dwg"_s)), u"Gone.dwg"_s);
+    QCOMPARE(dir.entries(), QStringList());
 }
 
 void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds_data()

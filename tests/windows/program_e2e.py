@@ -395,8 +395,9 @@ def compare_command_line_tools(program, linux_cli, library, names, work):
     # The library cache on Windows: stamps from the listing itself; a search through it finds what one
     # without it finds.
     described = names[2]
-    check(wine(exe, "settings", "set", windows_path(windows_library / described), "Description",
-               "Garage door panel").returncode == 0, "tessarin-cli.exe settings set writes a description")
+    w, l = both(["settings", "set", windows_path(windows_library / described), "Description", "Garage door panel"],
+                ["settings", "set", str(linux_library / described), "Description", "Garage door panel"])
+    check(w.returncode == l.returncode == 0, "tessarin-cli.exe settings set writes a description")
     warm = wine(exe, "cache", "warm", windows_path(windows_library))
     check(warm.returncode == 0, "tessarin-cli.exe cache warm fills the cache", warm.stderr.decode(errors="replace"))
     # A word only the description holds: the cached description alone decides what is found.

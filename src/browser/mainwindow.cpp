@@ -9,6 +9,7 @@
 #include "browser/foldermenu.h"
 #include "browser/pagelist.h"
 #include "browser/positionfile.h"
+#include "browser/settingspanelbinding.h"
 #include "browser/windowactions.h"
 #include "browser/windowplacement.h"
 #include "catalog/webcatalogdialog.h"
@@ -18,10 +19,8 @@
 #include "platform/programidentity.h"
 #include "platform/windowsystem.h"
 #include "search/searchwindow.h"
-#include "settings/blocksettings.h"
 #include "settings/settingslock.h"
 #include "settings/settingspanel.h"
-#include "settings/settingsrules.h"
 #include "ui/controlnames.h"
 #include "ui/controlplacement.h"
 #include "ui/desktopservices.h"
@@ -89,6 +88,7 @@ void MainWindow::buildControls()
     m_pageView = new DrawingPageView(m_pages, m_context.previewLoader, this);
     m_pageView->pageList()->addAction(m_actions->insert);
     m_settingsPanel = new SettingsPanel(this);
+    m_panelBinding = new SettingsPanelBinding(m_pages, *m_pageView, *m_settingsPanel, *m_context.blockSettings, this);
     buildToolbar();
 
     m_rollUpBar = placeButton(this, controlname::mainwindow::rollUpBar, {}, twipsRect(55, 9180, 5655, 125));
@@ -148,18 +148,8 @@ void MainWindow::connectFolders()
 
 void MainWindow::connectPage()
 {
-    // An edit in progress is saved to the drawing the panel shows before anything changes the selection.
-    connect(&m_pages, &DrawingPageModel::aboutToChange, this, [this] {
-        if (m_settingsPanel->editing())
-            m_pageView->focusList();
-    });
-    connect(&m_pages, &DrawingPageModel::pageChanged, m_settingsPanel, &SettingsPanel::clear);
-    connect(&m_pages, &DrawingPageModel::selectionChanged, this, [this] {
-        m_context.blockSettings->load(m_pages.selectedDrawing());
-        m_settingsPanel->setSettings(m_context.blockSettings->value());
-        m_pageView->focusList();
-    });
-    connect(m_settingsPanel, &SettingsPanel::editFinished, this, &MainWindow::saveEditedSettings);
+    connect(m_panelBinding, &SettingsPanelBinding::saveRefused, this,
+            [this](const QString &why) { messageboxes::problem(this, why)->exec(); });
     connect(m_pageView, &DrawingPageView::insertRequested, m_context.hostActions, &HostActions::insertDrawing);
     connect(m_actions->insert, &QAction::triggered, this, [this] {
         if (!m_pages.selectedDrawing().isEmpty())
@@ -189,7 +179,11 @@ void MainWindow::connectToolbar()
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
     connect(m_actions->information, &QAction::triggered, m_context.hostActions, &HostActions::showInformation);
     connect(m_actions->rollUp, &QAction::toggled, this, &MainWindow::setRolledUp);
-    connect(m_actions->escape, &QAction::triggered, this, &MainWindow::escapePressed);
+    // An open drop-down takes Escape itself; in a field being edited, Escape leaves it (which saves it).
+    connect(m_actions->escape, &QAction::triggered, this, [this] {
+        if (!m_panelBinding->finishEdit())
+            toggleRollUp();
+    });
     connect(m_rollUpBar, &QPushButton::clicked, this, &MainWindow::toggleRollUp);
     connect(m_restoreBar, &QPushButton::clicked, this, &MainWindow::toggleRollUp);
     connect(m_settingsPanel, &SettingsPanel::backgroundDoubleClicked, this, &MainWindow::toggleRollUp);
@@ -309,49 +303,9 @@ void MainWindow::openMakerPage()
     m_context.desktop->open(QUrl(kMakerPage.toString()));
 }
 
-void MainWindow::saveEditedSettings()
-{
-    const QString drawing = m_pages.selectedDrawing();
-    if (drawing.isEmpty())
-        return;
-    const BlockSettings edited = m_settingsPanel->settings();
-    for (const auto &[key, value] : blockSettingsKeyValues(edited)) {
-        if (const std::optional<QString> refused = settingsrules::refusal(key, value)) {
-            showStoredSettings(drawing, *refused);
-            return;
-        }
-    }
-    QString error;
-    if (!writeBlockSettings(drawing, edited, &error)) {
-        showStoredSettings(drawing,
-                           QStringLiteral("The settings of %1 could not be saved in %2: %3")
-                               .arg(files::nativePath(drawing), files::nativePath(blockSettingsPath(drawing)), error));
-    }
-}
-
-void MainWindow::showStoredSettings(const QString &drawing, const QString &problem)
-{
-    m_context.blockSettings->load(drawing);
-    m_settingsPanel->setSettings(m_context.blockSettings->value());
-    // The message waits for the change of focus that ended the edit to finish.
-    QMetaObject::invokeMethod(
-        this, [this, problem] { messageboxes::problem(this, problem)->exec(); }, Qt::QueuedConnection);
-}
-
 bool MainWindow::isLocked() const
 {
     return m_lock->isLocked();
-}
-
-void MainWindow::escapePressed()
-{
-    // An open drop-down takes Escape itself; in a field being edited, Escape leaves it (which saves
-    // it) rather than rolling the window up or down.
-    if (m_settingsPanel->editing()) {
-        m_pageView->focusList();
-        return;
-    }
-    toggleRollUp();
 }
 
 void MainWindow::toggleRollUp()

@@ -20,6 +20,7 @@ class QPushButton;
 class SearchWindow;
 class SettingsLock;
 class SettingsPanel;
+class SettingsPanelBinding;
 class WindowActions;
 class WindowSystem;
 
@@ -86,12 +87,6 @@ private:
     void connectToolbar();
     void connectHostActions();
     void toggleRollUp();
-    void escapePressed();
-    // Writes the panel to the selected drawing's side file, unless a value could not go there.
-    void saveEditedSettings();
-    // After an edit that could not be saved: the panel shows what the side file holds, and the
-    // drafter hears why.
-    void showStoredSettings(const QString &drawing, const QString &problem);
 
     void chooseDrive(const QString &drive);
     void openClickedFolder(int row);
@@ -114,6 +109,7 @@ private:
     FolderList *m_folderList = nullptr;
     FolderMenu *m_folderMenu = nullptr;
     SettingsPanel *m_settingsPanel = nullptr;
+    SettingsPanelBinding *m_panelBinding = nullptr;
     QList<QObject *> m_rollUpPieces; // a double-click on one of them rolls the window up
     QPushButton *m_rollUpBar = nullptr;
     QPushButton *m_restoreBar = nullptr;

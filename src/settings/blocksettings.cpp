@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/logging.h"
 #include "platform/regularfile.h"
+#include "settings/settingsrules.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +153,19 @@ bool writeBlockSettings(const QString &drawingPath, const BlockSettings &setting
     if (!written)
         qCWarning(lcSettings).noquote() << "the block settings of" << drawingPath << "were not saved in" << sideFile;
     return written;
+}
+
+std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, const BlockSettings &edited)
+{
+    for (const auto &[key, value] : blockSettingsKeyValues(edited)) {
+        if (std::optional<QString> refused = settingsrules::refusal(key, value))
+            return refused;
+    }
+    QString error;
+    if (writeBlockSettings(drawingPath, edited, &error))
+        return std::nullopt;
+    return QStringLiteral("The settings of %1 could not be saved in %2: %3")
+        .arg(files::nativePath(drawingPath), files::nativePath(blockSettingsPath(drawingPath)), error);
 }
 
 QString readDescription(const QString &drawingPath)

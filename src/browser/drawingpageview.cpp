@@ -28,17 +28,17 @@ constexpr int kDragPicturePixels = 96;
 DrawingPageView::DrawingPageView(DrawingPageModel &model, PreviewLoader *loader, QWidget *window)
     : QObject(window)
     , m_model(model)
-    , m_loader(loader)
     , m_window(window)
 {
-    buildControls(window);
+    buildControls(loader);
     connectControls();
 }
 
-void DrawingPageView::buildControls(QWidget *window)
+void DrawingPageView::buildControls(PreviewLoader *loader)
 {
+    QWidget *window = m_window;
     for (int slot = 0; slot < DrawingPageModel::kSlots; ++slot) {
-        auto *preview = new DrawingPreview(m_loader, slot, window);
+        auto *preview = new DrawingPreview(loader, slot, window);
         preview->setObjectName(QLatin1String(controlname::mainwindow::preview) + QString::number(slot));
         preview->setGeometry(twipsRect(60, 120 + 1800 * slot, 2835, 1815));
         preview->setToolTip(kInsertTip);

@@ -44,7 +44,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildControls(QWidget *window);
+    void buildControls(PreviewLoader *loader);
     void connectControls();
     void showPage();
     void showSelection(int slot);
@@ -60,7 +60,6 @@ private:
     void dragDrawing(int slot);
 
     DrawingPageModel &m_model;
-    PreviewLoader *m_loader;
     QWidget *m_window;
     bool m_locked = true;
     std::array<DrawingPreview *, DrawingPageModel::kSlots> m_previews{};

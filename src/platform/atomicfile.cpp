@@ -216,7 +216,12 @@ int removeStaleTemporaries(const QString &folder)
                                               QRegularExpression::CaseInsensitiveOption);
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleTemporarySeconds);
     int removed = 0;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    // The names narrow the listing first, so that only candidates are looked at on a slow share.
+    QStringList nameFilters;
+    for (const char *kind : {"dwi", "ini", "pwd", "htm", "xml", "bmp"})
+        nameFilters << QStringLiteral("*.%1.??????").arg(QLatin1String(kind));
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList(nameFilters, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QFileInfo &entry : entries) {
         if (!temporary.match(entry.fileName()).hasMatch() || entry.isSymLink() || !entry.isFile()
             || entry.lastModified().toUTC() >= before)

@@ -22,16 +22,12 @@ QString listed(const QStringList &characters)
     return quoted.join(QStringLiteral(", "));
 }
 
-// The text's characters one by one, a character beyond the 16-bit range as its two halves together.
+// The text's characters one by one, a character beyond the 16-bit range whole.
 QStringList charactersOf(const QString &text)
 {
     QStringList characters;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length
-            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        characters << text.mid(i, length);
-        i += length - 1;
-    }
+    for (const char32_t character : text.toUcs4())
+        characters << QString::fromUcs4(&character, 1);
     return characters;
 }
 

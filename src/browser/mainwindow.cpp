@@ -196,13 +196,7 @@ void MainWindow::connectHostActions()
     // The search window's insertions come through here too: every failure reaches the drafter.
     connect(actions, &HostActions::hostProblem, this,
             [this](const QString &text) { messageboxes::problem(this, text)->exec(); });
-    connect(actions, &HostActions::drawingGone, this, [this](const QString &drawing) {
-        messageboxes::problem(
-            this,
-            QStringLiteral("%1 is no longer there: it was moved, renamed or deleted.").arg(files::nativePath(drawing)))
-            ->exec();
-        m_pages.reread();
-    });
+    connect(actions, &HostActions::drawingGone, &m_pages, &DrawingPageModel::reread);
     connect(actions, &HostActions::rollupRequested, this, &MainWindow::toggleRollUp);
     connect(actions, &HostActions::minimizeRequested, this, &QWidget::showMinimized);
     connect(actions, &HostActions::restoreRequested, this, &QWidget::showNormal);

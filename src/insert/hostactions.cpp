@@ -34,6 +34,8 @@ void HostActions::activateHostWindow(HostApplication &host)
 std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPath)
 {
     if (!files::fileExists(drawingPath)) {
+        Q_EMIT hostProblem(QStringLiteral("%1 is no longer there: it was moved, renamed or deleted.")
+                               .arg(files::nativePath(drawingPath)));
         Q_EMIT drawingGone(drawingPath);
         return std::nullopt;
     }

@@ -53,7 +53,7 @@ Q_SIGNALS:
     // why and what to do.
     void hostProblem(const QString &text);
     // The drawing to insert is no longer there (moved, renamed or deleted since it was shown): nothing
-    // went to the host.
+    // went to the host, and hostProblem has said so; what shows the folder reads it again.
     void drawingGone(const QString &drawingPath);
     void rollupRequested();
     void minimizeRequested();

@@ -66,8 +66,10 @@ MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
 MainWindow::~MainWindow()
 {
     delete m_searchWindow;
-    // The controls outlive this part of the window: a field losing the focus as they go must not
-    // reach a window that is half gone.
+    // Hidden while whole, so that the field losing the focus ends and saves its edit now; the
+    // controls outlive this part of the window and the page model, and must reach neither as they go.
+    hide();
+    delete m_panelBinding;
     for (QObject *control : findChildren<QObject *>())
         control->disconnect(this);
 }

@@ -310,6 +310,13 @@ void SettingsLockTest::leavingAFieldSavesToTheDrawingThePanelShows()
     const BlockSettings third = *loadBlockSettings(fixture.library.path(u"D03.dwg"_s));
     QCOMPARE(third.layer, QString());
     QCOMPARE(layer->text(), QString());
+
+    // The window going away (the session ending) while a field is edited saves it, and nothing
+    // reaches the half-destroyed window.
+    layer->setFocus();
+    QTest::keyClicks(layer, u"A-DOOR"_s);
+    fixture.window.reset();
+    QCOMPARE(loadBlockSettings(fixture.library.path(u"D03.dwg"_s))->layer, u"A-DOOR"_s);
 }
 
 void SettingsLockTest::descriptionEditHandsItsTextOver()

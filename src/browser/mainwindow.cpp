@@ -152,6 +152,9 @@ void MainWindow::connectPage()
 {
     connect(m_panelBinding, &SettingsPanelBinding::saveRefused, this,
             [this](const QString &why) { messageboxes::problem(this, why)->exec(); });
+    connect(m_panelBinding, &SettingsPanelBinding::changedElsewhere, this, [this](const QString &sideFile) {
+        m_panelBinding->settleChange(messageboxes::changedElsewhere(this, sideFile)->exec() == QMessageBox::Yes);
+    });
     connect(m_pageView, &DrawingPageView::insertRequested, m_context.hostActions, &HostActions::insertDrawing);
     connect(m_actions->insert, &QAction::triggered, this, [this] {
         if (!m_pages.selectedDrawing().isEmpty())

@@ -3,7 +3,6 @@
 
 #include "browser/drawingpagemodel.h"
 #include "browser/drawingpageview.h"
-#include "settings/blocksettings.h"
 #include "settings/settingspanel.h"
 
 SettingsPanelBinding::SettingsPanelBinding(DrawingPageModel &pages, DrawingPageView &pageView, SettingsPanel &panel,
@@ -15,7 +14,10 @@ SettingsPanelBinding::SettingsPanelBinding(DrawingPageModel &pages, DrawingPageV
     , m_current(current)
 {
     connect(&m_pages, &DrawingPageModel::aboutToChange, this, &SettingsPanelBinding::finishEdit);
-    connect(&m_pages, &DrawingPageModel::pageChanged, &m_panel, &SettingsPanel::clear);
+    connect(&m_pages, &DrawingPageModel::pageChanged, this, [this] {
+        m_shown = {};
+        m_panel.clear();
+    });
     connect(&m_pages, &DrawingPageModel::selectionChanged, this, &SettingsPanelBinding::showSelection);
     connect(&m_panel, &SettingsPanel::editFinished, this, &SettingsPanelBinding::saveEdit);
 }
@@ -36,20 +38,55 @@ void SettingsPanelBinding::showSelection()
 
 void SettingsPanelBinding::saveEdit()
 {
-    const QString drawing = m_pages.selectedDrawing();
-    if (drawing.isEmpty())
+    if (m_shown.drawing().isEmpty() || m_shown.drawing() != m_pages.selectedDrawing())
         return;
-    const std::optional<QString> problem = saveEditedBlockSettings(drawing, m_panel.settings());
-    if (!problem)
-        return;
-    showStoredSettings(drawing);
+    const BlockSettings mine = m_panel.settings();
+    const BlockSettingsEdit::SaveResult saved = m_shown.save(mine);
     // The edit ended with a change of focus, which a message box must not interrupt.
-    QMetaObject::invokeMethod(
-        this, [this, why = *problem] { Q_EMIT saveRefused(why); }, Qt::QueuedConnection);
+    switch (saved.outcome) {
+    case BlockSettingsEdit::Outcome::Saved:
+        return;
+    case BlockSettingsEdit::Outcome::Unchanged:
+        // Only looked at: what another seat wrote meanwhile is shown.
+        if (m_shown.changedElsewhere())
+            showStoredSettings(m_shown.drawing());
+        return;
+    case BlockSettingsEdit::Outcome::ChangedElsewhere:
+        m_held = HeldEdit{m_shown, mine};
+        QMetaObject::invokeMethod(
+            this,
+            [this, sideFile = files::nativePath(blockSettingsPath(m_shown.drawing()))] {
+                Q_EMIT changedElsewhere(sideFile);
+            },
+            Qt::QueuedConnection);
+        return;
+    case BlockSettingsEdit::Outcome::NotSaved:
+        showStoredSettings(m_shown.drawing());
+        QMetaObject::invokeMethod(
+            this, [this, why = saved.why] { Q_EMIT saveRefused(why); }, Qt::QueuedConnection);
+        return;
+    }
+}
+
+void SettingsPanelBinding::settleChange(bool writeMine)
+{
+    if (!m_held)
+        return;
+    HeldEdit held = *std::exchange(m_held, std::nullopt);
+    const QString why = writeMine ? held.edit.save(held.mine, true).why : QString();
+    if (held.edit.drawing() == m_shown.drawing())
+        showStoredSettings(held.edit.drawing());
+    if (!why.isEmpty())
+        Q_EMIT saveRefused(why);
 }
 
 void SettingsPanelBinding::showStoredSettings(const QString &drawing)
 {
-    m_current.load(drawing);
-    m_panel.setSettings(m_current.value());
+    if (drawing.isEmpty()) {
+        m_shown = {};
+        m_panel.clear();
+        return;
+    }
+    m_shown = BlockSettingsEdit::begin(drawing, m_current);
+    m_panel.setSettings(m_shown.asRead());
 }

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settings/blocksettingsedit.h"
+
 #include <QObject>
+
+#include <optional>
 
 class CurrentBlockSettings;
 class DrawingPageModel;
@@ -10,9 +14,12 @@ class SettingsPanel;
 
 // Binds the settings panel to the page's selected drawing, as SettingsPanel is bound to its fields:
 // a selected drawing's settings fill it, a new page empties it, and an edit in progress ends (and is
-// saved to the drawing the panel shows) before anything changes the selection. An edit that cannot
-// be saved leaves the side file as it was; the panel shows again what the file holds, and
-// saveRefused says why once the change of focus that ended the edit is over. User-interface thread.
+// saved to the drawing the panel shows) before anything changes the selection.
+//
+// What the save cannot do is said once the change of focus that ended the edit is over: an edit that
+// cannot be saved leaves the side file as it was, the panel shows again what the file holds and
+// saveRefused says why; a side file another seat changed since the panel read it is left alone until
+// the drafter answers changedElsewhere through settleChange. User-interface thread.
 class SettingsPanelBinding : public QObject
 {
     Q_OBJECT
@@ -24,8 +31,13 @@ public:
     // Ends the edit in progress, if any, by moving the focus to the page list; false when none was.
     bool finishEdit();
 
+    // The drafter's answer to changedElsewhere: write the edit over the other seat's settings, or keep
+    // theirs. The panel then shows what the file holds, if it still shows that drawing.
+    void settleChange(bool writeMine);
+
 Q_SIGNALS:
     void saveRefused(const QString &why);
+    void changedElsewhere(const QString &sideFile);
 
 private:
     void showSelection();
@@ -36,4 +48,12 @@ private:
     DrawingPageView &m_pageView;
     SettingsPanel &m_panel;
     CurrentBlockSettings &m_current;
+    BlockSettingsEdit m_shown;
+    // An edit held back from a side file another seat changed, until the drafter decides.
+    struct HeldEdit
+    {
+        BlockSettingsEdit edit;
+        BlockSettings mine;
+    };
+    std::optional<HeldEdit> m_held;
 };

@@ -4,6 +4,7 @@
 #include "host/hostapplication.h"
 #include "platform/files.h"
 #include "platform/windowsystem.h"
+#include "settings/blocksettings.h"
 
 HostActions::HostActions(HostConnector &connector, WindowSystem *windows, CurrentBlockSettings &settings,
                          QString hostIdentifier, QObject *parent)
@@ -34,8 +35,7 @@ void HostActions::activateHostWindow(HostApplication &host)
 std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPath)
 {
     if (!files::fileExists(drawingPath)) {
-        Q_EMIT hostProblem(QStringLiteral("%1 is no longer there: it was moved, renamed or deleted.")
-                               .arg(files::nativePath(drawingPath)));
+        Q_EMIT hostProblem(drawingGoneMessage(drawingPath));
         Q_EMIT drawingGone(drawingPath);
         return std::nullopt;
     }

@@ -28,6 +28,14 @@ bool fileExists(const QString &path)
     return info.isFile() && !info.isHidden();
 }
 
+std::optional<FileStamp> fileStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    return FileStamp{info.size(), info.lastModified()};
+}
+
 QString existingFileIgnoringCase(const QString &path)
 {
     if (fileExists(path))

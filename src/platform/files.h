@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDateTime>
 #include <QDir>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // File-system questions the program asks in the terms of its Windows origins. Any thread.
 //
@@ -40,6 +43,17 @@ void sortByNameIgnoringCase(QStringList &names);
 // Joins a folder (in either form) and a file name with one "/", or none when the folder ends in a
 // separator: the path in Qt's form. `nativeSeparator` as for fileNameOf.
 QString joinPath(const QString &folder, const QString &name, QChar nativeSeparator = QDir::separator());
+
+// What tells one version of a file from the next without reading it: its size and modification
+// time. A file replaced by an atomic write gets a new stamp, unless both differ by nothing at all.
+struct FileStamp
+{
+    qint64 size = 0;
+    QDateTime modified;
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+// The stamp of an ordinary file; nothing when there is none at `path`.
+std::optional<FileStamp> fileStamp(const QString &path);
 
 // Moves a file to another name, folder or volume, never replacing a file at the destination, even
 // one that another program creates at the last moment, and keeping its modification time: the

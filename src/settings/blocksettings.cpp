@@ -155,17 +155,32 @@ bool writeBlockSettings(const QString &drawingPath, const BlockSettings &setting
     return written;
 }
 
-std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, const BlockSettings &edited)
+std::optional<QString> blockSettingsRefusal(const QString &drawingPath, const BlockSettings &edited)
 {
+    if (!files::fileExists(drawingPath))
+        return drawingGoneMessage(drawingPath);
     for (const auto &[key, value] : blockSettingsKeyValues(edited)) {
         if (std::optional<QString> refused = settingsrules::refusal(key, value))
             return refused;
     }
+    return std::nullopt;
+}
+
+std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, const BlockSettings &edited)
+{
+    if (std::optional<QString> refused = blockSettingsRefusal(drawingPath, edited))
+        return refused;
     QString error;
     if (writeBlockSettings(drawingPath, edited, &error))
         return std::nullopt;
     return QStringLiteral("The settings of %1 could not be saved in %2: %3")
         .arg(files::nativePath(drawingPath), files::nativePath(blockSettingsPath(drawingPath)), error);
+}
+
+QString drawingGoneMessage(const QString &drawingPath)
+{
+    return QStringLiteral("%1 is no longer there: it was moved, renamed or deleted.")
+        .arg(files::nativePath(drawingPath));
 }
 
 QString readDescription(const QString &drawingPath)

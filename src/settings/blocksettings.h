@@ -84,10 +84,16 @@ std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath);
 // Writes all seven keys into the side file, creating it when missing; other keys and sections survive.
 // Returns false, with the reason in `error`, when the file could not be written.
 bool writeBlockSettings(const QString &drawingPath, const BlockSettings &settings, QString *error = nullptr);
-// An edit of the drawing's settings, saved unless a value cannot go into the side file or AutoCAD
-// would refuse it (settingsrules::refusal). Nothing when it was saved; else why not, in words for the
-// drafter, with nothing written.
+// An edit of the drawing's settings, saved unless blockSettingsRefusal refuses it or the file
+// cannot be written. Nothing when it was saved; else why not, in words for the drafter, with nothing
+// written.
 std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, const BlockSettings &edited);
+// Why an edit could never be saved: the drawing is gone, a value cannot go into the side file or
+// AutoCAD would refuse it (settingsrules::refusal); nothing when it can be.
+std::optional<QString> blockSettingsRefusal(const QString &drawingPath, const BlockSettings &edited);
+
+// The words for a drawing moved, renamed or deleted (by another seat) since it was shown.
+QString drawingGoneMessage(const QString &drawingPath);
 
 // The description in a side file already found (cut like every read, empty when the key is missing);
 // nothing when the file is gone.

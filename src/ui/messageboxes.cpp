@@ -3,6 +3,7 @@
 
 #include "platform/programidentity.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace messageboxes {
@@ -60,6 +61,21 @@ std::unique_ptr<QMessageBox> notice(QWidget *owner, const QString &text)
 std::unique_ptr<QMessageBox> problem(QWidget *owner, const QString &text)
 {
     return box(QMessageBox::Warning, kApplicationTitle.toString(), text, owner);
+}
+
+std::unique_ptr<QMessageBox> changedElsewhere(QWidget *owner, const QString &sideFile)
+{
+    auto message = box(QMessageBox::Question, kApplicationTitle.toString(),
+                       QStringLiteral("%1 was changed by someone else after it was shown here.\n\n"
+                                      "Keep their settings, or write yours over them?")
+                           .arg(sideFile),
+                       owner);
+    message->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    message->button(QMessageBox::Yes)->setText(QStringLiteral("Write Mine"));
+    message->button(QMessageBox::No)->setText(QStringLiteral("Keep Theirs"));
+    message->setDefaultButton(QMessageBox::No);
+    message->setEscapeButton(QMessageBox::No);
+    return message;
 }
 
 } // namespace messageboxes

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-// Every message box the program shows, with its fixed text, title, icon and single OK button, in one
-// place. Each stays on top, as the windows that raise them do; the caller shows it with exec() on the
-// user-interface thread.
+// Every message box the program shows, with its fixed text, title, icon and buttons (OK alone but
+// for the one question), in one place. Each stays on top, as the windows that raise them do; the
+// caller shows it with exec() on the user-interface thread.
 namespace messageboxes {
 
 // "Start AutoCAD and try again.", stop icon, titled "AutoCAD is not running!": a feature's connect.
@@ -27,5 +27,9 @@ std::unique_ptr<QMessageBox> authenticationFailure(QWidget *owner, const QString
 std::unique_ptr<QMessageBox> notice(QWidget *owner, const QString &text);
 // Work that could not be done (a move that failed, catalog files not written): exclamation, "Tessarin".
 std::unique_ptr<QMessageBox> problem(QWidget *owner, const QString &text);
+
+// Another seat changed `sideFile` since the panel read it: "Keep Theirs" (No, the default, and what
+// Escape answers) or "Write Mine" (Yes); question icon, "Tessarin".
+std::unique_ptr<QMessageBox> changedElsewhere(QWidget *owner, const QString &sideFile);
 
 } // namespace messageboxes

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindowfixture.h"
 
-#include "formats/profilefile.h"
 #include "host/localsockethost.h"
-#include "settings/passwordprompt.h"
-#include "settings/passwordstore.h"
 #include "ui/controlnames.h"
 
 #include "controls.h"
 #include "hostsimprocess.h"
 #include "plantedfile.h"
+#include "unlocking.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,22 +18,7 @@
 
 namespace {
 
-// The installation's initial password, as the installer sets it.
-void setInitialPassword(const TestDir &program, const QString &password)
-{
-    profile::writeString(u"Installation", u"InitialPassword", PasswordStore::hashedForm(password),
-                         program.path(u"Tessarin.ini"_s));
-}
-
-// The buttons of the password prompt and of the change-password dialog, and the dialog's boxes.
-QPushButton *changeButton(QWidget *prompt)
-{
-    return controlIn<QPushButton>(prompt, controlname::passwordprompt::changeButton);
-}
-QPushButton *okButton(QWidget *window)
-{
-    return controlIn<QPushButton>(window, controlname::passwordprompt::okButton);
-}
+// The change-password dialog's buttons and boxes.
 QPushButton *cancelButton(QWidget *window)
 {
     return controlIn<QPushButton>(window, controlname::passwordprompt::cancelButton);
@@ -53,15 +36,6 @@ QLineEdit *retypedPasswordBox(QWidget *dialog)
     return controlIn<QLineEdit>(dialog, controlname::changepassword::retypedPasswordField);
 }
 
-PasswordPrompt *openPrompt()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *prompt = qobject_cast<PasswordPrompt *>(window); prompt && prompt->isVisible())
-            return prompt;
-    }
-    return nullptr;
-}
-
 QWidget *openChangeDialog()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -77,27 +51,6 @@ void activate(QWidget *window)
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
-// Presses the lock button and answers the prompt with `password`; returns the message shown, if any.
-QString unlockWith(Fixture &fixture, const QString &password)
-{
-    fixture.lockButton()->click();
-    PasswordPrompt *prompt = openPrompt();
-    if (!prompt)
-        return u"no prompt"_s;
-    prompt->passwordBox()->setText(password);
-    return acceptNextMessage([&] { okButton(prompt)->click(); });
-}
-
-// Sets the installation's password, shows the window and unlocks it through the prompt, as a
-// drafter does; false when the prompt refused or said anything.
-bool unlocked(Fixture &fixture)
-{
-    setInitialPassword(fixture.temp, u"DRAWINGS"_s);
-    fixture.window->show();
-    fixture.window->activateWindow();
-    return QTest::qWaitForWindowActive(fixture.window.get()) && unlockWith(fixture, u"drawings"_s).isEmpty();
 }
 
 } // namespace
@@ -369,7 +322,7 @@ void SettingsLockTest::aSideFileThatCannotBeWrittenIsSaidSo()
     Fixture fixture(2);
     fixture.library.write(u"D01.DWI"_s, "[Block Settings]\r\nDescription=Door\r\nLayer=A-DOOR\r\n");
     QVERIFY(unlocked(fixture));
-    fixture.pageList()->setCurrentRow(0);
+    fixture.refreshButton()->click(); // the side file is new since the window read it
     const FolderLocked locked(fixture.library.path());
     if (!locked.ok)
         QSKIP("the library folder cannot be made read-only here");
@@ -414,7 +367,7 @@ void SettingsLockTest::refusedValuesAreNotWritten()
     fixture.library.write(u"D01.DWI"_s, "[Block Settings]\r\nDescription=Door\r\nLayer=A-DOOR\r\n");
     const QByteArray before = fixture.library.read(u"D01.DWI"_s);
     QVERIFY(unlocked(fixture));
-    fixture.pageList()->setCurrentRow(0);
+    fixture.refreshButton()->click();
     QLineEdit *field = inLayer ? fixture.layerText() : fixture.descriptionEdit();
     field->setFocus();
     field->selectAll();

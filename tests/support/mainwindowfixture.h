@@ -21,6 +21,7 @@
 #include "syntheticdrawing.h"
 #include "testdir.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -171,9 +172,9 @@ struct Fixture : SettingsPanelControls<Fixture>
     }
 };
 
-// Runs `action` and accepts the first message box it opens (looking every 20 ms, for up to 5 s);
-// gives back its text, or empty text when none opened.
-inline QString acceptNextMessage(const std::function<void()> &action)
+// Runs `action` and answers the first message box it opens with `button` (accepts it, for NoButton),
+// looking every 20 ms for up to 5 s; gives back its text, or empty text when none opened.
+inline QString answerNextMessage(QMessageBox::StandardButton button, const std::function<void()> &action)
 {
     QString text;
     QTimer poll;
@@ -181,7 +182,10 @@ inline QString acceptNextMessage(const std::function<void()> &action)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             text = box->text();
-            box->accept();
+            if (QAbstractButton *answer = box->button(button))
+                answer->click();
+            else
+                box->accept();
             poll.stop();
         } else if (++ticks > 250) {
             poll.stop();
@@ -190,6 +194,11 @@ inline QString acceptNextMessage(const std::function<void()> &action)
     poll.start(20);
     action();
     return text;
+}
+
+inline QString acceptNextMessage(const std::function<void()> &action)
+{
+    return answerNextMessage(QMessageBox::NoButton, action);
 }
 
 } // namespace mainwindowtest

@@ -37,6 +37,21 @@ void DrawingPageModel::reread()
     layOutPage(m_firstPosition);
 }
 
+bool DrawingPageModel::followFolder()
+{
+    DrawingFileList now;
+    now.setPath(folder());
+    if (now.names() == m_files.names())
+        return false;
+    const QString selected = m_selectedSlot >= 0 ? nameAt(m_selectedSlot) : QString();
+    Q_EMIT aboutToChange();
+    m_files = std::move(now);
+    const int lastFirst = std::max(drawingCount() - 1, 0) / kSlots * kSlots;
+    layOutPage(std::min(m_firstPosition, lastFirst));
+    selectPosition(selected.isEmpty() ? -1 : int(m_files.names().indexOf(selected)));
+    return true;
+}
+
 void DrawingPageModel::nextPage()
 {
     if (!m_page.nextEnabled)

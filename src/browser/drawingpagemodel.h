@@ -32,6 +32,11 @@ public:
     void refresh();
     // Reads the folder again for the same page, with nothing selected (after a rename or a move).
     void reread();
+    // Reads the folder again (another seat, or another program, may have changed it); when its
+    // drawings differ from those listed, shows the same page again (or the last, when the folder
+    // shrank) and the selected drawing selected again, wherever it now is. False, and nothing
+    // happens, when the drawings are the same.
+    bool followFolder();
     // The page buttons: five positions on or back, only where the page's buttons are enabled.
     void nextPage();
     void previousPage();

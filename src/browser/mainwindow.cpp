@@ -4,6 +4,7 @@
 #include "browser/drawingmoveprompt.h"
 #include "browser/drawingpageview.h"
 #include "browser/drivelist.h"
+#include "browser/folderfollower.h"
 #include "browser/folderhistory.h"
 #include "browser/folderlist.h"
 #include "browser/foldermenu.h"
@@ -91,6 +92,7 @@ void MainWindow::buildControls()
     m_pageView->pageList()->addAction(m_actions->insert);
     m_settingsPanel = new SettingsPanel(this);
     m_panelBinding = new SettingsPanelBinding(m_pages, *m_pageView, *m_settingsPanel, *m_context.blockSettings, this);
+    new FolderFollower(m_pages, *m_panelBinding, *this);
     buildToolbar();
 
     m_rollUpBar = placeButton(this, controlname::mainwindow::rollUpBar, {}, twipsRect(55, 9180, 5655, 125));

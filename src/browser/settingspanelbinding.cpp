@@ -30,6 +30,17 @@ bool SettingsPanelBinding::finishEdit()
     return true;
 }
 
+bool SettingsPanelBinding::editing() const
+{
+    return m_panel.editing();
+}
+
+void SettingsPanelBinding::showChangesElsewhere()
+{
+    if (!editing() && !m_shown.drawing().isEmpty() && m_shown.changedElsewhere())
+        showStoredSettings(m_shown.drawing());
+}
+
 void SettingsPanelBinding::showSelection()
 {
     showStoredSettings(m_pages.selectedDrawing());
@@ -48,8 +59,7 @@ void SettingsPanelBinding::saveEdit()
         return;
     case BlockSettingsEdit::Outcome::Unchanged:
         // Only looked at: what another seat wrote meanwhile is shown.
-        if (m_shown.changedElsewhere())
-            showStoredSettings(m_shown.drawing());
+        showChangesElsewhere();
         return;
     case BlockSettingsEdit::Outcome::ChangedElsewhere:
         m_held = HeldEdit{m_shown, mine};

@@ -30,6 +30,10 @@ public:
 
     // Ends the edit in progress, if any, by moving the focus to the page list; false when none was.
     bool finishEdit();
+    bool editing() const;
+    // Shows again the settings of the drawing shown, when another seat changed them (and no edit is
+    // in progress).
+    void showChangesElsewhere();
 
     // The drafter's answer to changedElsewhere: write the edit over the other seat's settings, or keep
     // theirs. The panel then shows what the file holds, if it still shows that drawing.

@@ -43,7 +43,6 @@ public:
     bool changedElsewhere() const;
 
 private:
-
     QString m_drawing;
     BlockSettings m_asRead;
     std::optional<files::FileStamp> m_stamp;

@@ -250,6 +250,56 @@ private Q_SLOTS:
         QCOMPARE(library.pageNames(),
                  (QStringList{u"D01.dwg"_s, u"D03.dwg"_s, u"D04.dwg"_s, u"D05.dwg"_s, u"D06.dwg"_s}));
     }
+
+    // Another seat changes the folder under the page: the page follows, the selected drawing stays
+    // selected wherever it went, and an unchanged folder announces nothing.
+    void followingTheFolder_data()
+    {
+        QTest::addColumn<int>("drawings");
+        QTest::addColumn<int>("page");     // its first position
+        QTest::addColumn<int>("selected"); // slot, -1 for none
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<int>("firstAfter");
+        QTest::addColumn<QString>("selectedAfter"); // name, empty for none
+
+        QTest::newRow("nothing changed") << 7 << 5 << 1 << QString() << QString() << 5 << u"D07.dwg"_s;
+        QTest::newRow("another drawing deleted") << 7 << 0 << 3 << u"D02.dwg"_s << QString() << 0 << u"D04.dwg"_s;
+        QTest::newRow("the selected drawing deleted") << 7 << 0 << 1 << u"D02.dwg"_s << QString() << 0 << QString();
+        QTest::newRow("added before it, it moves to the next page")
+            << 5 << 0 << 4 << QString() << u"A.dwg"_s << 5 << u"D05.dwg"_s;
+        QTest::newRow("the selected drawing renamed") << 7 << 0 << 1 << u"D02.dwg"_s << u"Z.dwg"_s << 0 << QString();
+        QTest::newRow("the last page emptied") << 6 << 5 << 0 << u"D06.dwg"_s << QString() << 0 << QString();
+        QTest::newRow("every drawing gone") << 1 << 0 << 0 << u"D01.dwg"_s << QString() << 0 << QString();
+    }
+    void followingTheFolder()
+    {
+        QFETCH(int, drawings);
+        QFETCH(int, page);
+        QFETCH(int, selected);
+        QFETCH(QString, removed);
+        QFETCH(QString, added);
+        QFETCH(int, firstAfter);
+        QFETCH(QString, selectedAfter);
+        Library library(drawings);
+        if (page > 0)
+            library.model.nextPage();
+        library.model.select(selected);
+        if (!removed.isEmpty())
+            QVERIFY(QFile::remove(library.dir.path(removed)));
+        if (!added.isEmpty())
+            library.dir.write(added);
+        library.log.clear();
+
+        const bool changed = !removed.isEmpty() || !added.isEmpty();
+        QCOMPARE(library.model.followFolder(), changed);
+        QCOMPARE(library.model.firstPosition(), firstAfter);
+        QCOMPARE(QFileInfo(library.model.selectedDrawing()).fileName(), selectedAfter);
+        if (!changed)
+            QCOMPARE(library.log, QStringList());
+        else
+            QVERIFY(library.log.value(0).startsWith(u"about to change"_s)); // an edit is saved first
+    }
 };
 
 QTEST_GUILESS_MAIN(DrawingPageModelTest)

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void doubleClicksInsertWhileLocked();
     void hostNotRunningIsReportedOnce();
     void aDrawingGoneSinceItWasShownIsSaidSo();
+    void theFolderChangedElsewhereShowsWithoutRefresh_data();
+    void theFolderChangedElsewhereShowsWithoutRefresh();
     void theKeyboardWalksThePagesAndInserts();
     void theKeyboardsOtherKeys();
     void favouriteAndRecentFoldersSurviveARestart();
@@ -314,6 +316,58 @@ void MainWindowTest::aDrawingGoneSinceItWasShownIsSaidSo()
     QCOMPARE(fixture.countCaption(), u"1 - 2 of 2"_s);
     QVERIFY(!QFile::exists(fixture.library.path(u"D02.DWI"_s)));
     QVERIFY(!fixture.window->isRolledUp());
+}
+
+void MainWindowTest::theFolderChangedElsewhereShowsWithoutRefresh_data()
+{
+    QTest::addColumn<bool>("onActivation"); // else the folder's change notice
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QStringList>("page");
+    QTest::addColumn<QString>("selected");
+
+    for (const bool onActivation : {false, true}) {
+        const char *how = onActivation ? "on activation" : "on notice";
+        QTest::addRow("deleted, %s", how)
+            << onActivation << u"D02.dwg"_s << QString() << QStringList{u"D01.dwg"_s, u"D03.dwg"_s} << u"D03.dwg"_s;
+        QTest::addRow("renamed, %s", how) << onActivation << u"D02.dwg"_s << u"Z.dwg"_s
+                                          << QStringList{u"D01.dwg"_s, u"D03.dwg"_s, u"Z.dwg"_s} << u"D03.dwg"_s;
+        QTest::addRow("added, %s", how) << onActivation << QString() << u"A.dwg"_s
+                                        << QStringList{u"A.dwg"_s, u"D01.dwg"_s, u"D02.dwg"_s, u"D03.dwg"_s}
+                                        << u"D03.dwg"_s;
+    }
+}
+
+// Another seat changes the shown folder: the page follows without F5, from the folder's change
+// notice or, where none arrives (a network share), as the window is activated; the selected drawing
+// stays selected.
+void MainWindowTest::theFolderChangedElsewhereShowsWithoutRefresh()
+{
+    QFETCH(bool, onActivation);
+    QFETCH(QString, removed);
+    QFETCH(QString, added);
+    QFETCH(QStringList, page);
+    QFETCH(QString, selected);
+    Fixture fixture(3);
+    fixture.pageList()->setCurrentRow(2);
+    if (!removed.isEmpty())
+        QVERIFY(QFile::remove(fixture.library.path(removed)));
+    if (!added.isEmpty())
+        fixture.library.write(added, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+    const auto pageNames = [&] {
+        QStringList names;
+        for (int row = 0; row < fixture.pageList()->count(); ++row)
+            names << fixture.pageList()->item(row)->text();
+        return names;
+    };
+    if (onActivation) {
+        QEvent activation(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(fixture.window.get(), &activation);
+        QCOMPARE(pageNames(), page);
+    } else {
+        QTRY_COMPARE(pageNames(), page);
+    }
+    QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(selected));
 }
 
 void MainWindowTest::hostNotRunningIsReportedOnce()

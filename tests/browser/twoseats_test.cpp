@@ -30,6 +30,8 @@ class TwoSeatsTest : public QObject
 private Q_SLOTS:
     void anEditNeverOverwritesAnotherSeatUnasked_data();
     void anEditNeverOverwritesAnotherSeatUnasked();
+    void theirChangeShowsAsTheWindowIsActivated();
+    void aChangedFolderWaitsForTheEditInProgress();
 };
 
 void TwoSeatsTest::anEditNeverOverwritesAnotherSeatUnasked_data()
@@ -89,6 +91,39 @@ void TwoSeatsTest::anEditNeverOverwritesAnotherSeatUnasked()
     // The panel shows what the file holds.
     QCOMPARE(fixture.description()->toPlainText(), description);
     QCOMPARE(field->text(), layer);
+}
+
+void TwoSeatsTest::theirChangeShowsAsTheWindowIsActivated()
+{
+    Fixture fixture(2);
+    const QString drawing = fixture.library.path(u"D01.dwg"_s);
+    QCOMPARE(fixture.pages().selectedDrawing(), drawing);
+    QVERIFY(otherSeatDescribes(drawing, u"Their door"_s));
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(fixture.window.get(), &activation);
+    QCOMPARE(fixture.description()->toPlainText(), u"Their door"_s);
+}
+
+// The folder changing elsewhere never ends the drafter's edit: the page follows once it is over.
+void TwoSeatsTest::aChangedFolderWaitsForTheEditInProgress()
+{
+    Fixture fixture(2);
+    QVERIFY(unlocked(fixture));
+    QTest::qWait(200); // the prompt's closing leaves the window inactive here, later
+    fixture.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.window.get()));
+    QLineEdit *field = fixture.layerText();
+    field->setFocus();
+    QTest::keyClicks(field, u"A-MINE"_s);
+    fixture.library.write(u"A.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+    QTest::qWait(1000); // the change notice has come and gone
+    QVERIFY(field->hasFocus());
+    QCOMPARE(fixture.pages().drawingCount(), 2);
+
+    fixture.pageList()->setFocus();
+    QTRY_COMPARE(fixture.pages().drawingCount(), 3);
+    QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D01.dwg"_s));
+    QCOMPARE(loadBlockSettings(fixture.library.path(u"D01.dwg"_s))->layer, u"A-MINE"_s);
 }
 
 QTEST_MAIN(TwoSeatsTest)

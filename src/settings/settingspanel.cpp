@@ -33,6 +33,8 @@ SettingsPanel::SettingsPanel(QWidget *parent)
     setObjectName(QLatin1String(controlname::settingspanel::settingsPanel));
     setGeometry(twipsRect(kLeftTwips, kTopTwips, kWidthTwips, kHeightTwips));
     buildControls();
+    // Locked, the fields take no input, but the drafter reads them.
+    keepDisabledTextReadable(this);
 }
 
 void SettingsPanel::buildControls()

@@ -4,6 +4,7 @@
 #include "formats/olecolor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -105,15 +106,31 @@ QToolButton *placeActionButton(QWidget *parent, const char *name, QRect where, Q
 void setFieldColour(QWidget *widget, std::uint32_t oleColor)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, fromOleColor(oleColor, palette));
+    palette.setColor(QPalette::Base, fromOleColor(oleColor, QApplication::palette(widget)));
     widget->setPalette(palette);
 }
 
 void setBackColour(QWidget *widget, std::uint32_t oleColor)
 {
     QPalette palette = widget->palette();
-    const QColor colour = fromOleColor(oleColor, palette);
+    // A system colour (the button face) is the system's, not what this widget was given before.
+    const QColor colour = fromOleColor(oleColor, QApplication::palette(widget));
     palette.setColor(QPalette::Base, colour);
     palette.setColor(QPalette::Button, colour);
+    widget->setPalette(palette);
+}
+
+void keepDisabledTextReadable(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    const QColor background = palette.color(QPalette::Active, QPalette::Button);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        const QColor text = palette.color(QPalette::Active, role);
+        // A third of the way to the background: still plainly not editable, and above 4.5:1.
+        palette.setColor(QPalette::Disabled, role,
+                         QColor::fromRgbF(text.redF() + (background.redF() - text.redF()) / 3,
+                                          text.greenF() + (background.greenF() - text.greenF()) / 3,
+                                          text.blueF() + (background.blueF() - text.blueF()) / 3));
+    }
     widget->setPalette(palette);
 }

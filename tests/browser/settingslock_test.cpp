@@ -16,6 +16,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The change-password dialog's buttons and boxes.
@@ -72,6 +75,7 @@ private Q_SLOTS:
     void promptOpensOverTheDisabledWindow();
     void wrongThenRightPassword();
     void cancelAndEscapeLockAgain();
+    void relockingLooksLockedAgain();
     void withoutAPasswordFileNothingUnlocks();
     void changingThePassword();
     void commandRuleAndSwitchExclusion();
@@ -160,6 +164,59 @@ void SettingsLockTest::cancelAndEscapeLockAgain()
         QCOMPARE(fixture.pageList()->toolTip(), u"Double-click to Insert"_s);
         QVERIFY(fixture.window->isEnabled());
     }
+}
+
+namespace {
+
+// WCAG's contrast ratio of two colours, from 1 (none) to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto channel
+            = [](double value) { return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// How the settings fields and the page list look: per control, whether it takes input, its
+// background, and whether its text can be read on it.
+QStringList look(const Fixture &fixture)
+{
+    QStringList lines;
+    const QList<QWidget *> controls{fixture.commandText(),    fixture.layerText(),  fixture.layerColour(),
+                                    fixture.description(),    fixture.xrefSwitch(), fixture.explodeSwitch(),
+                                    fixture.dimscaleSwitch(), fixture.pageList()};
+    for (QWidget *control : controls) {
+        const QPalette::ColorGroup group = control->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        const QPalette &palette = control->palette();
+        const QColor background = palette.color(group, control->backgroundRole());
+        const QColor text = palette.color(group, control->foregroundRole());
+        lines << u"%1 %2 %3 %4"_s.arg(control->objectName(), control->isEnabled() ? u"enabled"_s : u"disabled"_s,
+                                      background.name(),
+                                      contrast(background, text) >= 4.5 ? u"readable"_s : u"faint"_s);
+    }
+    return lines;
+}
+
+} // namespace
+
+// Locked again after an unlock, the panel and the page list look as they did at start-up: fields
+// that take no input, on the locked colour, their text still readable.
+void SettingsLockTest::relockingLooksLockedAgain()
+{
+    Fixture fixture(3);
+    fixture.library.write(u"D01.DWI"_s, "[Block Settings]\r\nCommand=\r\nLayer=A-DOOR\r\nXrefAttach=1\r\n");
+    fixture.refreshButton()->click();
+    const QStringList locked = look(fixture);
+    for (const QString &line : locked)
+        QVERIFY2(line.endsWith(u" readable"_s), qPrintable(line));
+    QVERIFY(unlocked(fixture));
+    QVERIFY(look(fixture) != locked);
+    fixture.lockButton()->click();
+    QCOMPARE(look(fixture), locked);
 }
 
 void SettingsLockTest::withoutAPasswordFileNothingUnlocks()

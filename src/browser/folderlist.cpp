@@ -22,10 +22,9 @@ FolderList::FolderList(QWidget *parent)
 
 bool FolderList::showFolder(const QString &folder)
 {
-    const QFileInfo info(folder);
-    if (!info.isDir() || !info.isReadable())
+    if (files::folderProblem(folder))
         return false;
-    QDir dir(info.absoluteFilePath());
+    QDir dir(QFileInfo(folder).absoluteFilePath());
     m_path = dir.absolutePath();
 
     QStringList chain;
@@ -51,6 +50,12 @@ bool FolderList::showFolder(const QString &folder)
     }
     setCurrentRow(int(chain.size()) - 1);
     return true;
+}
+
+QString FolderList::cannotShowMessage(const QString &folder)
+{
+    return QStringLiteral("Error: the folder %1 cannot be opened: it %2.")
+        .arg(files::nativePath(folder), files::folderProblem(folder).value_or(QStringLiteral("cannot be read")));
 }
 
 QString FolderList::entryPath(int row) const

@@ -15,8 +15,10 @@ public:
 
     // Shows `folder`; false, showing nothing new, when it is not a folder that can be listed.
     bool showFolder(const QString &folder);
+    // What the drafter is told of a folder showFolder refused, and why.
+    static QString cannotShowMessage(const QString &folder);
     const QString &path() const { return m_path; }
-    // The full path of entry `row` (`Dir1.List`).
+    // The full path of entry `row`.
     QString entryPath(int row) const;
 
 private:

@@ -214,13 +214,13 @@ void MainWindow::startUp(const QString &startFolder)
     move(0, 0);
     const QString folder = startFolder.isEmpty() ? m_context.programFolder : startFolder;
     if (!setFolder(folder)) {
-        messageboxes::notice(this,
-                             QStringLiteral("Error: the folder %1 cannot be opened.").arg(files::nativePath(folder)))
-            ->exec();
-        setFolder(QDir::currentPath());
+        messageboxes::notice(this, FolderList::cannotShowMessage(folder))->exec();
+        const QString nearest = files::nearestShowableFolder(folder);
+        setFolder(nearest.isEmpty() ? m_context.programFolder : nearest);
     }
     m_settingsPanel->selectStartColour();
-    m_pages.select(0);
+    if (!m_pages.select(0))
+        m_settingsPanel->clear(); // an empty folder: nothing that looks like a drawing's settings
     const WindowPositionTwips position = readWindowPosition(m_context.positionFile);
     move(placeOnScreen(double(position.x) / kTwipsPerPixel, double(position.y) / kTwipsPerPixel,
                        frameGeometry().size()));
@@ -262,8 +262,10 @@ void MainWindow::chooseDrive(const QString &drive)
 void MainWindow::openClickedFolder(int row)
 {
     const QString path = m_folderList->entryPath(row);
-    if (!path.isEmpty() && path != m_folderList->path())
-        setFolder(path);
+    if (path.isEmpty() || path == m_folderList->path() || setFolder(path))
+        return;
+    messageboxes::notice(this, FolderList::cannotShowMessage(path))->exec();
+    m_folderList->showFolder(m_folderList->path()); // the list as it now stands, the current folder marked
 }
 
 void MainWindow::chooseNetworkFolder()

@@ -3,10 +3,10 @@
 #include "clicommands.h"
 #include "terminaltext.h"
 
+#include "platform/files.h"
 #include "platform/programidentity.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -24,17 +24,8 @@ int reportCliError(CliContext &context, const QString &message, int status)
 
 std::optional<QString> rootFolderProblem(const QString &root)
 {
-    const QFileInfo info(root);
-    if (!info.exists())
-        return QStringLiteral("%1 does not exist").arg(root);
-    if (!info.isDir())
-        return QStringLiteral("%1 is not a folder").arg(root);
-    bool listable = info.isReadable();
-#ifndef Q_OS_WIN
-    listable = listable && info.isExecutable(); // a folder's names are reached through its x bit
-#endif
-    if (!listable)
-        return QStringLiteral("%1 cannot be read").arg(root);
+    if (const std::optional<QString> problem = files::folderProblem(root))
+        return root + QLatin1Char(' ') + *problem;
     return std::nullopt;
 }
 

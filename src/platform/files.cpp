@@ -28,6 +28,34 @@ bool fileExists(const QString &path)
     return info.isFile() && !info.isHidden();
 }
 
+std::optional<QString> folderProblem(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("does not exist");
+    if (!info.isDir())
+        return QStringLiteral("is not a folder");
+    bool listable = info.isReadable();
+#ifndef Q_OS_WIN
+    listable = listable && info.isExecutable(); // a folder's names are reached through its x bit
+#endif
+    if (!listable)
+        return QStringLiteral("cannot be read");
+    return std::nullopt;
+}
+
+QString nearestShowableFolder(const QString &folder)
+{
+    QString candidate = QDir::cleanPath(QDir(folder).absolutePath());
+    while (folderProblem(candidate)) {
+        const QString parent = QFileInfo(candidate).path();
+        if (parent == candidate)
+            return {};
+        candidate = parent;
+    }
+    return candidate;
+}
+
 std::optional<FileStamp> fileStamp(const QString &path)
 {
     const QFileInfo info(path);

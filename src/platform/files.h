@@ -44,6 +44,12 @@ void sortByNameIgnoringCase(QStringList &names);
 // separator: the path in Qt's form. `nativeSeparator` as for fileNameOf.
 QString joinPath(const QString &folder, const QString &name, QChar nativeSeparator = QDir::separator());
 
+// Why `folder` cannot be shown or walked: "does not exist", "is not a folder" or "cannot be read"
+// (its names cannot be listed); nothing when it can.
+std::optional<QString> folderProblem(const QString &folder);
+// The nearest folder at or above `folder` that can be shown; empty when there is none (a drive gone).
+QString nearestShowableFolder(const QString &folder);
+
 // What tells one version of a file from the next without reading it: its size and modification
 // time. A file replaced by an atomic write gets a new stamp, unless both differ by nothing at all.
 struct FileStamp

@@ -29,9 +29,12 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +53,8 @@ private Q_SLOTS:
     void networkFolderBrowser();
     void openFolderAndHelpHandTheUserOver();
     void driveThatCannotBeReadIsReported();
+    void foldersThatCannotBeShown_data();
+    void foldersThatCannotBeShown();
     void rollUpHasTwoHeights();
     void startUpPosition_data();
     void startUpPosition();
@@ -90,8 +95,10 @@ void MainWindowTest::firstPage()
     QCOMPARE(fixture.pageList()->count(), entries);
     for (int i = 0; i < 5; ++i)
         QCOMPARE(fixture.preview(i)->drawing().isEmpty(), i >= entries);
-    // Start-up selects the first drawing when there is one.
+    // Start-up selects the first drawing when there is one; an empty folder shows no settings.
     QCOMPARE(fixture.pages().selectedSlot(), entries > 0 ? 0 : -1);
+    QCOMPARE(fixture.description()->toPlainText().isEmpty(), entries == 0);
+    QCOMPARE(fixture.layerColour()->currentText().isEmpty(), entries == 0);
     QCOMPARE(fixture.highlighted(), entries > 0 ? QList<int>{0} : QList<int>{});
 }
 
@@ -219,6 +226,64 @@ void MainWindowTest::driveThatCannotBeReadIsReported()
     const QString message = acceptNextMessage([&] { fixture.driveList()->chooseDrive(missing); });
     QCOMPARE(message, u"Error accessing drive %1!"_s.arg(QDir::toNativeSeparators(missing).toUpper()));
     QCOMPARE(fixture.window->folder(), fixture.library.path());
+}
+
+void MainWindowTest::foldersThatCannotBeShown_data()
+{
+    QTest::addColumn<bool>("clicked"); // in the folder list, else the start folder
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("why");
+    for (const bool clicked : {false, true}) {
+        const char *how = clicked ? "clicked" : "at start";
+        QTest::addRow("missing, %s", how)
+            << clicked << (clicked ? u"Sub/Gone"_s : u"Sub/Gone/Deeper"_s) << u"it does not exist"_s;
+        QTest::addRow("unreadable, %s", how) << clicked << u"Sub/Locked"_s << u"it cannot be read"_s;
+    }
+    QTest::newRow("a file, at start") << false << u"Sub/D01.dwg"_s << u"it is not a folder"_s;
+}
+
+// A folder that cannot be shown is named with the reason; at start the nearest folder above it that
+// can be shown opens instead, and a click leaves the shown folder as it was.
+void MainWindowTest::foldersThatCannotBeShown()
+{
+    QFETCH(bool, clicked);
+    QFETCH(QString, folder);
+    QFETCH(QString, why);
+    const bool unreadable = folder.endsWith(u"Locked"_s);
+    if (unreadable && ::geteuid() == 0)
+        QSKIP("running as root, which reads every folder");
+    Fixture fixture(1);
+    const QString sub = fixture.library.path(u"Sub"_s);
+    fixture.library.write(u"Sub/D01.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+    QVERIFY(QDir().mkpath(fixture.library.path(u"Sub/Gone"_s)));
+    QVERIFY(QDir().mkpath(fixture.library.path(u"Sub/Locked"_s)));
+    const QString path = fixture.library.path(folder);
+    QVERIFY(QFile::setPermissions(fixture.library.path(u"Sub/Locked"_s), {}));
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(fixture.library.path(u"Sub/Locked"_s),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QString message;
+    if (clicked) {
+        QVERIFY(fixture.window->setFolder(sub));
+        fixture.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+        const QList<QListWidgetItem *> entries
+            = fixture.folderList()->findItems(QFileInfo(path).fileName(), Qt::MatchEndsWith);
+        QCOMPARE(entries.size(), 1);
+        QVERIFY(QDir(fixture.library.path(u"Sub/Gone"_s)).removeRecursively()); // another seat removed it
+        message = acceptNextMessage([&] {
+            const QRect entry = fixture.folderList()->visualItemRect(entries.first());
+            QTest::mouseClick(fixture.folderList()->viewport(), Qt::LeftButton, {}, entry.center());
+        });
+    } else {
+        QVERIFY(QDir(fixture.library.path(u"Sub/Gone"_s)).removeRecursively());
+        fixture.window = std::make_unique<MainWindow>(fixture.services->context());
+        message = acceptNextMessage([&] { fixture.window->startUp(path); });
+    }
+    QCOMPARE(message, u"Error: the folder %1 cannot be opened: %2."_s.arg(QDir::toNativeSeparators(path), why));
+    QCOMPARE(fixture.window->folder(), sub);
+    QCOMPARE(fixture.pages().drawingCount(), 1);
 }
 
 void MainWindowTest::rollUpHasTwoHeights()

@@ -23,12 +23,16 @@ int runCacheWarm(CliContext &context)
     const ThumbnailCache thumbnails;
     const CacheWarming done
         = warmLibraryCache(arguments[0], descriptions.get(), descriptionsOnly ? nullptr : &thumbnails);
-    context.err << done.folders << " folders, " << done.drawings << " drawings: " << done.descriptionsRead
-                << " descriptions and " << done.previewsRead << " previews read";
-    if (done.skippedFolders > 0)
-        context.err << ", " << done.skippedFolders << " folders could not be read";
+    for (const QString &folder : done.unreadableFolders)
+        context.err << "tessarin-cli: skipped " << files::nativePath(folder) << ": it cannot be read\n";
+    context.err << counted(done.folders, u"folder", u"folders") << ", "
+                << counted(done.drawings, u"drawing", u"drawings") << ": "
+                << counted(done.descriptionsRead, u"description", u"descriptions") << " and "
+                << counted(done.previewsRead, u"preview", u"previews") << " read";
+    if (!done.unreadableFolders.isEmpty())
+        context.err << ", " << counted(done.unreadableFolders.size(), u"folder", u"folders") << " skipped";
     context.err << Qt::endl;
-    return done.skippedFolders > 0 || !descriptions->isWorking() ? kExitFailure : kExitSuccess;
+    return !done.unreadableFolders.isEmpty() || !descriptions->isWorking() ? kExitFailure : kExitSuccess;
 }
 
 // cache clear: empties the user's library cache.

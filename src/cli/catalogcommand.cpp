@@ -104,11 +104,14 @@ int runCatalog(CliContext &context)
         = catalog::writeCatalogPage(folder, titleGiven ? title : catalog::folderTitle(folder), progress);
     for (const QString &file : result.unwrittenFiles)
         reportCliError(context, QStringLiteral("not written: %1").arg(file), kExitFailure);
+    // Without its page there is no catalog to speak of: the "not written" line above says so.
     if (result.pageWritten) {
         context.out << result.pagePath << '\n';
         context.out.flush();
+        context.err << counted(result.cellCount, u"drawing", u"drawings") << " in the catalog";
+        if (!result.unwrittenFiles.isEmpty())
+            context.err << ", " << counted(result.unwrittenFiles.size(), u"file", u"files") << " not written";
+        context.err << Qt::endl;
     }
-    context.err << result.cellCount << (result.cellCount == 1 ? " drawing" : " drawings") << " in the catalog"
-                << Qt::endl;
     return result.unwrittenFiles.isEmpty() ? kExitSuccess : kExitFailure;
 }

@@ -41,5 +41,7 @@ int runPasswordHash(CliContext &context);
 int reportCliError(CliContext &context, const QString &message, int status);
 // Writes "tessarin-cli: usage: " and the subcommand's usage; returns kExitUsage.
 int reportUsage(CliContext &context);
+// "1 drawing", "3 drawings": a count with the word that goes with it.
+QString counted(qsizetype count, QStringView singular, QStringView plural);
 // Why `root` cannot be walked (it does not exist, is no folder, or cannot be read); nothing when it can.
 std::optional<QString> rootFolderProblem(const QString &root);

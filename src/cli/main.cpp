@@ -7,6 +7,7 @@
 #include "platform/programidentity.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 #include <cstdio>
@@ -20,6 +21,11 @@ int reportCliError(CliContext &context, const QString &message, int status)
 {
     context.err << "tessarin-cli: " << message << Qt::endl;
     return status;
+}
+
+QString counted(qsizetype count, QStringView singular, QStringView plural)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
 }
 
 std::optional<QString> rootFolderProblem(const QString &root)
@@ -40,6 +46,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tessarin-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
 
+    // The tool says once, in its own words, what went wrong; the library's log lines would say it again
+    // behind their category names. QT_LOGGING_RULES still turns them on.
+    QLoggingCategory::setFilterRules(QStringLiteral("tessarin.*.warning=false"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments().mid(1);

@@ -43,9 +43,9 @@ int runSearch(CliContext &context)
     if (!search.listFiles(arguments[0], subfolders))
         return reportCliError(context, problem, kExitUsage);
     context.out.flush();
-    context.err << found << (found == 1 ? " drawing found" : " drawings found");
+    context.err << counted(found, u"drawing", u"drawings") << " found";
     if (skipped > 0)
-        context.err << ", " << skipped << (skipped == 1 ? " folder skipped" : " folders skipped");
+        context.err << ", " << counted(skipped, u"folder", u"folders") << " skipped";
     context.err << Qt::endl;
     return kExitSuccess;
 }

@@ -46,7 +46,7 @@ struct Warmer
             return; // gone, or reached again through a link
         walked.insert(listing.identity);
         if (!listing.readable) {
-            ++counts.skippedFolders;
+            counts.unreadableFolders << folder;
             return;
         }
         ++counts.folders;

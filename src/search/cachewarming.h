@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,7 +16,7 @@ class ThumbnailCache;
 struct CacheWarming
 {
     int folders = 0;
-    int skippedFolders = 0;
+    QStringList unreadableFolders; // left out: their names could not be listed
     int drawings = 0;
     int descriptionsRead = 0; // side files read (the others were current in the cache already)
     int previewsRead = 0;     // drawings opened for their preview

@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <optional>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,18 +26,39 @@ struct CliRun
     QString err;
 };
 
-CliRun runCli(const QStringList &arguments, const QProcessEnvironment &environment = {})
+CliRun runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
 {
     QProcess process;
     if (!environment.isEmpty())
         process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli"), arguments);
+    process.start(program, arguments);
     if (!process.waitForFinished(30000)) {
         process.kill();
         return {};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+CliRun runCli(const QStringList &arguments, const QProcessEnvironment &environment = {})
+{
+    return runProgram(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli"), arguments, environment);
+}
+
+// The tool as a drafter runs it: as root, which reads and writes every folder, it runs as nobody
+// (setpriv), so that what a test locks stays locked for it. Nothing when that cannot be done.
+std::optional<CliRun> runCliAsAUser(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    if (::geteuid() != 0)
+        return runCli(arguments, environment);
+    const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+    if (setpriv.isEmpty())
+        return std::nullopt;
+    return runProgram(setpriv,
+                      QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
+                                  QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli")}
+                          + arguments,
+                      environment);
 }
 
 // The tool run on a terminal of its own (util-linux's script gives it one); its output as the
@@ -430,6 +454,49 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(u"not written: "_s + dir.path(u"chair.bmp"_s)), qPrintable(run.err));
         QVERIFY(QFile::exists(dir.path(u"idrop.htm"_s)));
+    }
+
+    // What the tool could not read or write is named once, in its own words (no log lines), and no
+    // summary claims work that was not done.
+    void whatCouldNotBeDoneIsNamedOnce()
+    {
+        TestDir library;
+        TestDir home;
+        const QByteArray drawing = SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes();
+        library.write(u"Door.dwg"_s, drawing);
+        library.write(u"Locked/Window.dwg"_s, drawing);
+        const QString locked = library.path(u"Locked"_s);
+        const QFileDevice::Permissions open = QFileDevice::Permissions(0x7777);
+        QVERIFY(QFile::setPermissions(home.path(), open));
+        QVERIFY(QFile::setPermissions(locked, {}));
+        QVERIFY(QFile::setPermissions(library.path(), QFileDevice::Permissions(0x5555)));
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(library.path(), open);
+            QFile::setPermissions(locked, open);
+        });
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CACHE_HOME"_s, home.path(u"cache"_s));
+        environment.insert(u"XDG_CONFIG_HOME"_s, home.path(u"config"_s));
+
+        std::optional<CliRun> run = runCliAsAUser({u"cache"_s, u"warm"_s, library.path()}, environment);
+        if (!run)
+            QSKIP("running as root without setpriv to run the tool as another user");
+        QCOMPARE(run->exitCode, 1);
+        QCOMPARE(run->err,
+                 u"tessarin-cli: skipped %1: it cannot be read\n"
+                 "1 folder, 1 drawing: 0 descriptions and 1 preview read, 1 folder skipped\n"_s.arg(locked));
+
+        run = runCliAsAUser({u"catalog"_s, library.path()}, environment);
+        QCOMPARE(run->exitCode, 1);
+        QCOMPARE(run->out, QString());
+        QVERIFY2(run->err.contains(u"tessarin-cli: not written: "_s + library.path(u"idrop.htm"_s)),
+                 qPrintable(run->err));
+        QVERIFY2(!run->err.contains(u"in the catalog"_s) && !run->err.contains(u"tessarin."_s), qPrintable(run->err));
+
+        run = runCliAsAUser({u"settings"_s, u"set"_s, library.path(u"Door.dwg"_s), u"Layer"_s, u"A-DOOR"_s},
+                            environment);
+        QCOMPARE(run->exitCode, 1);
+        QCOMPARE(run->err, u"tessarin-cli: cannot write %1\n"_s.arg(library.path(u"Door.DWI"_s)));
     }
 
     void helpDescribesTheOutput()

@@ -15,13 +15,16 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A stand-in CAD host: serves the Tessarin host protocol for one host identifier, keeps documents and "
-        "user variables in memory and carries out the insertion routine. Prints \"ready SOCKET\" once it listens."));
+        "user variables in memory and carries out the insertion routine. Prints \"ready SOCKET\" once it listens.\n"
+        "It shows a window of its own; on a server or in a script without a display, --no-window runs it "
+        "without one (and without QT_QPA_PLATFORM)."));
     parser.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("The host version to serve (24 serves AutoCAD.Application.24)."),
@@ -46,7 +49,9 @@ int main(int argc, char *argv[])
                                           QStringLiteral("0"));
     const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Answer the first N requests Busy."),
                                   QStringLiteral("N"), QStringLiteral("0"));
-    parser.addOptions({version, journal, noDocument, noRoutine, routine, pickByUser, commandDelay, busy});
+    const QCommandLineOption noWindow(QStringLiteral("no-window"),
+                                      QStringLiteral("Run without a window, and so without a display."));
+    parser.addOptions({version, journal, noDocument, noRoutine, routine, pickByUser, commandDelay, busy, noWindow});
 
     // Help is printed before a window, or a display, is needed.
     QStringList arguments;
@@ -61,10 +66,13 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tessarin-hostsim"));
-    QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
-    parser.process(application);
+    // Without a window, nothing needs the window system: a core application starts without a display.
+    const bool windowless = arguments.contains(QStringLiteral("--no-window"));
+    const std::unique_ptr<QCoreApplication> application
+        = windowless ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tessarin-hostsim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
+    parser.process(*application);
 
     QTextStream err(stderr);
     bool versionOk = false;
@@ -75,6 +83,10 @@ int main(int argc, char *argv[])
     const int busyRequests = parser.value(busy).toInt(&busyOk);
     if (!versionOk || !delayOk || delayMs < 0 || !busyOk || busyRequests < 0) {
         err << "tessarin-hostsim: --version, --command-delay-ms and --busy take numbers\n";
+        return 2;
+    }
+    if (windowless && parser.isSet(pickByUser)) {
+        err << "tessarin-hostsim: --pick-by-user needs the window: leave out --no-window\n";
         return 2;
     }
 
@@ -94,10 +106,13 @@ int main(int argc, char *argv[])
         err << "tessarin-hostsim: " << error << '\n';
         return 1;
     }
-    HostSimWindow window(&host, identifier, server.socketPath());
-    window.show();
+    std::unique_ptr<HostSimWindow> window;
+    if (!windowless) {
+        window = std::make_unique<HostSimWindow>(&host, identifier, server.socketPath());
+        window->show();
+    }
 
     QTextStream out(stdout);
     out << "ready " << server.socketPath() << Qt::endl;
-    return application.exec();
+    return QCoreApplication::exec();
 }

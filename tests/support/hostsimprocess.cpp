@@ -24,15 +24,21 @@ HostSimProcess::~HostSimProcess()
         qunsetenv("XDG_RUNTIME_DIR");
 }
 
-bool HostSimProcess::start(const QStringList &arguments)
+bool HostSimProcess::start(const QStringList &arguments, Display display)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QStringList options = arguments + QStringList{QStringLiteral("--journal"), journalPath()};
+    if (display == Display::Offscreen) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QLatin1String(variable));
+        options << QStringLiteral("--no-window");
+    }
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-hostsim"),
-                    arguments + QStringList{QStringLiteral("--journal"), journalPath()});
+    m_process.start(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-hostsim"), options);
     if (!m_process.waitForStarted(10000))
         return false;
     while (!m_process.canReadLine()) {

@@ -17,8 +17,12 @@ public:
     HostSimProcess();
     ~HostSimProcess();
 
+    enum class Display {
+        Offscreen, // its window on Qt's offscreen platform
+        None,      // no window and no display at all (--no-window), as on a server
+    };
     // Starts tessarin-hostsim with `arguments` (plus --journal) and waits until it listens.
-    bool start(const QStringList &arguments = {});
+    bool start(const QStringList &arguments = {}, Display display = Display::Offscreen);
     void stop();
 
     // Every request the host received, in order, without "id"; the hello lines left out.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommands.h"
 
+#include <QHash>
+
 namespace {
 
 // Every subcommand, in the order the help lists them. The help text, the usage a subcommand reports
@@ -79,8 +81,9 @@ Library maintenance for Tessarin, for scripts and nightly jobs.
 
 constexpr auto kOutro = R"(
 Options:
-  -h, --help      Show this text.
+  -h, --help      Show this text; after a command, that command's help.
   -v, --version   Show the version.
+  --              Ends the options: what follows is never taken for one.
 
 Exit status: 0 on success, 1 when a drawing or file could not be read or written,
 2 for bad usage.
@@ -94,6 +97,40 @@ QString CliCommand::usage() const
     return *arguments ? name + u' ' + QString::fromLatin1(arguments) : name;
 }
 
+QString CliCommand::helpText() const
+{
+    QString text = QStringLiteral("Usage: tessarin-cli ") + usage() + QStringLiteral("\n\n");
+    for (const QString &line : QString::fromLatin1(help).split(u'\n'))
+        text += QStringLiteral("  ") + line + u'\n';
+    return text;
+}
+
+std::optional<QString> CliCommand::checkOptions(QStringList &given) const
+{
+    // The options and whether each takes a value, read off the usage ("[--title TEXT] [--idrop]").
+    QHash<QString, bool> takesValue;
+    const QStringList tokens = QString::fromLatin1(arguments).remove(u'[').remove(u']').split(u' ');
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].startsWith(u"--"))
+            takesValue.insert(tokens[i], i + 1 < tokens.size() && tokens[i + 1].front().isUpper());
+    }
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const QString &argument = given[i];
+        if (argument == u"--") {
+            given.remove(i);
+            return std::nullopt;
+        }
+        if (!argument.startsWith(u"--"))
+            continue;
+        if (!takesValue.contains(argument))
+            return QStringLiteral("unknown option \"%1\"; see tessarin-cli %2 --help")
+                .arg(argument, QString::fromLatin1(words));
+        if (takesValue.value(argument))
+            ++i;
+    }
+    return std::nullopt;
+}
+
 QString cliHelpText()
 {
     QString text = QString::fromLatin1(kIntro) + QStringLiteral("Commands:\n");
@@ -103,6 +140,27 @@ QString cliHelpText()
             text += QStringLiteral("      ") + line + u'\n';
     }
     return text + QString::fromLatin1(kOutro);
+}
+
+QString cliGroupHelpText(const QString &word)
+{
+    QString text;
+    for (const CliCommand &command : kCommands) {
+        if (QString::fromLatin1(command.words).split(u' ').first() == word)
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + command.helpText();
+    }
+    return text;
+}
+
+bool asksForHelp(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == u"--")
+            return false;
+        if (argument == u"-h" || argument == u"--help")
+            return true;
+    }
+    return false;
 }
 
 const CliCommand *takeCliCommand(QStringList &arguments, QString &problem)

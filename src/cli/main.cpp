@@ -69,8 +69,20 @@ int main(int argc, char *argv[])
     }
     QString problem;
     const CliCommand *command = takeCliCommand(arguments, problem);
-    if (!command)
+    if (!command) {
+        const QString groupHelp = cliGroupHelpText(first);
+        if (!groupHelp.isEmpty() && asksForHelp(arguments.mid(1))) {
+            out << groupHelp;
+            return kExitSuccess;
+        }
         return reportCliError(context, problem, kExitUsage);
+    }
+    if (asksForHelp(arguments)) {
+        out << command->helpText();
+        return kExitSuccess;
+    }
+    if (const std::optional<QString> unknown = command->checkOptions(arguments))
+        return reportCliError(context, *unknown, kExitUsage);
     context.arguments = arguments;
     context.usage = command->usage();
     return command->run(context);

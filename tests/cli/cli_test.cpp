@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/blocksettings.h"
+
 #include "hostsimprocess.h"
 #include "syntheticdrawing.h"
 #include "testdir.h"
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
@@ -213,6 +216,13 @@ private Q_SLOTS:
         QTest::newRow("bad size") << QStringList{u"profile"_s, u"get"_s,    u"f.ini"_s, u"S"_s,
                                                  u"k"_s,       u"--size"_s, u"many"_s}
                                   << 2 << u"--size"_s;
+        QTest::newRow("an unknown option is no file name")
+            << QStringList{u"settings"_s, u"show"_s, u"--frob"_s, u"x.dwg"_s} << 2
+            << u"tessarin-cli: unknown option \"--frob\"; see tessarin-cli settings show --help\n"_s;
+        QTest::newRow("a misspelt option") << QStringList{u"search"_s, u"/tmp"_s, u"door"_s, u"--subfolder"_s} << 2
+                                           << u"unknown option \"--subfolder\""_s;
+        QTest::newRow("help for a group without one")
+            << QStringList{u"frobnicate"_s, u"--help"_s} << 2 << u"unknown command"_s;
         QTest::newRow("unwritable profile")
             << QStringList{u"profile"_s, u"set"_s, u"/no/such/f.ini"_s, u"S"_s, u"k"_s, u"v"_s} << 1
             << u"cannot write /no/such/f.ini"_s;
@@ -425,7 +435,7 @@ private Q_SLOTS:
         QTest::newRow("no folder") << QStringList() << 2 << u"usage: catalog"_s;
         QTest::newRow("title without text") << QStringList{u"--title"_s} << 2 << u"usage: catalog"_s;
         QTest::newRow("--only without names") << QStringList{u"--only"_s} << 2 << u"usage: catalog"_s;
-        QTest::newRow("unknown option") << QStringList{u"--web"_s} << 2 << u"usage: catalog"_s;
+        QTest::newRow("unknown option") << QStringList{u"--web"_s} << 2 << u"unknown option \"--web\""_s;
         QTest::newRow("drawing not in the folder")
             << QStringList{u"--only"_s, u"sofa.dwg"_s} << 1 << u"no drawing named sofa.dwg in"_s;
     }
@@ -505,6 +515,45 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains(u"settings show DRAWING"_s));
         QVERIFY(run.out.contains(u"Exit status"_s));
+    }
+
+    // Help for one subcommand, or for the subcommands a first word names, wherever -h or --help stands
+    // before "--"; it is printed, never looked for as a drawing.
+    void helpForASubcommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("usages"); // the "Usage:" lines printed, in order
+        const QString show = u"Usage: tessarin-cli settings show DRAWING..."_s;
+        const QString set = u"Usage: tessarin-cli settings set DRAWING KEY VALUE"_s;
+        QTest::newRow("settings --help") << QStringList{u"settings"_s, u"--help"_s} << QStringList{show, set};
+        QTest::newRow("settings show --help")
+            << QStringList{u"settings"_s, u"show"_s, u"--help"_s} << QStringList{show};
+        QTest::newRow("-h after a drawing")
+            << QStringList{u"settings"_s, u"show"_s, u"x.dwg"_s, u"-h"_s} << QStringList{show};
+        QTest::newRow("cache warm --help")
+            << QStringList{u"cache"_s, u"warm"_s, u"--help"_s}
+            << QStringList{u"Usage: tessarin-cli cache warm ROOT [--descriptions-only]"_s};
+    }
+    void helpForASubcommand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, usages);
+        const CliRun run = runCli(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        const QStringList lines = run.out.split(u'\n');
+        QCOMPARE(lines.filter(QRegularExpression(u"^Usage:"_s)), usages);
+        QVERIFY(lines.value(2).startsWith(u"  "_s)); // the paragraph under the usage
+    }
+
+    // After "--" a value that looks like an option is a value.
+    void anOptionEndMarkerLetsValuesStartWithDashes()
+    {
+        TestDir dir;
+        const QString drawing = dir.write(u"Door.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+        const CliRun run = runCli({u"settings"_s, u"set"_s, drawing, u"Description"_s, u"--"_s, u"--draft--"_s});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(readDescription(drawing), u"--draft--"_s);
     }
 };
 

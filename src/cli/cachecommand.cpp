@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "search/cachewarming.h"
 
+#include <QJsonObject>
 #include <QTextStream>
 
 // Fills the user's library cache for a tree.
@@ -13,6 +14,7 @@ int runCacheWarm(CliContext &context)
 {
     QStringList arguments = context.arguments;
     const bool descriptionsOnly = arguments.removeAll(QStringLiteral("--descriptions-only")) > 0;
+    const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
     if (arguments.size() != 1)
         return reportUsage(context);
     if (const std::optional<QString> problem = rootFolderProblem(arguments[0]))
@@ -23,6 +25,19 @@ int runCacheWarm(CliContext &context)
     const ThumbnailCache thumbnails;
     const CacheWarming done
         = warmLibraryCache(arguments[0], descriptions.get(), descriptionsOnly ? nullptr : &thumbnails);
+    const bool complete = done.unreadableFolders.isEmpty() && descriptions->isWorking();
+    if (json) {
+        for (const QString &folder : done.unreadableFolders)
+            writeJsonLine(context, skippedFolderObject(folder));
+        writeJsonLine(context,
+                      {{QStringLiteral("type"), QStringLiteral("summary")},
+                       {QStringLiteral("folders"), done.folders},
+                       {QStringLiteral("drawings"), done.drawings},
+                       {QStringLiteral("descriptionsRead"), done.descriptionsRead},
+                       {QStringLiteral("previewsRead"), done.previewsRead},
+                       {QStringLiteral("skipped"), done.unreadableFolders.size()}});
+        return complete ? kExitSuccess : kExitFailure;
+    }
     for (const QString &folder : done.unreadableFolders)
         context.err << "tessarin-cli: skipped " << files::nativePath(folder) << ": it cannot be read\n";
     context.err << counted(done.folders, u"folder", u"folders") << ", "
@@ -32,7 +47,7 @@ int runCacheWarm(CliContext &context)
     if (!done.unreadableFolders.isEmpty())
         context.err << ", " << counted(done.unreadableFolders.size(), u"folder", u"folders") << " skipped";
     context.err << Qt::endl;
-    return !done.unreadableFolders.isEmpty() || !descriptions->isWorking() ? kExitFailure : kExitSuccess;
+    return complete ? kExitSuccess : kExitFailure;
 }
 
 // cache clear: empties the user's library cache.

@@ -6,8 +6,11 @@
 #include "platform/files.h"
 
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QSet>
 #include <QTextStream>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -16,11 +19,12 @@ namespace {
 class CommandLineProgress : public catalog::CatalogProgress
 {
 public:
-    CommandLineProgress(QStringList entries, QList<bool> checked, bool idrop, QTextStream &err)
+    CommandLineProgress(QStringList entries, QList<bool> checked, bool idrop, CliContext &context, bool json)
         : m_entries(std::move(entries))
         , m_checked(std::move(checked))
         , m_idrop(idrop)
-        , m_err(err)
+        , m_context(context)
+        , m_json(json)
     { }
 
     int entryCount() const override { return int(m_entries.size()); }
@@ -30,19 +34,29 @@ public:
 
     void drawingDone(const catalog::DrawingOutcome &outcome) override
     {
-        m_err << outcome.entry << ": ";
+        if (m_json) {
+            QJsonObject object{
+                {u"type"_s, u"drawing"_s}, {u"path"_s, outcome.entry}, {u"picture"_s, outcome.previewWritten}};
+            if (!outcome.previewWritten)
+                object.insert(u"problem"_s, outcome.previewError);
+            writeJsonLine(m_context, object);
+            return;
+        }
+        QTextStream &err = m_context.err;
+        err << outcome.entry << ": ";
         if (outcome.previewWritten)
-            m_err << "written\n";
+            err << "written\n";
         else
-            m_err << "written without picture (" << outcome.previewError << ")\n";
-        m_err.flush();
+            err << "written without picture (" << outcome.previewError << ")\n";
+        err.flush();
     }
 
 private:
     QStringList m_entries;
     QList<bool> m_checked;
     bool m_idrop;
-    QTextStream &m_err;
+    CliContext &m_context;
+    bool m_json;
 };
 
 } // namespace
@@ -54,6 +68,7 @@ int runCatalog(CliContext &context)
     QString title;
     bool titleGiven = false;
     bool idrop = false;
+    bool json = false;
     bool onlyNamed = false;
     QSet<QString> onlyNames; // lower case
     const QStringList &arguments = context.arguments;
@@ -66,6 +81,8 @@ int runCatalog(CliContext &context)
             titleGiven = true;
         } else if (argument == u"--idrop") {
             idrop = true;
+        } else if (argument == u"--json") {
+            json = true;
         } else if (argument == u"--only") {
             onlyNamed = true;
             while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--"))
@@ -99,9 +116,20 @@ int runCatalog(CliContext &context)
                               kExitFailure);
     }
 
-    CommandLineProgress progress(listing.paths, checked, idrop, context.err);
+    CommandLineProgress progress(listing.paths, checked, idrop, context, json);
     const catalog::CatalogResult result
         = catalog::writeCatalogPage(folder, titleGiven ? title : catalog::folderTitle(folder), progress);
+    const int status = result.unwrittenFiles.isEmpty() ? kExitSuccess : kExitFailure;
+    if (json) {
+        for (const QString &file : result.unwrittenFiles)
+            writeJsonLine(context, {{u"type"_s, u"unwritten"_s}, {u"file"_s, file}});
+        writeJsonLine(context,
+                      {{u"type"_s, u"summary"_s},
+                       {u"page"_s, result.pageWritten ? QJsonValue(result.pagePath) : QJsonValue()},
+                       {u"drawings"_s, result.cellCount},
+                       {u"unwritten"_s, result.unwrittenFiles.size()}});
+        return status;
+    }
     for (const QString &file : result.unwrittenFiles)
         reportCliError(context, QStringLiteral("not written: %1").arg(file), kExitFailure);
     // Without its page there is no catalog to speak of: the "not written" line above says so.
@@ -113,5 +141,5 @@ int runCatalog(CliContext &context)
             context.err << ", " << counted(result.unwrittenFiles.size(), u"file", u"files") << " not written";
         context.err << Qt::endl;
     }
-    return result.unwrittenFiles.isEmpty() ? kExitSuccess : kExitFailure;
+    return status;
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QJsonObject;
 class QTextStream;
 
 // What every subcommand of tessarin-cli gets: its own arguments and the two output streams.
@@ -41,6 +42,10 @@ int runPasswordHash(CliContext &context);
 int reportCliError(CliContext &context, const QString &message, int status);
 // Writes "tessarin-cli: usage: " and the subcommand's usage; returns kExitUsage.
 int reportUsage(CliContext &context);
+// One object of a --json stream: compact, on one line of standard output, flushed.
+void writeJsonLine(CliContext &context, const QJsonObject &object);
+// {"type":"skipped","folder":FOLDER,"reason":"it cannot be read"}: a folder a walk could not list.
+QJsonObject skippedFolderObject(const QString &folder);
 // "1 drawing", "3 drawings": a count with the word that goes with it.
 QString counted(qsizetype count, QStringView singular, QStringView plural);
 // Why `root` cannot be walked (it does not exist, is no folder, or cannot be read); nothing when it can.

@@ -8,11 +8,13 @@ namespace {
 // Every subcommand, in the order the help lists them. The help text, the usage a subcommand reports
 // and the dispatch all come from here.
 const CliCommand kCommands[] = {
-    {"settings show", "DRAWING...",
+    {"settings show", "DRAWING... [--json]",
      "Print the block settings of each drawing without creating anything: a line\n"
      "\"[DRAWING]\", then the seven keys in file order as \"Key=Value\" lines\n"
      "(Description, Scale, Explode, Layer, Color, Command, XrefAttach), and an empty\n"
-     "line between drawings. A drawing without a side file shows the defaults.",
+     "line between drawings. A drawing without a side file shows the defaults.\n"
+     "--json: a line per drawing, {\"type\":\"settings\",\"drawing\":PATH,\n"
+     "\"sideFile\":BOOL, the seven keys}, Scale, Explode and XrefAttach as numbers.",
      runSettingsShow},
     {"settings set", "DRAWING KEY VALUE",
      "Write one block setting into the drawing's side file, creating the file with\n"
@@ -40,30 +42,42 @@ const CliCommand kCommands[] = {
      "Exit status 0 when the host's routine confirmed the insertion; 1 when the\n"
      "host is not running, has no drawing open, or did not confirm.",
      runInsert},
-    {"info", "[--host-version V]", "Send the host routine's information command.", runInfo},
-    {"search", "ROOT TEXT [--subfolders] [--no-cache]",
+    {"info", "[--host-version V] [--json]",
+     "Send the host routine's information command; exit status 0 when the routine\n"
+     "answered. --json: {\"type\":\"summary\",\"answered\":BOOL,\"outcome\":O}, O one\n"
+     "of answered, routine-not-loaded, not-answered, not-sent, no-host.",
+     runInfo},
+    {"search", "ROOT TEXT [--subfolders] [--no-cache] [--json]",
      "Print the full path of every drawing in ROOT (and, with --subfolders, below\n"
      "it) whose path or description contains TEXT, letter case aside; \"?\", \"*\",\n"
      "\"#\" and [lists] are wildcards. One path a line, a folder's own drawings\n"
      "before its subfolders; the count goes to standard error. Descriptions come\n"
      "from the library cache where their side files are unchanged (--no-cache,\n"
-     "or Enabled=false in section Cache of the user's Tessarin.ini, reads them all).",
+     "or Enabled=false in section Cache of the user's Tessarin.ini, reads them all).\n"
+     "--json: a line per match, {\"type\":\"drawing\",\"path\":PATH}, per folder that\n"
+     "could not be read, {\"type\":\"skipped\",\"folder\":PATH,\"reason\":TEXT}, and\n"
+     "last {\"type\":\"summary\",\"found\":N,\"skipped\":N}.",
      runSearch},
-    {"cache warm", "ROOT [--descriptions-only]",
+    {"cache warm", "ROOT [--descriptions-only] [--json]",
      "Fill the user's library cache for the tree at ROOT: every side file's\n"
      "description and every drawing's preview thumbnail, so that the next search\n"
      "and the next look at a folder need not read them (a login script can run\n"
-     "it). Exit status 1 when a folder could not be read.",
+     "it). Exit status 1 when a folder could not be read. --json: the skipped\n"
+     "lines as search gives them, then {\"type\":\"summary\",\"folders\":N,\n"
+     "\"drawings\":N,\"descriptionsRead\":N,\"previewsRead\":N,\"skipped\":N}.",
      runCacheWarm},
     {"cache clear", "", "Empty the user's library cache: the descriptions and Tessarin's thumbnails.", runCacheClear},
-    {"catalog", "FOLDER [--title TEXT] [--idrop] [--only NAME...]",
+    {"catalog", "FOLDER [--title TEXT] [--idrop] [--only NAME...] [--json]",
      "Write the folder's web catalog as the Create Web Catalog dialog does: the\n"
      "page idrop.htm, a bitmap per drawing and, with --idrop, an i-drop package\n"
      "file per drawing, all in FOLDER. Every drawing is in it unless --only names\n"
      "some (file names, letter case aside). TEXT is the page title (default: the\n"
      "folder as given). One line a drawing on standard error; the page's path on\n"
      "standard output. Exit status 1 when a file could not be written or a named\n"
-     "drawing is not in the folder.",
+     "drawing is not in the folder. --json: a line per drawing, {\"type\":\"drawing\",\n"
+     "\"path\":PATH,\"picture\":BOOL} (with \"problem\":TEXT without a picture), per\n"
+     "file not written {\"type\":\"unwritten\",\"file\":PATH}, and last\n"
+     "{\"type\":\"summary\",\"page\":PATH or null,\"drawings\":N,\"unwritten\":N}.",
      runCatalog},
     {"password hash", "",
      "Read a password from standard input and print its stored form (a salted\n"
@@ -75,7 +89,9 @@ const CliCommand kCommands[] = {
 
 constexpr auto kIntro = R"(Usage: tessarin-cli COMMAND [ARGUMENTS]
 
-Library maintenance for Tessarin, for scripts and nightly jobs.
+Library maintenance for Tessarin, for scripts and nightly jobs. With --json, a
+command prints one JSON object a line on standard output instead of its text;
+messages about what went wrong stay on standard error.
 
 )";
 

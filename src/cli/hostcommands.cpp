@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QLocale>
 #include <QTextStream>
 
@@ -113,6 +114,15 @@ int runInsert(CliContext &context)
 
 int runInfo(CliContext &context)
 {
+    const bool json = context.arguments.removeAll(QStringLiteral("--json")) > 0;
+    const auto answer = [&context, json](const char *outcome, int status) {
+        if (json)
+            writeJsonLine(context,
+                          {{QStringLiteral("type"), QStringLiteral("summary")},
+                           {QStringLiteral("answered"), status == kExitSuccess},
+                           {QStringLiteral("outcome"), QLatin1String(outcome)}});
+        return status;
+    };
     int status = kExitFailure;
     const std::optional<double> version = takeHostVersion(context, &status);
     if (!version)
@@ -122,17 +132,20 @@ int runInfo(CliContext &context)
     CliHost host(context, *version);
     const std::optional<InfoOutcome> outcome = host.actions.showInformation();
     if (!outcome)
-        return kExitFailure;
+        return answer("no-host", kExitFailure); // the problem has been reported
     switch (*outcome) {
     case InfoOutcome::Answered:
-        QTextStream(stdout) << "the insertion routine answered\n";
-        return kExitSuccess;
+        if (!json)
+            context.out << "the insertion routine answered\n";
+        return answer("answered", kExitSuccess);
     case InfoOutcome::RoutineNotLoaded:
-        return kExitFailure; // the problem has been reported
+        return answer("routine-not-loaded", kExitFailure); // the problem has been reported
     case InfoOutcome::NotAnswered:
-        return reportCliError(context, QStringLiteral("the host's insertion routine did not confirm"), kExitFailure);
+        reportCliError(context, QStringLiteral("the host's insertion routine did not confirm"), kExitFailure);
+        return answer("not-answered", kExitFailure);
     case InfoOutcome::NotSent:
         break;
     }
-    return reportCliError(context, QStringLiteral("the host did not take the information command"), kExitFailure);
+    reportCliError(context, QStringLiteral("the host did not take the information command"), kExitFailure);
+    return answer("not-sent", kExitFailure);
 }

@@ -7,6 +7,8 @@
 #include "platform/programidentity.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTextStream>
 
@@ -21,6 +23,19 @@ int reportCliError(CliContext &context, const QString &message, int status)
 {
     context.err << "tessarin-cli: " << message << Qt::endl;
     return status;
+}
+
+void writeJsonLine(CliContext &context, const QJsonObject &object)
+{
+    context.out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+    context.out.flush();
+}
+
+QJsonObject skippedFolderObject(const QString &folder)
+{
+    return {{QStringLiteral("type"), QStringLiteral("skipped")},
+            {QStringLiteral("folder"), files::nativePath(folder)},
+            {QStringLiteral("reason"), QStringLiteral("it cannot be read")}};
 }
 
 QString counted(qsizetype count, QStringView singular, QStringView plural)

@@ -7,7 +7,10 @@
 #include "search/drawingsearch.h"
 
 #include <QDir>
+#include <QJsonObject>
 #include <QTextStream>
+
+using namespace Qt::StringLiterals;
 
 // search ROOT TEXT [--subfolders] [--no-cache]: the matches on standard output, one full path a line, in
 // the walk's order; the count and any folder that could not be read on standard error.
@@ -16,6 +19,7 @@ int runSearch(CliContext &context)
     QStringList arguments = context.arguments;
     const bool subfolders = arguments.removeAll(QStringLiteral("--subfolders")) > 0;
     const bool noCache = arguments.removeAll(QStringLiteral("--no-cache")) > 0;
+    const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
     if (arguments.size() != 2)
         return reportUsage(context);
     if (const std::optional<QString> problem = rootFolderProblem(arguments[0]))
@@ -29,12 +33,18 @@ int runSearch(CliContext &context)
     callbacks.searchString = [&text] { return text; };
     callbacks.setStatus = [&problem](const QString &status) { problem = status; };
     callbacks.addResult = [&](const QString &drawing) {
-        context.out << context.shown(files::nativePath(drawing)) << '\n';
+        if (json)
+            writeJsonLine(context, {{u"type"_s, u"drawing"_s}, {u"path"_s, files::nativePath(drawing)}});
+        else
+            context.out << context.shown(files::nativePath(drawing)) << '\n';
         ++found;
     };
     callbacks.processEvents = [](const DrawingSearch &) {};
     callbacks.folderSkipped = [&](const QString &folder) {
-        context.err << "tessarin-cli: skipped " << folder << ": it cannot be read\n";
+        if (json)
+            writeJsonLine(context, skippedFolderObject(folder));
+        else
+            context.err << "tessarin-cli: skipped " << files::nativePath(folder) << ": it cannot be read\n";
         ++skipped;
     };
     const std::unique_ptr<DescriptionCache> cache
@@ -43,6 +53,10 @@ int runSearch(CliContext &context)
     if (!search.listFiles(arguments[0], subfolders))
         return reportCliError(context, problem, kExitUsage);
     context.out.flush();
+    if (json) {
+        writeJsonLine(context, {{u"type"_s, u"summary"_s}, {u"found"_s, found}, {u"skipped"_s, skipped}});
+        return kExitSuccess;
+    }
     context.err << counted(found, u"drawing", u"drawings") << " found";
     if (skipped > 0)
         context.err << ", " << counted(skipped, u"folder", u"folders") << " skipped";

@@ -6,20 +6,47 @@
 #include "settings/blocksettings.h"
 #include "settings/settingsrules.h"
 
+#include <QJsonObject>
 #include <QTextStream>
+
+namespace {
+
+// {"type":"settings","drawing":PATH,"sideFile":BOOL, then the seven keys: the switches as numbers}.
+QJsonObject settingsObject(const QString &drawing, const std::optional<BlockSettings> &stored)
+{
+    QJsonObject object{{QStringLiteral("type"), QStringLiteral("settings")},
+                       {QStringLiteral("drawing"), files::nativePath(drawing)},
+                       {QStringLiteral("sideFile"), stored.has_value()}};
+    for (const auto &[key, value] : blockSettingsKeyValues(stored.value_or(BlockSettings::defaultsFor(drawing)))) {
+        if (settingsrules::switchOf(key))
+            object.insert(key, value.toInt());
+        else
+            object.insert(key, value);
+    }
+    return object;
+}
+
+} // namespace
 
 int runSettingsShow(CliContext &context)
 {
-    if (context.arguments.isEmpty())
+    QStringList drawings = context.arguments;
+    const bool json = drawings.removeAll(QStringLiteral("--json")) > 0;
+    if (drawings.isEmpty())
         return reportCliError(context, QStringLiteral("settings show needs at least one drawing"), kExitUsage);
     int status = kExitSuccess;
     bool first = true;
-    for (const QString &drawing : std::as_const(context.arguments)) {
+    for (const QString &drawing : std::as_const(drawings)) {
         if (!files::fileExists(drawing)) {
             status = reportCliError(context, QStringLiteral("no such drawing: %1").arg(drawing), kExitFailure);
             continue;
         }
-        const BlockSettings settings = loadBlockSettings(drawing).value_or(BlockSettings::defaultsFor(drawing));
+        const std::optional<BlockSettings> stored = loadBlockSettings(drawing);
+        if (json) {
+            writeJsonLine(context, settingsObject(drawing, stored));
+            continue;
+        }
+        const BlockSettings settings = stored.value_or(BlockSettings::defaultsFor(drawing));
         if (!first)
             context.out << '\n';
         first = false;

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -517,13 +519,70 @@ private Q_SLOTS:
         QVERIFY(run.out.contains(u"Exit status"_s));
     }
 
+    // --json: one object a line on standard output, the fields the help names; nothing else there.
+    void jsonOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // LIB stands for the library folder
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("lines"); // LIB in them too
+        QTest::newRow("settings show")
+            << QStringList{u"settings"_s, u"show"_s, u"LIB/Door.dwg"_s, u"LIB/Sub/Window.dwg"_s, u"--json"_s} << 0
+            << QStringList{
+                   uR"({"type":"settings","drawing":"LIB/Door.dwg","sideFile":true,"Description":"Front door",)"
+                   uR"("Scale":0,"Explode":1,"Layer":"A-DOOR","Color":"7 White","Command":"","XrefAttach":0})"_s,
+                   uR"({"type":"settings","drawing":"LIB/Sub/Window.dwg","sideFile":false,"Description":"Window.dwg",)"
+                   uR"("Scale":0,"Explode":0,"Layer":"","Color":"7 White","Command":"","XrefAttach":0})"_s};
+        QTest::newRow("search") << QStringList{u"search"_s,       u"LIB"_s,    u"o"_s,
+                                               u"--subfolders"_s, u"--json"_s, u"--no-cache"_s}
+                                << 0
+                                << QStringList{uR"({"type":"drawing","path":"LIB/Door.dwg"})"_s,
+                                               uR"({"type":"drawing","path":"LIB/Sub/Window.dwg"})"_s,
+                                               uR"({"type":"summary","found":2,"skipped":0})"_s};
+        QTest::newRow("cache warm")
+            << QStringList{u"cache"_s, u"warm"_s, u"LIB/Sub"_s, u"--json"_s} << 0
+            << QStringList{uR"({"type":"summary","folders":1,"drawings":1,"descriptionsRead":0,"previewsRead":1,)"
+                           uR"("skipped":0})"_s};
+        QTest::newRow("catalog") << QStringList{u"catalog"_s, u"LIB/Sub"_s, u"--json"_s} << 0
+                                 << QStringList{uR"({"type":"drawing","path":"LIB/Sub/Window.dwg","picture":true})"_s,
+                                                uR"({"type":"summary","page":"LIB/Sub/idrop.htm","drawings":1,)"
+                                                uR"("unwritten":0})"_s};
+        QTest::newRow("info, no host") << QStringList{u"info"_s, u"--host-version"_s, u"24"_s, u"--json"_s} << 1
+                                       << QStringList{uR"({"type":"summary","answered":false,"outcome":"no-host"})"_s};
+    }
+    void jsonOutput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, lines);
+        TestDir library;
+        TestDir home;
+        const QByteArray drawing = SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes();
+        library.write(u"Door.dwg"_s, drawing);
+        library.write(u"Door.DWI"_s, "[Block Settings]\r\nDescription=Front door\r\nExplode=1\r\nLayer=A-DOOR\r\n");
+        library.write(u"Sub/Window.dwg"_s, drawing);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CACHE_HOME"_s, home.path(u"cache"_s));
+        environment.insert(u"XDG_CONFIG_HOME"_s, home.path(u"config"_s));
+        arguments.replaceInStrings(u"LIB"_s, library.path());
+        const CliRun run = runCli(arguments, environment);
+        QTEST(run.exitCode, "exitCode");
+        QStringList printed = run.out.split(u'\n');
+        QCOMPARE(printed.takeLast(), QString()); // every line ends
+        QCOMPARE(printed.size(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QJsonObject expected
+                = QJsonDocument::fromJson(lines[i].replace(u"LIB"_s, library.path()).toUtf8()).object();
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(QJsonDocument::fromJson(printed[i].toUtf8()).object(), expected);
+        }
+    }
+
     // Help for one subcommand, or for the subcommands a first word names, wherever -h or --help stands
     // before "--"; it is printed, never looked for as a drawing.
     void helpForASubcommand_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("usages"); // the "Usage:" lines printed, in order
-        const QString show = u"Usage: tessarin-cli settings show DRAWING..."_s;
+        const QString show = u"Usage: tessarin-cli settings show DRAWING... [--json]"_s;
         const QString set = u"Usage: tessarin-cli settings set DRAWING KEY VALUE"_s;
         QTest::newRow("settings --help") << QStringList{u"settings"_s, u"--help"_s} << QStringList{show, set};
         QTest::newRow("settings show --help")
@@ -532,7 +591,7 @@ private Q_SLOTS:
             << QStringList{u"settings"_s, u"show"_s, u"x.dwg"_s, u"-h"_s} << QStringList{show};
         QTest::newRow("cache warm --help")
             << QStringList{u"cache"_s, u"warm"_s, u"--help"_s}
-            << QStringList{u"Usage: tessarin-cli cache warm ROOT [--descriptions-only]"_s};
+            << QStringList{u"Usage: tessarin-cli cache warm ROOT [--descriptions-only] [--json]"_s};
     }
     void helpForASubcommand()
     {

@@ -3,6 +3,7 @@
 
 #include "browser/drawingpagemodel.h"
 #include "browser/drawingpageview.h"
+#include "platform/files.h"
 #include "settings/settingspanel.h"
 
 SettingsPanelBinding::SettingsPanelBinding(DrawingPageModel &pages, DrawingPageView &pageView, SettingsPanel &panel,

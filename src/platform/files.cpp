@@ -56,14 +56,6 @@ QString nearestShowableFolder(const QString &folder)
     return candidate;
 }
 
-std::optional<FileStamp> fileStamp(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return std::nullopt;
-    return FileStamp{info.size(), info.lastModified()};
-}
-
 QString existingFileIgnoringCase(const QString &path)
 {
     if (fileExists(path))

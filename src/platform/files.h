@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QDateTime>
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -49,17 +48,6 @@ QString joinPath(const QString &folder, const QString &name, QChar nativeSeparat
 std::optional<QString> folderProblem(const QString &folder);
 // The nearest folder at or above `folder` that can be shown; empty when there is none (a drive gone).
 QString nearestShowableFolder(const QString &folder);
-
-// What tells one version of a file from the next without reading it: its size and modification
-// time. A file replaced by an atomic write gets a new stamp, unless both differ by nothing at all.
-struct FileStamp
-{
-    qint64 size = 0;
-    QDateTime modified;
-    friend bool operator==(const FileStamp &, const FileStamp &) = default;
-};
-// The stamp of an ordinary file; nothing when there is none at `path`.
-std::optional<FileStamp> fileStamp(const QString &path);
 
 // Moves a file to another name, folder or volume, never replacing a file at the destination, even
 // one that another program creates at the last moment, and keeping its modification time: the

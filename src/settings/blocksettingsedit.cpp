@@ -7,7 +7,7 @@ BlockSettingsEdit BlockSettingsEdit::begin(const QString &drawingPath, CurrentBl
     edit.m_drawing = drawingPath;
     // Stamped before the read: a write in between then shows as a changed stamp, and the comparison
     // of contents at the save decides.
-    edit.m_stamp = files::fileStamp(blockSettingsPath(drawingPath));
+    edit.m_stamp = fileStamp(blockSettingsPath(drawingPath));
     current.load(drawingPath);
     edit.m_asRead = current.value();
     return edit;
@@ -25,13 +25,13 @@ BlockSettingsEdit::SaveResult BlockSettingsEdit::save(const BlockSettings &edite
     if (std::optional<QString> problem = saveEditedBlockSettings(m_drawing, edited))
         return {Outcome::NotSaved, *problem};
     m_asRead = edited;
-    m_stamp = files::fileStamp(blockSettingsPath(m_drawing));
+    m_stamp = fileStamp(blockSettingsPath(m_drawing));
     return {Outcome::Saved, {}};
 }
 
 bool BlockSettingsEdit::changedElsewhere() const
 {
-    if (files::fileStamp(blockSettingsPath(m_drawing)) == m_stamp)
+    if (fileStamp(blockSettingsPath(m_drawing)) == m_stamp)
         return false;
     return loadBlockSettings(m_drawing) != m_asRead;
 }

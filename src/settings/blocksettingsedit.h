@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/files.h"
+#include "platform/folderlisting.h"
 #include "settings/blocksettings.h"
 
 #include <optional>
@@ -45,5 +45,5 @@ public:
 private:
     QString m_drawing;
     BlockSettings m_asRead;
-    std::optional<files::FileStamp> m_stamp;
+    FileStamp m_stamp; // invalid when there was no side file
 };

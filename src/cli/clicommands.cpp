@@ -16,11 +16,20 @@ const CliCommand kCommands[] = {
      "--json: a line per drawing, {\"type\":\"settings\",\"drawing\":PATH,\n"
      "\"sideFile\":BOOL, the seven keys}, Scale, Explode and XrefAttach as numbers.",
      runSettingsShow},
-    {"settings set", "DRAWING KEY VALUE",
-     "Write one block setting into the drawing's side file, creating the file with\n"
-     "the defaults first when it is missing. KEY is one of the seven keys (any case).\n"
-     "Scale, Explode and XrefAttach take 0 or 1; setting Explode or XrefAttach to 1\n"
-     "writes 0 to the other, as the settings panel does.",
+    {"settings set", "TARGET... KEY VALUE [--subfolders] [--match PATTERN] [--dry-run] [--json]",
+     "Write one block setting into the side file of each drawing, creating the file\n"
+     "with the defaults first when it is missing. A TARGET is a drawing, or a folder\n"
+     "standing for its drawings (with --subfolders, those below it too) whose names\n"
+     "fit PATTERN (the search's wildcards, letter case aside). KEY is one of the\n"
+     "seven keys (any case). Scale, Explode and XrefAttach take 0 or 1; setting\n"
+     "Explode or XrefAttach to 1 writes 0 to the other, as the settings panel does.\n"
+     "A drawing that already holds the value is left alone. --dry-run writes\n"
+     "nothing and prints a line for each drawing that would change. A drawing that\n"
+     "cannot be written is reported and the others go on; exit status 1 then.\n"
+     "For more than one drawing, a count goes to standard error. --json: a line per\n"
+     "drawing, {\"type\":\"drawing\",\"path\":PATH,\"changes\":BOOL,\"written\":BOOL,\n"
+     "\"was\":TEXT (when it had a side file)}, then {\"type\":\"summary\",\"dryRun\":BOOL,\n"
+     "\"changed\":N,\"unchanged\":N,\"failed\":N}.",
      runSettingsSet},
     {"profile get", "FILE SECTION KEY [--default TEXT] [--size N]",
      "Print a value of a profile (INI) file and a line end, read by the Windows\n"

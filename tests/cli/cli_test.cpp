@@ -187,6 +187,64 @@ private Q_SLOTS:
                             "XrefAttach=0\r\n"));
     }
 
+    // settings set over many drawings: named ones, or a folder's (below it too, with --subfolders)
+    // whose names fit --match; a drawing holding the value already is left alone; --dry-run writes
+    // nothing; one that cannot be written is named and the others go on.
+    void settingsSetOnManyDrawings_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // LIB stands for the library folder
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QStringList>("doorLayer"); // then, in Door1.dwg, Door2.dwg, Sub/Door3.dwg, Chair.dwg
+
+        const QStringList folder{u"LIB"_s, u"--subfolders"_s, u"--match"_s, u"door*"_s, u"Layer"_s, u"A-DOOR"_s};
+        QTest::newRow("a dry run") << folder + QStringList{u"--dry-run"_s} << 0
+                                   << u"LIB/Door2.dwg: Layer \"\" -> \"A-DOOR\"\n"
+                                      "LIB/Sub/Door3.dwg: Layer (no side file) -> \"A-DOOR\"\n"_s
+                                   << u"2 drawings would change, 1 unchanged\n"_s
+                                   << QStringList{u"A-DOOR"_s, {}, u"none"_s, u"none"_s};
+        QTest::newRow("a folder and below") << folder << 0 << QString() << u"2 drawings changed, 1 unchanged\n"_s
+                                            << QStringList{u"A-DOOR"_s, u"A-DOOR"_s, u"A-DOOR"_s, u"none"_s};
+        QTest::newRow("the folder alone")
+            << QStringList{u"LIB"_s, u"--match"_s, u"door*"_s, u"Layer"_s, u"A-DOOR"_s} << 0 << QString()
+            << u"1 drawing changed, 1 unchanged\n"_s << QStringList{u"A-DOOR"_s, u"A-DOOR"_s, u"none"_s, u"none"_s};
+        QTest::newRow("drawings named") << QStringList{u"LIB/Chair.dwg"_s, u"LIB/Sub/Door3.dwg"_s, u"Layer"_s,
+                                                       u"A-DOOR"_s}
+                                        << 0 << QString() << u"2 drawings changed, 0 unchanged\n"_s
+                                        << QStringList{u"A-DOOR"_s, {}, u"A-DOOR"_s, u"A-DOOR"_s};
+        QTest::newRow("one cannot be written")
+            << QStringList{u"LIB"_s, u"--subfolders"_s, u"Layer"_s, u"A-WALL"_s, u"--plant"_s} << 1 << QString()
+            << u"tessarin-cli: cannot write LIB/Door2.DWI\n3 drawings changed, 0 unchanged, 1 could not be written\n"_s
+            << QStringList{u"A-WALL"_s, u"none"_s, u"A-WALL"_s, u"A-WALL"_s};
+    }
+    void settingsSetOnManyDrawings()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(QStringList, doorLayer);
+        TestDir library;
+        const QStringList drawings{u"Door1.dwg"_s, u"Door2.dwg"_s, u"Sub/Door3.dwg"_s, u"Chair.dwg"_s};
+        for (const QString &drawing : drawings)
+            library.write(drawing);
+        library.write(u"Door1.DWI"_s, "[Block Settings]\r\nLayer=A-DOOR\r\n");
+        library.write(u"Door2.DWI"_s, "[Block Settings]\r\nDescription=Second\r\n");
+        if (arguments.removeAll(u"--plant"_s) > 0) { // a folder where the side file should be: no write takes
+            QVERIFY(QFile::remove(library.path(u"Door2.DWI"_s)));
+            QVERIFY(QDir().mkpath(library.path(u"Door2.DWI"_s)));
+        }
+        arguments.replaceInStrings(u"LIB"_s, library.path());
+        const CliRun run = runCli(QStringList{u"settings"_s, u"set"_s} + arguments);
+        QTEST(run.exitCode, "exitCode");
+        QCOMPARE(run.out, out.replace(u"LIB"_s, library.path()));
+        QCOMPARE(run.err, err.replace(u"LIB"_s, library.path()));
+        for (qsizetype i = 0; i < drawings.size(); ++i) {
+            const std::optional<BlockSettings> stored = loadBlockSettings(library.path(drawings[i]));
+            QCOMPARE(stored ? stored->layer : u"none"_s, doorLayer[i]);
+        }
+    }
+
     void badInputIsReported_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -583,7 +641,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("usages"); // the "Usage:" lines printed, in order
         const QString show = u"Usage: tessarin-cli settings show DRAWING... [--json]"_s;
-        const QString set = u"Usage: tessarin-cli settings set DRAWING KEY VALUE"_s;
+        const QString set
+            = u"Usage: tessarin-cli settings set TARGET... KEY VALUE [--subfolders] [--match PATTERN] [--dry-run] [--json]"_s;
         QTest::newRow("settings --help") << QStringList{u"settings"_s, u"--help"_s} << QStringList{show, set};
         QTest::newRow("settings show --help")
             << QStringList{u"settings"_s, u"show"_s, u"--help"_s} << QStringList{show};

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommand.h"
+#include "terminalprogress.h"
+#include "terminaltext.h"
 
 #include "librarycache/descriptioncache.h"
 #include "librarycache/thumbnailcache.h"
@@ -15,6 +17,7 @@ int runCacheWarm(CliContext &context)
     QStringList arguments = context.arguments;
     const bool descriptionsOnly = arguments.removeAll(QStringLiteral("--descriptions-only")) > 0;
     const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
+    const bool quiet = arguments.removeAll(QStringLiteral("--quiet")) > 0;
     if (arguments.size() != 1)
         return reportUsage(context);
     if (const std::optional<QString> problem = rootFolderProblem(arguments[0]))
@@ -23,8 +26,13 @@ int runCacheWarm(CliContext &context)
     if (!descriptions)
         return reportCliError(context, QStringLiteral("the library cache cannot be opened"), kExitFailure);
     const ThumbnailCache thumbnails;
+    TerminalProgress progress(context.err, !quiet && standardErrorIsTerminal());
     const CacheWarming done
-        = warmLibraryCache(arguments[0], descriptions.get(), descriptionsOnly ? nullptr : &thumbnails);
+        = warmLibraryCache(arguments[0], descriptions.get(), descriptionsOnly ? nullptr : &thumbnails,
+                           [&progress](const QString &folder, const CacheWarming &soFar) {
+                               progress.show(soFar.folders, soFar.drawings, folder);
+                           });
+    progress.clear();
     const bool complete = done.unreadableFolders.isEmpty() && descriptions->isWorking();
     if (json) {
         for (const QString &folder : done.unreadableFolders)

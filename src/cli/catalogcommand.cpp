@@ -19,12 +19,14 @@ namespace {
 class CommandLineProgress : public catalog::CatalogProgress
 {
 public:
-    CommandLineProgress(QStringList entries, QList<bool> checked, bool idrop, CliContext &context, bool json)
+    CommandLineProgress(QStringList entries, QList<bool> checked, bool idrop, CliContext &context, bool json,
+                        bool quiet)
         : m_entries(std::move(entries))
         , m_checked(std::move(checked))
         , m_idrop(idrop)
         , m_context(context)
         , m_json(json)
+        , m_quiet(quiet)
     { }
 
     int entryCount() const override { return int(m_entries.size()); }
@@ -42,6 +44,8 @@ public:
             writeJsonLine(m_context, object);
             return;
         }
+        if (m_quiet)
+            return;
         QTextStream &err = m_context.err;
         err << outcome.entry << ": ";
         if (outcome.previewWritten)
@@ -57,6 +61,7 @@ private:
     bool m_idrop;
     CliContext &m_context;
     bool m_json;
+    bool m_quiet;
 };
 
 } // namespace
@@ -69,6 +74,7 @@ int runCatalog(CliContext &context)
     bool titleGiven = false;
     bool idrop = false;
     bool json = false;
+    bool quiet = false;
     bool onlyNamed = false;
     QSet<QString> onlyNames; // lower case
     const QStringList &arguments = context.arguments;
@@ -83,6 +89,8 @@ int runCatalog(CliContext &context)
             idrop = true;
         } else if (argument == u"--json") {
             json = true;
+        } else if (argument == u"--quiet") {
+            quiet = true;
         } else if (argument == u"--only") {
             onlyNamed = true;
             while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--"))
@@ -116,7 +124,7 @@ int runCatalog(CliContext &context)
                               kExitFailure);
     }
 
-    CommandLineProgress progress(listing.paths, checked, idrop, context, json);
+    CommandLineProgress progress(listing.paths, checked, idrop, context, json, quiet);
     const catalog::CatalogResult result
         = catalog::writeCatalogPage(folder, titleGiven ? title : catalog::folderTitle(folder), progress);
     const int status = result.unwrittenFiles.isEmpty() ? kExitSuccess : kExitFailure;

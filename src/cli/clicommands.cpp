@@ -56,7 +56,7 @@ const CliCommand kCommands[] = {
      "answered. --json: {\"type\":\"summary\",\"answered\":BOOL,\"outcome\":O}, O one\n"
      "of answered, routine-not-loaded, not-answered, not-sent, no-host.",
      runInfo},
-    {"search", "ROOT TEXT [--subfolders] [--no-cache] [--json]",
+    {"search", "ROOT TEXT [--subfolders] [--no-cache] [--json] [--quiet]",
      "Print the full path of every drawing in ROOT (and, with --subfolders, below\n"
      "it) whose path or description contains TEXT, letter case aside; \"?\", \"*\",\n"
      "\"#\" and [lists] are wildcards. One path a line, a folder's own drawings\n"
@@ -67,7 +67,7 @@ const CliCommand kCommands[] = {
      "could not be read, {\"type\":\"skipped\",\"folder\":PATH,\"reason\":TEXT}, and\n"
      "last {\"type\":\"summary\",\"found\":N,\"skipped\":N}.",
      runSearch},
-    {"cache warm", "ROOT [--descriptions-only] [--json]",
+    {"cache warm", "ROOT [--descriptions-only] [--json] [--quiet]",
      "Fill the user's library cache for the tree at ROOT: every side file's\n"
      "description and every drawing's preview thumbnail, so that the next search\n"
      "and the next look at a folder need not read them (a login script can run\n"
@@ -76,7 +76,7 @@ const CliCommand kCommands[] = {
      "\"drawings\":N,\"descriptionsRead\":N,\"previewsRead\":N,\"skipped\":N}.",
      runCacheWarm},
     {"cache clear", "", "Empty the user's library cache: the descriptions and Tessarin's thumbnails.", runCacheClear},
-    {"catalog", "FOLDER [--title TEXT] [--idrop] [--only NAME...] [--json]",
+    {"catalog", "FOLDER [--title TEXT] [--idrop] [--only NAME...] [--json] [--quiet]",
      "Write the folder's web catalog as the Create Web Catalog dialog does: the\n"
      "page idrop.htm, a bitmap per drawing and, with --idrop, an i-drop package\n"
      "file per drawing, all in FOLDER. Every drawing is in it unless --only names\n"
@@ -100,7 +100,9 @@ constexpr auto kIntro = R"(Usage: tessarin-cli COMMAND [ARGUMENTS]
 
 Library maintenance for Tessarin, for scripts and nightly jobs. With --json, a
 command prints one JSON object a line on standard output instead of its text;
-messages about what went wrong stay on standard error.
+messages about what went wrong stay on standard error. On a terminal, search
+--subfolders and cache warm show how far they have come on one line of standard
+error, rewritten in place; --quiet leaves it out (and catalog's drawing lines).
 
 )";
 

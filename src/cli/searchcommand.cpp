@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommand.h"
+#include "terminalprogress.h"
+#include "terminaltext.h"
 
 #include "librarycache/descriptioncache.h"
 #include "platform/files.h"
@@ -20,6 +22,7 @@ int runSearch(CliContext &context)
     const bool subfolders = arguments.removeAll(QStringLiteral("--subfolders")) > 0;
     const bool noCache = arguments.removeAll(QStringLiteral("--no-cache")) > 0;
     const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
+    const bool quiet = arguments.removeAll(QStringLiteral("--quiet")) > 0;
     if (arguments.size() != 2)
         return reportUsage(context);
     if (const std::optional<QString> problem = rootFolderProblem(arguments[0]))
@@ -32,15 +35,21 @@ int runSearch(CliContext &context)
     DrawingSearch::Callbacks callbacks;
     callbacks.searchString = [&text] { return text; };
     callbacks.setStatus = [&problem](const QString &status) { problem = status; };
+    // Only a walk through a tree takes long enough to need it.
+    TerminalProgress progress(context.err, subfolders && !quiet && standardErrorIsTerminal());
     callbacks.addResult = [&](const QString &drawing) {
+        progress.clear();
         if (json)
             writeJsonLine(context, {{u"type"_s, u"drawing"_s}, {u"path"_s, files::nativePath(drawing)}});
         else
             context.out << context.shown(files::nativePath(drawing)) << '\n';
         ++found;
     };
-    callbacks.processEvents = [](const DrawingSearch &) {};
+    callbacks.processEvents = [&progress](const DrawingSearch &walk) {
+        progress.show(walk.foldersWalked(), walk.drawingsLookedAt(), walk.currentFolder());
+    };
     callbacks.folderSkipped = [&](const QString &folder) {
+        progress.clear();
         if (json)
             writeJsonLine(context, skippedFolderObject(folder));
         else
@@ -53,6 +62,7 @@ int runSearch(CliContext &context)
     if (!search.listFiles(arguments[0], subfolders))
         return reportCliError(context, problem, kExitUsage);
     context.out.flush();
+    progress.clear();
     if (json) {
         writeJsonLine(context, {{u"type"_s, u"summary"_s}, {u"found"_s, found}, {u"skipped"_s, skipped}});
         return kExitSuccess;

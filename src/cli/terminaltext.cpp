@@ -32,3 +32,12 @@ bool standardOutputIsTerminal()
     return ::isatty(STDOUT_FILENO) != 0;
 #endif
 }
+
+bool standardErrorIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
+}

@@ -10,5 +10,6 @@ class QTextStream;
 // ("\x1B"). Output to a file or a pipe stays as it is, for scripts.
 QString escapedForTerminal(const QString &text);
 
-// Whether standard output is a terminal.
+// Whether standard output, or the error stream, is a terminal.
 bool standardOutputIsTerminal();
+bool standardErrorIsTerminal();

@@ -17,7 +17,7 @@ struct Warmer
 {
     DescriptionCache *descriptions;
     const ThumbnailCache *thumbnails;
-    const std::function<void(const QString &)> &progress;
+    const CacheWarmingProgress &progress;
     QSet<QByteArray> walked;
     CacheWarming counts;
 
@@ -51,7 +51,7 @@ struct Warmer
         }
         ++counts.folders;
         if (progress)
-            progress(folder);
+            progress(folder, counts);
         QStringList names;
         for (const FolderEntry &file : listing.files)
             names << file.name;
@@ -68,6 +68,8 @@ struct Warmer
             const QString sideFile = sideFiles.sideFileOf(drawing);
             if (descriptions && descriptions->isWorking() && !sideFile.isEmpty())
                 warmDescription(sideFile, listing.stampOf(files::fileNameOf(sideFile)));
+            if (progress)
+                progress(folder, counts);
         }
         for (const FolderEntry &subfolder : listing.folders)
             walk(files::joinPath(folder, subfolder.name));
@@ -77,7 +79,7 @@ struct Warmer
 } // namespace
 
 CacheWarming warmLibraryCache(const QString &root, DescriptionCache *descriptions, const ThumbnailCache *thumbnails,
-                              const std::function<void(const QString &folder)> &progress)
+                              const CacheWarmingProgress &progress)
 {
     Warmer warmer{descriptions, thumbnails, progress, {}, {}};
     warmer.walk(QDir(root).absolutePath());

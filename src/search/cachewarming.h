@@ -12,7 +12,8 @@ class ThumbnailCache;
 // Fills the library cache for a whole tree ahead of time (a login script can run it): every drawing's
 // side-file description into the description cache and its preview into the thumbnail cache, either of
 // which may be null. Folders are walked as the search walks them (one listing each, links never
-// looping). `progress` hears each folder as it is begun. Runs on the caller's thread.
+// looping). `progress` hears the folder at work and the counts so far, as each folder is begun and
+// after each drawing. Runs on the caller's thread.
 struct CacheWarming
 {
     int folders = 0;
@@ -22,5 +23,6 @@ struct CacheWarming
     int previewsRead = 0;     // drawings opened for their preview
 };
 
+using CacheWarmingProgress = std::function<void(const QString &folder, const CacheWarming &soFar)>;
 CacheWarming warmLibraryCache(const QString &root, DescriptionCache *descriptions, const ThumbnailCache *thumbnails,
-                              const std::function<void(const QString &folder)> &progress = {});
+                              const CacheWarmingProgress &progress = {});

@@ -79,6 +79,7 @@ void DrawingSearch::walkFolder(const QString &folder, bool includeSubfolders)
         m_cache->openFolder(folder);
 
     m_currentFolder = folder;
+    ++m_foldersWalked;
     // A path in upper case is its folder's and its name's, each in upper case.
     const QString upperFolder = files::nativePath(files::joinPath(folder, QString())).toUpper();
     for (const FolderEntry &file : listing.files) {
@@ -86,6 +87,7 @@ void DrawingSearch::walkFolder(const QString &folder, bool includeSubfolders)
             return;
         m_currentName = file.name;
         if (file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
+            ++m_drawingsLookedAt;
             const QString path = files::joinPath(folder, file.name);
             bool found = pattern.matches(QString(upperFolder + file.name.toUpper()));
             if (!found) {

@@ -44,6 +44,10 @@ public:
 
     // "Searching " and the file looked at last, in the platform's form; made only when asked.
     QString statusText() const;
+    // How far the walk has come: the folders listed and the drawings looked at, and where it is.
+    int foldersWalked() const { return m_foldersWalked; }
+    int drawingsLookedAt() const { return m_drawingsLookedAt; }
+    const QString &currentFolder() const { return m_currentFolder; }
 
 private:
     void walkFolder(const QString &folder, bool includeSubfolders);
@@ -56,4 +60,6 @@ private:
     QSet<QByteArray> m_walked; // the identities of the folders walked
     QString m_currentFolder;
     QString m_currentName;
+    int m_foldersWalked = 0;
+    int m_drawingsLookedAt = 0;
 };

@@ -634,6 +634,39 @@ private Q_SLOTS:
         }
     }
 
+    // Long walks show how far they have come on a terminal, in place, and leave the line clear; with
+    // --quiet, or into a pipe (every other test here), they print nothing of it.
+    void progressOnATerminal_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // LIB stands for the library folder
+        QTest::addColumn<bool>("shown");
+        for (const bool quiet : {false, true}) {
+            const QStringList tail = quiet ? QStringList{u"--quiet"_s} : QStringList{};
+            QTest::addRow("search%s", quiet ? ", quiet" : "")
+                << QStringList{u"search"_s, u"LIB"_s, u"door"_s, u"--subfolders"_s, u"--no-cache"_s} + tail << !quiet;
+            QTest::addRow("cache warm%s", quiet ? ", quiet" : "")
+                << QStringList{u"cache"_s, u"warm"_s, u"LIB"_s} + tail << !quiet;
+        }
+    }
+    void progressOnATerminal()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, shown);
+        TestDir library;
+        library.write(u"Door.dwg"_s);
+        library.write(u"Sub/Deeper/Door2.dwg"_s);
+        const std::optional<QByteArray> terminal
+            = runCliOnATerminal(arguments.replaceInStrings(u"LIB"_s, library.path()));
+        if (!terminal)
+            QSKIP("util-linux's script is not installed");
+        const QString text = QString::fromUtf8(*terminal);
+        QCOMPARE(text.contains(QRegularExpression(u"\r\\d+ folders, \\d+ drawings, \\d+/s: "_s)), shown);
+        if (shown) // cleared before what follows: nothing of it is left on the last line
+            QVERIFY2(text.contains(QRegularExpression(u"\r +\r[^\r]*$"_s)), qPrintable(text));
+        else
+            QVERIFY2(!text.contains(u'\r'), qPrintable(text));
+    }
+
     // Help for one subcommand, or for the subcommands a first word names, wherever -h or --help stands
     // before "--"; it is printed, never looked for as a drawing.
     void helpForASubcommand_data()
@@ -650,7 +683,7 @@ private Q_SLOTS:
             << QStringList{u"settings"_s, u"show"_s, u"x.dwg"_s, u"-h"_s} << QStringList{show};
         QTest::newRow("cache warm --help")
             << QStringList{u"cache"_s, u"warm"_s, u"--help"_s}
-            << QStringList{u"Usage: tessarin-cli cache warm ROOT [--descriptions-only] [--json]"_s};
+            << QStringList{u"Usage: tessarin-cli cache warm ROOT [--descriptions-only] [--json] [--quiet]"_s};
     }
     void helpForASubcommand()
     {

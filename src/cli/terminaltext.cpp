@@ -24,20 +24,25 @@ QString escapedForTerminal(const QString &text)
     return shown;
 }
 
-bool standardOutputIsTerminal()
+namespace {
+
+bool isTerminal(std::FILE *stream)
 {
 #ifdef Q_OS_WIN
-    return _isatty(_fileno(stdout)) != 0;
+    return _isatty(_fileno(stream)) != 0;
 #else
-    return ::isatty(STDOUT_FILENO) != 0;
+    return ::isatty(::fileno(stream)) != 0;
 #endif
+}
+
+} // namespace
+
+bool standardOutputIsTerminal()
+{
+    return isTerminal(stdout);
 }
 
 bool standardErrorIsTerminal()
 {
-#ifdef Q_OS_WIN
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return ::isatty(STDERR_FILENO) != 0;
-#endif
+    return isTerminal(stderr);
 }

@@ -2,11 +2,15 @@
 #include "clicommand.h"
 
 #include "catalog/catalogfolder.h"
+#include "catalog/catalogindex.h"
 #include "catalog/catalogrun.h"
+#include "platform/atomicfile.h"
 #include "platform/files.h"
+#include "platform/folderlisting.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
 #include <QTextStream>
 
@@ -64,9 +68,85 @@ private:
     bool m_quiet;
 };
 
+// The folders of a tree, the root first and each before those below it (links never looping).
+void collectFolders(const QString &folder, QSet<QByteArray> &walked, QStringList &folders)
+{
+    const FolderListing listing = listFolder(folder);
+    if (!listing.readable || walked.contains(listing.identity))
+        return;
+    walked.insert(listing.identity);
+    folders << folder;
+    for (const FolderEntry &sub : listing.folders)
+        collectFolders(files::joinPath(folder, sub.name), walked, folders);
+}
+
+// catalog ROOT --subfolders: a catalog in every folder of the tree that holds drawings, each titled
+// with its folder, and an index page in the root linking them.
+int writeTreeCatalogs(CliContext &context, const QString &root, const QString &title, bool idrop, bool json, bool quiet)
+{
+    QStringList folders;
+    QSet<QByteArray> walked;
+    collectFolders(root, walked, folders);
+    QList<catalog::IndexedCatalog> catalogs;
+    int drawings = 0;
+    int unwritten = 0;
+    for (const QString &folder : std::as_const(folders)) {
+        const catalog::FolderEntries listing = catalog::findMatchingEntries(folder, QStringLiteral("*.dwg"));
+        if (listing.paths.isEmpty())
+            continue;
+        CommandLineProgress progress(listing.paths, QList<bool>(listing.paths.size(), true), idrop, context, json,
+                                     quiet);
+        const catalog::CatalogResult result
+            = catalog::writeCatalogPage(folder, catalog::folderTitle(files::nativePath(folder)), progress);
+        unwritten += int(result.unwrittenFiles.size());
+        for (const QString &file : result.unwrittenFiles) {
+            if (json)
+                writeJsonLine(context, {{u"type"_s, u"unwritten"_s}, {u"file"_s, file}});
+            else
+                reportCliError(context, QStringLiteral("not written: %1").arg(file), kExitFailure);
+        }
+        if (json)
+            writeJsonLine(context,
+                          {{u"type"_s, u"folder"_s},
+                           {u"page"_s, result.pageWritten ? QJsonValue(result.pagePath) : QJsonValue()},
+                           {u"drawings"_s, result.cellCount}});
+        if (result.pageWritten) {
+            catalogs.append({result.pagePath, result.cellCount});
+            drawings += result.cellCount;
+        }
+    }
+    const QString index = files::joinPath(root, catalog::kIndexPageName.toString());
+    QString error;
+    const bool indexWritten = writeFileAtomically(index, catalog::indexPageText(root, title, catalogs), &error);
+    if (!indexWritten) {
+        ++unwritten;
+        if (json)
+            writeJsonLine(context, {{u"type"_s, u"unwritten"_s}, {u"file"_s, index}});
+        else
+            reportCliError(context, QStringLiteral("not written: %1: %2").arg(index, error), kExitFailure);
+    }
+    if (json) {
+        writeJsonLine(context,
+                      {{u"type"_s, u"summary"_s},
+                       {u"index"_s, indexWritten ? QJsonValue(index) : QJsonValue()},
+                       {u"folders"_s, catalogs.size()},
+                       {u"drawings"_s, drawings},
+                       {u"unwritten"_s, unwritten}});
+    } else if (indexWritten) {
+        context.out << index << '\n';
+        context.out.flush();
+        context.err << counted(catalogs.size(), u"catalog", u"catalogs") << ", "
+                    << counted(drawings, u"drawing", u"drawings");
+        if (unwritten > 0)
+            context.err << ", " << counted(unwritten, u"file", u"files") << " not written";
+        context.err << Qt::endl;
+    }
+    return unwritten == 0 ? kExitSuccess : kExitFailure;
+}
+
 } // namespace
 
-// catalog FOLDER [--title T] [--idrop] [--only NAME...]
+// catalog FOLDER [--title T] [--idrop] [--only NAME...] [--subfolders]
 int runCatalog(CliContext &context)
 {
     QString folder;
@@ -75,6 +155,7 @@ int runCatalog(CliContext &context)
     bool idrop = false;
     bool json = false;
     bool quiet = false;
+    bool subfolders = false;
     bool onlyNamed = false;
     QSet<QString> onlyNames; // lower case
     const QStringList &arguments = context.arguments;
@@ -91,6 +172,8 @@ int runCatalog(CliContext &context)
             json = true;
         } else if (argument == u"--quiet") {
             quiet = true;
+        } else if (argument == u"--subfolders") {
+            subfolders = true;
         } else if (argument == u"--only") {
             onlyNamed = true;
             while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--"))
@@ -101,10 +184,12 @@ int runCatalog(CliContext &context)
             folder = argument;
         }
     }
-    if (folder.isEmpty() || (onlyNamed && onlyNames.isEmpty()))
+    if (folder.isEmpty() || (onlyNamed && onlyNames.isEmpty()) || (onlyNamed && subfolders))
         return reportUsage(context);
     if (const std::optional<QString> problem = rootFolderProblem(folder))
         return reportCliError(context, *problem, kExitFailure);
+    if (subfolders)
+        return writeTreeCatalogs(context, folder, titleGiven ? title : files::nativePath(folder), idrop, json, quiet);
 
     const catalog::FolderEntries listing = catalog::findMatchingEntries(folder, QStringLiteral("*.dwg"));
     if (!listing.errorText.isEmpty())

@@ -76,7 +76,7 @@ const CliCommand kCommands[] = {
      "\"drawings\":N,\"descriptionsRead\":N,\"previewsRead\":N,\"skipped\":N}.",
      runCacheWarm},
     {"cache clear", "", "Empty the user's library cache: the descriptions and Tessarin's thumbnails.", runCacheClear},
-    {"catalog", "FOLDER [--title TEXT] [--idrop] [--only NAME...] [--json] [--quiet]",
+    {"catalog", "FOLDER [--title TEXT] [--idrop] [--only NAME...] [--subfolders] [--json] [--quiet]",
      "Write the folder's web catalog as the Create Web Catalog dialog does: the\n"
      "page idrop.htm, a bitmap per drawing and, with --idrop, an i-drop package\n"
      "file per drawing, all in FOLDER. Every drawing is in it unless --only names\n"
@@ -86,7 +86,13 @@ const CliCommand kCommands[] = {
      "drawing is not in the folder. --json: a line per drawing, {\"type\":\"drawing\",\n"
      "\"path\":PATH,\"picture\":BOOL} (with \"problem\":TEXT without a picture), per\n"
      "file not written {\"type\":\"unwritten\",\"file\":PATH}, and last\n"
-     "{\"type\":\"summary\",\"page\":PATH or null,\"drawings\":N,\"unwritten\":N}.",
+     "{\"type\":\"summary\",\"page\":PATH or null,\"drawings\":N,\"unwritten\":N}.\n"
+     "--subfolders (not with --only): a catalog in every folder of the tree that\n"
+     "holds drawings, each titled with its folder, and idropindex.htm in FOLDER\n"
+     "linking them (titled TEXT); its path goes to standard output. --json then\n"
+     "gives {\"type\":\"folder\",\"page\":PATH or null,\"drawings\":N} after each\n"
+     "folder's lines and last {\"type\":\"summary\",\"index\":PATH or null,\n"
+     "\"folders\":N,\"drawings\":N,\"unwritten\":N}.",
      runCatalog},
     {"password hash", "",
      "Read a password from standard input and print its stored form (a salted\n"

@@ -458,6 +458,30 @@ private Q_SLOTS:
         QCOMPARE(dir.entries().filter(u".xml"_s), QStringList{u"door.xml"_s});
     }
 
+    // --subfolders: a catalog in every folder of the tree that holds drawings, and an index page in the
+    // root linking them, names escaped in the links.
+    void catalogForATree()
+    {
+        TestDir dir;
+        const QByteArray drawing = SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes();
+        dir.write(u"Door.dwg"_s, drawing);
+        dir.write(u"Sub A/Deeper/Win#1.dwg"_s, drawing);
+        dir.make({u"Empty/"_s});
+        const CliRun run
+            = runCli({u"catalog"_s, dir.path(), u"--subfolders"_s, u"--quiet"_s, u"--title"_s, u"A & B"_s});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, dir.path(u"idropindex.htm"_s) + u'\n');
+        QCOMPARE(run.err, u"2 catalogs, 2 drawings\n"_s);
+        QVERIFY(QFile::exists(dir.path(u"idrop.htm"_s)));
+        QVERIFY(QFile::exists(dir.path(u"Sub A/Deeper/idrop.htm"_s)));
+        QVERIFY(!QFile::exists(dir.path(u"Sub A/idrop.htm"_s)) && !QFile::exists(dir.path(u"Empty/idrop.htm"_s)));
+        const QByteArray index = dir.read(u"idropindex.htm"_s);
+        QVERIFY(index.contains("<title>A &amp; B</title>"));
+        QVERIFY(index.contains("<li><a href=\"idrop.htm\">"));
+        QVERIFY(index.contains("<li><a href=\"Sub%20A/Deeper/idrop.htm\">Sub A/Deeper</a> (1 drawing)</li>\r\n"));
+        QCOMPARE(runCli({u"catalog"_s, dir.path(), u"--subfolders"_s, u"--only"_s, u"door.dwg"_s}).exitCode, 2);
+    }
+
     // A root that is missing, a file or unreadable is an error with the reason, for every command that
     // walks one; a subfolder that cannot be read is not (the walk names it and goes on).
     void aRootThatCannotBeWalkedIsAnError_data()

@@ -19,8 +19,9 @@ struct IndexedCatalog
 };
 
 // The page, titled `title` (plain text): a link to each catalog by its folder's path below the root,
-// with its count of drawings, in the order given. UTF-8, lines ending in CR LF as the catalog pages' do; folder names,
-// which anyone may choose, are escaped in the text and percent-encoded in the links.
+// with its count of drawings, in the order given. UTF-8, lines ending in CR LF as the catalog pages'
+// do; folder names, which anyone may choose, are escaped in the text and percent-encoded in the
+// links.
 QByteArray indexPageText(const QString &root, const QString &title, const QList<IndexedCatalog> &catalogs);
 
 } // namespace catalog

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -68,25 +70,18 @@ private:
     bool m_quiet;
 };
 
-// The folders of a tree, the root first and each before those below it (links never looping).
-void collectFolders(const QString &folder, QSet<QByteArray> &walked, QStringList &folders)
-{
-    const FolderListing listing = listFolder(folder);
-    if (!listing.readable || walked.contains(listing.identity))
-        return;
-    walked.insert(listing.identity);
-    folders << folder;
-    for (const FolderEntry &sub : listing.folders)
-        collectFolders(files::joinPath(folder, sub.name), walked, folders);
-}
-
 // catalog ROOT --subfolders: a catalog in every folder of the tree that holds drawings, each titled
 // with its folder, and an index page in the root linking them.
 int writeTreeCatalogs(CliContext &context, const QString &root, const QString &title, bool idrop, bool json, bool quiet)
 {
-    QStringList folders;
+    QStringList folders; // those holding drawings
     QSet<QByteArray> walked;
-    collectFolders(root, walked, folders);
+    walkFolderTree(root, true, walked, [&folders](const QString &folder, const FolderListing &listing) {
+        if (std::any_of(listing.files.cbegin(), listing.files.cend(), [](const FolderEntry &file) {
+                return file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive);
+            }))
+            folders << folder;
+    });
     QList<catalog::IndexedCatalog> catalogs;
     int drawings = 0;
     int unwritten = 0;

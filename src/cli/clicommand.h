@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+#include <QSet>
 #include <QStringList>
+
+#include <functional>
 
 #include <optional>
 
+struct FolderListing;
 class QJsonObject;
 class QTextStream;
 
@@ -46,6 +51,11 @@ int reportUsage(CliContext &context);
 void writeJsonLine(CliContext &context, const QJsonObject &object);
 // {"type":"skipped","folder":FOLDER,"reason":"it cannot be read"}: a folder a walk could not list.
 QJsonObject skippedFolderObject(const QString &folder);
+// Visits the folder at `root` and, with `subfolders`, every folder below it, each before those below
+// it and each once however it is reached (`walked` holds the identities seen, across several roots);
+// a folder that cannot be listed is left out.
+void walkFolderTree(const QString &root, bool subfolders, QSet<QByteArray> &walked,
+                    const std::function<void(const QString &folder, const FolderListing &listing)> &visit);
 // "1 drawing", "3 drawings": a count with the word that goes with it.
 QString counted(qsizetype count, QStringView singular, QStringView plural);
 // Why `root` cannot be walked (it does not exist, is no folder, or cannot be read); nothing when it can.

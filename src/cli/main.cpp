@@ -4,6 +4,7 @@
 #include "terminaltext.h"
 
 #include "platform/files.h"
+#include "platform/folderlisting.h"
 #include "platform/programidentity.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,20 @@ QJsonObject skippedFolderObject(const QString &folder)
     return {{QStringLiteral("type"), QStringLiteral("skipped")},
             {QStringLiteral("folder"), files::nativePath(folder)},
             {QStringLiteral("reason"), QStringLiteral("it cannot be read")}};
+}
+
+void walkFolderTree(const QString &root, bool subfolders, QSet<QByteArray> &walked,
+                    const std::function<void(const QString &folder, const FolderListing &listing)> &visit)
+{
+    const FolderListing listing = listFolder(root);
+    if (!listing.readable || walked.contains(listing.identity))
+        return;
+    walked.insert(listing.identity);
+    visit(root, listing);
+    if (!subfolders)
+        return;
+    for (const FolderEntry &sub : listing.folders)
+        walkFolderTree(files::joinPath(root, sub.name), true, walked, visit);
 }
 
 QString counted(qsizetype count, QStringView singular, QStringView plural)

@@ -63,45 +63,21 @@ int runSettingsShow(CliContext &context)
 
 namespace {
 
-// The drawings a folder given to settings set stands for: its own (and, with `subfolders`, those of
-// the folders below it, links never looping), in the walk's order, whose names fit `pattern`.
-void collectDrawings(const QString &folder, bool subfolders, const WildcardPattern &pattern, QSet<QByteArray> &walked,
-                     QStringList &drawings)
-{
-    const FolderListing listing = listFolder(folder);
-    if (!listing.readable || walked.contains(listing.identity))
-        return;
-    walked.insert(listing.identity);
-    for (const FolderEntry &file : listing.files) {
-        if (file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) && pattern.matches(file.name.toUpper()))
-            drawings << files::joinPath(folder, file.name);
-    }
-    if (subfolders) {
-        for (const FolderEntry &sub : listing.folders)
-            collectDrawings(files::joinPath(folder, sub.name), true, pattern, walked, drawings);
-    }
-}
+// The keys a change writes, with their values: the key given, and the switch it clears.
+using KeyValues = std::vector<std::pair<QString, QString>>;
 
-struct SettingsChange
-{
-    QString key;
-    QString value;
-    std::vector<std::pair<QString, QString>> writes; // the key, and the switch it clears
-};
-
-// What the drawing's side file holds now for the keys the change writes; nothing without a side file.
-std::optional<std::vector<std::pair<QString, QString>>> storedValues(const QString &drawing,
-                                                                     const SettingsChange &change)
+// What the drawing's side file holds now for the keys `writes` names; nothing without a side file.
+std::optional<KeyValues> storedValues(const QString &drawing, const KeyValues &writes)
 {
     const std::optional<BlockSettings> stored = loadBlockSettings(drawing);
     if (!stored)
         return std::nullopt;
-    const std::vector<std::pair<QString, QString>> all = blockSettingsKeyValues(*stored);
-    std::vector<std::pair<QString, QString>> values;
-    for (const auto &write : change.writes) {
-        for (const auto &held : all) {
-            if (held.first == write.first)
-                values.push_back(held);
+    const KeyValues held = blockSettingsKeyValues(*stored);
+    KeyValues values; // in the order of `writes`, to compare with them
+    for (const auto &write : writes) {
+        for (const auto &value : held) {
+            if (value.first == write.first)
+                values.push_back(value);
         }
     }
     return values;
@@ -125,27 +101,27 @@ int runSettingsSet(CliContext &context)
     }
     if (arguments.size() < 3)
         return reportUsage(context);
-    SettingsChange change;
-    change.value = arguments.takeLast();
+    const QString value = arguments.takeLast();
     const QString keyGiven = arguments.takeLast();
+    QString key;
     for (const QStringView known : kBlockSettingsKeys) {
         if (known.compare(keyGiven, Qt::CaseInsensitive) == 0)
-            change.key = known.toString();
+            key = known.toString();
     }
-    if (change.key.isEmpty())
+    if (key.isEmpty())
         return reportCliError(context, QStringLiteral("unknown key \"%1\"").arg(keyGiven), kExitUsage);
-    const std::optional<settingsrules::Switch> switchSet = settingsrules::switchOf(change.key);
-    if (switchSet && change.value != u"0" && change.value != u"1")
-        return reportCliError(context, QStringLiteral("%1 takes 0 or 1").arg(change.key), kExitUsage);
-    if (const std::optional<QString> refused = settingsrules::refusal(change.key, change.value))
+    const std::optional<settingsrules::Switch> switchSet = settingsrules::switchOf(key);
+    if (switchSet && value != u"0" && value != u"1")
+        return reportCliError(context, QStringLiteral("%1 takes 0 or 1").arg(key), kExitUsage);
+    if (const std::optional<QString> refused = settingsrules::refusal(key, value))
         return reportCliError(context, *refused, kExitUsage);
     const WildcardPattern pattern(match.toUpper());
     if (!pattern.isValid())
         return reportCliError(context, QStringLiteral("--match %1: %2").arg(match, pattern.errorText()), kExitUsage);
-    change.writes.emplace_back(change.key, change.value);
-    if (switchSet && change.value == u"1") {
+    KeyValues writes{{key, value}};
+    if (switchSet && value == u"1") {
         if (const std::optional<settingsrules::Switch> cleared = settingsrules::switchClearedBy(*switchSet))
-            change.writes.emplace_back(settingsrules::keyOf(*cleared).toString(), QStringLiteral("0"));
+            writes.emplace_back(settingsrules::keyOf(*cleared).toString(), QStringLiteral("0"));
     }
 
     // Every target is checked before anything is written.
@@ -155,7 +131,13 @@ int runSettingsSet(CliContext &context)
     bool fromFolders = arguments.size() > 1;
     for (const QString &target : std::as_const(arguments)) {
         if (!files::folderProblem(target)) {
-            collectDrawings(target, subfolders, pattern, walked, drawings);
+            walkFolderTree(target, subfolders, walked, [&](const QString &folder, const FolderListing &listing) {
+                for (const FolderEntry &file : listing.files) {
+                    if (file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)
+                        && pattern.matches(file.name.toUpper()))
+                        drawings << files::joinPath(folder, file.name);
+                }
+            });
             fromFolders = true;
         } else if (!target.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
             return reportCliError(context, QStringLiteral("%1 is not a drawing (.dwg)").arg(target), kExitUsage);
@@ -170,15 +152,15 @@ int runSettingsSet(CliContext &context)
     int unchanged = 0;
     int failed = 0;
     for (const QString &drawing : std::as_const(drawings)) {
-        const auto before = storedValues(drawing, change);
-        const bool changes = !before || *before != change.writes;
+        const auto before = storedValues(drawing, writes);
+        const bool changes = !before || *before != writes;
         const QString was = before && !before->empty() ? before->front().second : QString();
         bool written = false;
         if (changes && !dryRun) {
             CurrentBlockSettings current;
             current.load(drawing);
             const QString path = blockSettingsPath(drawing);
-            written = profile::writeStrings(kBlockSettingsSection, change.writes, path);
+            written = profile::writeStrings(kBlockSettingsSection, writes, path);
             if (!written) {
                 status = reportCliError(context, QStringLiteral("cannot write %1").arg(path), kExitFailure);
                 ++failed;
@@ -197,9 +179,9 @@ int runSettingsSet(CliContext &context)
                 object.insert(QStringLiteral("was"), was);
             writeJsonLine(context, object);
         } else if (dryRun && changes) {
-            context.out << context.shown(files::nativePath(drawing)) << ": " << change.key << ' '
+            context.out << context.shown(files::nativePath(drawing)) << ": " << key << ' '
                         << (before ? u'"' + context.shown(was) + u'"' : QStringLiteral("(no side file)")) << " -> \""
-                        << context.shown(change.value) << "\"\n";
+                        << context.shown(value) << "\"\n";
         }
     }
     context.out.flush();

@@ -96,9 +96,11 @@ const CliCommand kCommands[] = {
      runCatalog},
     {"password hash", "",
      "Read a password from standard input and print its stored form (a salted\n"
-     "Argon2id hash; the password in upper case, as the lock compares). Put the\n"
-     "line into Tessarin.ini beside the program, section Installation, key\n"
-     "InitialPassword: it becomes the password file when that file is missing.",
+     "Argon2id hash; the password in upper case, as the lock compares). On a\n"
+     "terminal it is asked for twice and not shown. An empty password, or two that\n"
+     "differ, print nothing and give exit status 2. Put the line into Tessarin.ini\n"
+     "beside the program, section Installation, key InitialPassword: it becomes the\n"
+     "password file when that file is missing.",
      runPasswordHash},
 };
 

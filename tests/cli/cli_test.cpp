@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/blocksettings.h"
+#include "settings/passwordstore.h"
 
 #include "hostsimprocess.h"
 #include "syntheticdrawing.h"
@@ -68,19 +69,54 @@ std::optional<CliRun> runCliAsAUser(const QStringList &arguments, const QProcess
 
 // The tool run on a terminal of its own (util-linux's script gives it one); its output as the
 // terminal got it, or nothing without script.
-std::optional<QByteArray> runCliOnATerminal(const QStringList &arguments)
+bool startCliOnATerminal(QProcess &process, const QStringList &arguments)
 {
     const QString script = QStandardPaths::findExecutable(u"script"_s);
     if (script.isEmpty())
-        return std::nullopt;
+        return false;
     QString command = QStringLiteral("'" TESSARIN_BIN_DIR "/tessarin-cli'");
     for (QString argument : arguments)
         command += u" '"_s + argument.replace(u'\'', u"'\\''"_s) + u'\'';
-    QProcess process;
     process.start(script, {u"-qec"_s, command, u"/dev/null"_s});
+    return true;
+}
+
+std::optional<QByteArray> runCliOnATerminal(const QStringList &arguments)
+{
+    QProcess process;
+    if (!startCliOnATerminal(process, arguments))
+        return std::nullopt;
     if (!process.waitForFinished(30000))
         return std::nullopt;
     return process.readAllStandardOutput().replace("\r\n", "\n");
+}
+
+// The tool on a terminal of its own, answering each prompt as it appears with the line given for it,
+// as a person types; what the terminal showed (exit code -1 when a prompt never came), or nothing
+// without script(1).
+std::optional<CliRun> answerOnATerminal(const QStringList &arguments,
+                                        const QList<QPair<QByteArray, QByteArray>> &dialogue)
+{
+    QProcess process;
+    if (!startCliOnATerminal(process, arguments))
+        return std::nullopt;
+    QByteArray shown;
+    for (const auto &[prompt, answer] : dialogue) {
+        while (!shown.endsWith(prompt)) {
+            if (!process.waitForReadyRead(30000)) { // it ended, or hung, without asking
+                process.kill();
+                process.waitForFinished();
+                return CliRun{-1, QString::fromUtf8(shown + process.readAllStandardOutput()), {}};
+            }
+            shown += process.readAllStandardOutput();
+        }
+        process.write(answer + '\r');
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000))
+        return std::nullopt;
+    shown += process.readAllStandardOutput();
+    return CliRun{process.exitCode(), QString::fromUtf8(shown.replace("\r\n", "\n")), {}};
 }
 
 } // namespace
@@ -719,6 +755,56 @@ private Q_SLOTS:
         const QStringList lines = run.out.split(u'\n');
         QCOMPARE(lines.filter(QRegularExpression(u"^Usage:"_s)), usages);
         QVERIFY(lines.value(2).startsWith(u"  "_s)); // the paragraph under the usage
+    }
+
+    // The password for the installation: its stored form, never an empty one; on a terminal typed
+    // twice and never shown.
+    void passwordHash_data()
+    {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QByteArray>("typedAgain"); // on a terminal only
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("a password") << QByteArray("Door42") << QByteArray("Door42") << true;
+        QTest::newRow("empty") << QByteArray() << QByteArray() << false;
+        QTest::newRow("typed differently the second time") << QByteArray("Door42") << QByteArray("Door24") << false;
+    }
+    void passwordHash()
+    {
+        QFETCH(QByteArray, typed);
+        QFETCH(QByteArray, typedAgain);
+        QFETCH(bool, printed);
+        const auto isAccepted = [&typed](const QString &output) {
+            const QString stored = output.trimmed().split(u'\n').constLast();
+            if (!PasswordStore::isHashedForm(stored))
+                return false;
+            TestDir programFolder;
+            programFolder.write(u"Tessarin.pwd"_s, stored.toLatin1() + "\r\n");
+            return PasswordStore::forProgramFolder(programFolder.path()).checkPassword(QString::fromUtf8(typed))
+                == PasswordStore::Check::Match;
+        };
+
+        if (typed == typedAgain) { // from a pipe the line is read once, as it stands
+            QProcess piped;
+            piped.start(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli"), {u"password"_s, u"hash"_s});
+            piped.write(typed + '\n');
+            piped.closeWriteChannel();
+            QVERIFY(piped.waitForFinished(30000));
+            QCOMPARE(piped.exitCode(), printed ? 0 : 2);
+            const QString out = QString::fromUtf8(piped.readAllStandardOutput());
+            QCOMPARE(isAccepted(out), printed);
+            QCOMPARE(out.isEmpty(), !printed);
+        }
+
+        QList<QPair<QByteArray, QByteArray>> dialogue{{"Password: ", typed}};
+        if (!typed.isEmpty())
+            dialogue.append({"Again: ", typedAgain});
+        const std::optional<CliRun> terminal = answerOnATerminal({u"password"_s, u"hash"_s}, dialogue);
+        if (!terminal)
+            QSKIP("util-linux's script is not installed");
+        QCOMPARE(terminal->exitCode, printed ? 0 : 2);
+        if (!typed.isEmpty())
+            QVERIFY2(!terminal->out.contains(QString::fromUtf8(typed)), qPrintable(terminal->out));
+        QCOMPARE(isAccepted(terminal->out), printed);
     }
 
     // After "--" a value that looks like an option is a value.

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "hiddeninput.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+bool standardInputIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stdin)) != 0;
+#else
+    return ::isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+namespace {
+
+// Turns the terminal's echo off for as long as it lives. Qt has no console API, and getpass() is
+// obsolete and missing on Windows, so this is the system's own call on each side.
+class EchoOff
+{
+public:
+    EchoOff()
+    {
+#ifdef Q_OS_WIN
+        m_console = GetStdHandle(STD_INPUT_HANDLE);
+        m_active
+            = GetConsoleMode(m_console, &m_saved) && SetConsoleMode(m_console, m_saved & ~DWORD(ENABLE_ECHO_INPUT));
+#else
+        if (tcgetattr(STDIN_FILENO, &s_saved) != 0)
+            return;
+        termios quiet = s_saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        // Interrupted while typing, the terminal must not stay silent: restore, then end as asked.
+        s_previousInterrupt = std::signal(SIGINT, restoreAndRaise);
+        // TCSANOW, not TCSAFLUSH: a line typed ahead of the prompt is still read.
+        m_active = tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0;
+#endif
+    }
+    ~EchoOff()
+    {
+#ifdef Q_OS_WIN
+        if (m_active)
+            SetConsoleMode(m_console, m_saved);
+#else
+        if (m_active)
+            tcsetattr(STDIN_FILENO, TCSANOW, &s_saved);
+        std::signal(SIGINT, s_previousInterrupt);
+#endif
+    }
+    EchoOff(const EchoOff &) = delete;
+    EchoOff &operator=(const EchoOff &) = delete;
+
+private:
+#ifdef Q_OS_WIN
+    HANDLE m_console = nullptr;
+    DWORD m_saved = 0;
+#else
+    static void restoreAndRaise(int signal)
+    {
+        tcsetattr(STDIN_FILENO, TCSANOW, &s_saved);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    static inline termios s_saved{};
+    static inline void (*s_previousInterrupt)(int) = SIG_DFL;
+#endif
+    bool m_active = false;
+};
+
+std::optional<std::string> readLine()
+{
+    std::string line;
+    int character = 0;
+    while ((character = std::getchar()) != EOF && character != '\n')
+        line += char(character);
+    if (character == EOF && line.empty())
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+} // namespace
+
+std::optional<QString> readHiddenLine(const QString &prompt)
+{
+    std::optional<std::string> line;
+    if (standardInputIsTerminal()) {
+        std::fputs(prompt.toUtf8().constData(), stderr);
+        std::fflush(stderr);
+        {
+            const EchoOff echoOff;
+            line = readLine();
+        }
+        // The Enter that ended the line was not shown either.
+        std::fputc('\n', stderr);
+    } else {
+        line = readLine();
+    }
+    if (!line)
+        return std::nullopt;
+    return QString::fromUtf8(*line);
+}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "folderlisting.h"
+#include "readerpool.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,7 @@ FileStamp FolderListing::stampOf(const QString &name) const
 
 #ifdef Q_OS_WIN
 
-FolderListing listFolder(const QString &folder, QLatin1StringView)
+FolderListing listFolder(const QString &folder, QLatin1StringView, ReaderPool *)
 {
     FolderListing listing;
     std::wstring pattern = win32Path(folder);
@@ -130,9 +131,45 @@ bool endsWithIgnoringCase(const char *name, QLatin1StringView ending)
         && strncasecmp(name + length - std::size_t(ending.size()), ending.data(), std::size_t(ending.size())) == 0;
 }
 
+struct StampedFile
+{
+    std::size_t index; // in the listing's files
+    QByteArray name;
+};
+
+// Stats relative to the open folder: no walk down the path for each file. Each stat is a round trip
+// on a share, so with readers they go out in a few batches at once.
+void stampFiles(int folderDescriptor, const std::vector<StampedFile> &stamped, std::vector<FolderEntry> &files,
+                ReaderPool *readers)
+{
+    const auto stampRange = [folderDescriptor, &stamped, &files](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            struct stat info;
+            if (fstatat(folderDescriptor, stamped[i].name.constData(), &info, 0) == 0)
+                files[stamped[i].index].stamp = stampOf(info);
+        }
+    };
+    if (!readers || stamped.size() < 2) {
+        stampRange(0, stamped.size());
+        return;
+    }
+    const std::size_t batches = std::min(stamped.size(), std::size_t(ReaderPool::kReaders));
+    std::vector<QFuture<bool>> done;
+    for (std::size_t batch = 0; batch < batches; ++batch) {
+        const std::size_t begin = stamped.size() * batch / batches;
+        const std::size_t end = stamped.size() * (batch + 1) / batches;
+        done.push_back(readers->submit([&stampRange, begin, end] {
+            stampRange(begin, end);
+            return true;
+        }));
+    }
+    for (QFuture<bool> &batch : done)
+        batch.waitForFinished();
+}
+
 } // namespace
 
-FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtension)
+FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtension, ReaderPool *readers)
 {
     FolderListing listing;
     // Qt takes file names on Unix for UTF-8 (QFile::decodeName does too, by a slower road).
@@ -150,6 +187,7 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
     struct stat self;
     if (fstat(folderDescriptor, &self) == 0)
         listing.identity = identityOf(self);
+    std::vector<StampedFile> stamped;
     while (const dirent *entry = readdir(dir)) {
         if (entry->d_name[0] == '.') // hidden, "." and ".."
             continue;
@@ -161,16 +199,13 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
             type = S_ISREG(target.st_mode) ? DT_REG : S_ISDIR(target.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
         if (type == DT_REG) {
-            FileStamp stamp;
-            struct stat info;
-            // Relative to the open folder: no walk down the path for each file.
-            if (endsWithIgnoringCase(entry->d_name, stampedExtension)
-                && fstatat(folderDescriptor, entry->d_name, &info, 0) == 0)
-                stamp = stampOf(info);
-            listing.files.push_back({QString::fromUtf8(entry->d_name), stamp});
+            if (endsWithIgnoringCase(entry->d_name, stampedExtension))
+                stamped.push_back({listing.files.size(), entry->d_name});
+            listing.files.push_back({QString::fromUtf8(entry->d_name), {}});
         } else if (type == DT_DIR)
             listing.folders.push_back({QString::fromUtf8(entry->d_name), {}});
     }
+    stampFiles(folderDescriptor, stamped, listing.files, readers);
     closedir(dir);
     sortByName(listing.files);
     sortByName(listing.folders);

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class ReaderPool;
+
 // A file's size and last modification, as far as the file system tells them. Two stamps that are equal
 // and valid stand for the same content as long as nobody writes within the stamp's resolution.
 struct FileStamp
@@ -44,8 +46,9 @@ struct FolderListing
 };
 
 // The files whose names end in `stampedExtension` (".dwi", letter case aside) get their stamps even
-// where the listing does not carry them, asked of the folder already open.
-FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtension = {});
+// where the listing does not carry them, asked of the folder already open; with `readers`, many at once
+// (never pass them from one of their own readers).
+FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtension = {}, ReaderPool *readers = nullptr);
 
 // The stamp of the file at `path` (symbolic links followed); invalid when there is no such file.
 FileStamp fileStamp(const QString &path);

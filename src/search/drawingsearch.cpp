@@ -5,6 +5,7 @@
 #include "librarycache/descriptioncache.h"
 #include "platform/files.h"
 #include "platform/folderlisting.h"
+#include "platform/readerpool.h"
 #include "settings/blocksettings.h"
 
 #include <QDir>
@@ -24,7 +25,9 @@ bool DrawingSearch::listFiles(const QString &root, bool includeSubfolders)
         return false;
     }
     m_walked.clear();
-    walkFolder(QDir(root).absolutePath(), includeSubfolders);
+    const QString folder = QDir(root).absolutePath();
+    walkFolder(folder, listFolder(folder, &m_readers), includeSubfolders);
+    m_readers.dropPending(); // stopped: what was read ahead is not needed
     if (m_cache)
         m_cache->flush();
     return true;
@@ -35,31 +38,33 @@ QString DrawingSearch::statusText() const
     return QStringLiteral("Searching ") + files::nativePath(files::joinPath(m_currentFolder, m_currentName));
 }
 
-std::optional<QString> DrawingSearch::upperDescriptionOf(const QString &sideFile, const FolderListing &listing)
+namespace {
+
+std::optional<QString> readUpperDescription(const QString &sideFile)
 {
-    if (!m_cache || !m_cache->isWorking()) {
-        const std::optional<QString> read = readListedDescriptionFile(sideFile);
-        return read ? std::optional<QString>(read->toUpper()) : std::nullopt;
-    }
-    const QString name = files::fileNameOf(sideFile);
-    // The stamp before the reading: a change in between makes the entry stale, never wrong.
-    FileStamp stamp = listing.stampOf(name);
-    if (!stamp.isValid())
-        stamp = fileStamp(sideFile);
-    if (std::optional<QString> cached = m_cache->lookUp(name, stamp))
-        return cached;
     const std::optional<QString> read = readListedDescriptionFile(sideFile);
-    if (!read)
-        return std::nullopt;
-    const QString upper = read->toUpper();
-    m_cache->remember(name, stamp, upper);
-    return upper;
+    return read ? std::optional<QString>(read->toUpper()) : std::nullopt;
 }
 
-void DrawingSearch::walkFolder(const QString &folder, bool includeSubfolders)
+} // namespace
+
+FolderListing DrawingSearch::listFolder(const QString &folder, ReaderPool *readers) const
 {
     // With a cache the side files' stamps come with the listing.
-    const FolderListing listing = ::listFolder(folder, m_cache ? QLatin1StringView(".dwi") : QLatin1StringView());
+    return ::listFolder(folder, m_cache ? QLatin1StringView(".dwi") : QLatin1StringView(), readers);
+}
+
+template <typename Result>
+Result DrawingSearch::await(const QFuture<Result> &future)
+{
+    // A read that keeps the server waiting keeps neither the window nor the progress line waiting.
+    while (!m_readers.waitFor(future, kPatienceMs))
+        m_callbacks.processEvents(*this);
+    return future.isValid() && future.resultCount() > 0 ? future.result() : Result{};
+}
+
+void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listing, bool includeSubfolders)
+{
     if (listing.identity.isEmpty() || m_walked.contains(listing.identity))
         return; // gone, or reached again through a link
     m_walked.insert(listing.identity);
@@ -75,39 +80,78 @@ void DrawingSearch::walkFolder(const QString &folder, bool includeSubfolders)
     for (const FolderEntry &file : listing.files)
         names << file.name;
     const SideFileIndex sideFiles(folder, names);
-    if (m_cache)
+    const bool cached = m_cache && m_cache->isWorking();
+    if (cached)
         m_cache->openFolder(folder);
+
+    // First what the folder's drawings need, all sent out at once: a drawing whose path does not
+    // match needs its description, from the cache or else from its side file. Then the subfolders'
+    // listings, which the walk needs next.
+    struct Drawing
+    {
+        QString path;
+        bool found = false;
+        QString sideFileName; // to remember a description read
+        FileStamp stamp;
+        std::optional<QString> description;
+        QFuture<std::optional<QString>> reading;
+    };
+    // A path in upper case is its folder's and its name's, each in upper case.
+    const QString upperFolder = files::nativePath(files::joinPath(folder, QString())).toUpper();
+    std::vector<Drawing> drawings;
+    std::vector<qsizetype> drawingAt(listing.files.size(), -1); // a file's drawing, by the file's place
+    for (std::size_t i = 0; i < listing.files.size(); ++i) {
+        const FolderEntry &file = listing.files[i];
+        if (!file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+            continue;
+        Drawing drawing;
+        drawing.path = files::joinPath(folder, file.name);
+        drawing.found = pattern.matches(QString(upperFolder + file.name.toUpper()));
+        const QString sideFile = drawing.found ? QString() : sideFiles.sideFileOf(drawing.path);
+        if (!sideFile.isEmpty() && cached) {
+            drawing.sideFileName = files::fileNameOf(sideFile);
+            // The stamp before the reading: a change in between makes the entry stale, never wrong.
+            drawing.stamp = listing.stampOf(drawing.sideFileName);
+            if (!drawing.stamp.isValid())
+                drawing.stamp = fileStamp(sideFile);
+            drawing.description = m_cache->lookUp(drawing.sideFileName, drawing.stamp);
+        }
+        if (!sideFile.isEmpty() && !drawing.description)
+            drawing.reading = m_readers.submit([sideFile] { return readUpperDescription(sideFile); });
+        drawingAt[i] = qsizetype(drawings.size());
+        drawings.push_back(std::move(drawing));
+    }
+    std::vector<QFuture<FolderListing>> subfolderListings;
+    if (includeSubfolders) {
+        for (const FolderEntry &subfolder : listing.folders) {
+            const QString path = files::joinPath(folder, subfolder.name);
+            subfolderListings.push_back(m_readers.submit([this, path] { return listFolder(path, nullptr); }));
+        }
+    }
 
     m_currentFolder = folder;
     ++m_foldersWalked;
-    // A path in upper case is its folder's and its name's, each in upper case.
-    const QString upperFolder = files::nativePath(files::joinPath(folder, QString())).toUpper();
-    for (const FolderEntry &file : listing.files) {
+    for (std::size_t i = 0; i < listing.files.size(); ++i) {
         if (!m_running)
             return;
-        m_currentName = file.name;
-        if (file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
+        m_currentName = listing.files[i].name;
+        if (drawingAt[i] >= 0) {
             ++m_drawingsLookedAt;
-            const QString path = files::joinPath(folder, file.name);
-            bool found = pattern.matches(QString(upperFolder + file.name.toUpper()));
-            if (!found) {
-                const QString sideFile = sideFiles.sideFileOf(path);
-                if (!sideFile.isEmpty()) {
-                    const std::optional<QString> description = upperDescriptionOf(sideFile, listing);
-                    found = description && pattern.matches(*description);
-                }
+            Drawing &drawing = drawings[std::size_t(drawingAt[i])];
+            if (drawing.reading.isValid()) {
+                drawing.description = await(drawing.reading);
+                if (drawing.description && cached)
+                    m_cache->remember(drawing.sideFileName, drawing.stamp, *drawing.description);
             }
-            if (found)
-                m_callbacks.addResult(path);
+            if (drawing.found || (drawing.description && pattern.matches(*drawing.description)))
+                m_callbacks.addResult(drawing.path);
         }
         m_callbacks.processEvents(*this);
     }
 
-    if (!m_running || !includeSubfolders)
-        return;
-    for (const FolderEntry &subfolder : listing.folders) {
+    for (std::size_t i = 0; i < subfolderListings.size(); ++i) {
         if (!m_running)
             return;
-        walkFolder(files::joinPath(folder, subfolder.name), includeSubfolders);
+        walkFolder(files::joinPath(folder, listing.folders[i].name), await(subfolderListings[i]), includeSubfolders);
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/readerpool.h"
+
 #include <QSet>
 #include <QString>
 
@@ -22,7 +24,10 @@ struct FolderListing;
 // need. With a description cache, a side file whose stamp is unchanged is not read again; what the walk
 // finds is the same either way.
 //
-// Runs on the caller's thread (the search window's user-interface thread).
+// Runs on the caller's thread (the search window's user-interface thread), with a few readers that
+// read ahead of it: a folder's side files and its subfolders' listings are asked for all at once, and
+// taken in the walk's own order, so that on a share the waits for the server overlap. While a read
+// keeps it waiting, the caller's event loop still runs every little while.
 class DrawingSearch
 {
 public:
@@ -50,9 +55,13 @@ public:
     const QString &currentFolder() const { return m_currentFolder; }
 
 private:
-    void walkFolder(const QString &folder, bool includeSubfolders);
-    // The side file's description in upper case, as the pattern compares it.
-    std::optional<QString> upperDescriptionOf(const QString &sideFile, const FolderListing &listing);
+    // How long a wait for one read may keep the caller's events waiting.
+    static constexpr int kPatienceMs = 50;
+
+    FolderListing listFolder(const QString &folder, ReaderPool *readers) const;
+    void walkFolder(const QString &folder, const FolderListing &listing, bool includeSubfolders);
+    template <typename Result>
+    Result await(const QFuture<Result> &future);
 
     Callbacks m_callbacks;
     const bool &m_running;
@@ -62,4 +71,5 @@ private:
     QString m_currentName;
     int m_foldersWalked = 0;
     int m_drawingsLookedAt = 0;
+    ReaderPool m_readers; // last: its readers stop before what they use goes
 };

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/drawingsearch.h"
 
+#include "formats/wildcardpattern.h"
+#include "librarycache/descriptioncache.h"
 #include "settings/blocksettings.h"
 
+#include "plantedfile.h"
 #include "testdir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTest>
 
 #include <unistd.h>
@@ -44,7 +49,8 @@ struct Run
     bool valid = false;
 };
 
-Run search(const QString &root, const QString &text, bool subfolders, int stopAfterResults = -1)
+Run search(const QString &root, const QString &text, bool subfolders, int stopAfterResults = -1,
+           DescriptionCache *cache = nullptr)
 {
     Run run;
     bool running = true;
@@ -58,9 +64,68 @@ Run search(const QString &root, const QString &text, bool subfolders, int stopAf
     };
     // What the window shows after every file.
     callbacks.processEvents = [&run](const DrawingSearch &walk) { run.statuses << walk.statusText(); };
-    DrawingSearch walk(callbacks, running);
+    DrawingSearch walk(callbacks, running, cache);
     run.valid = walk.listFiles(root, subfolders);
     return run;
+}
+
+// A tree with many folders of many drawings, so that the readers finish out of order, and with what
+// makes a walk go wrong: names with blanks, brackets, letters beyond ASCII and either case; side files
+// spelled either way, missing, or not a file; hidden entries; a link to a folder walked already, a
+// link loop, a broken link; a folder that cannot be read.
+struct AwkwardLibrary
+{
+    TestDir dir;
+
+    AwkwardLibrary()
+    {
+        const QStringList stems{u"Door [A] 1"_s, u"door b"_s, u"Tür 3"_s, u"Chair #2"_s, u"Ω plan"_s, u"x"_s};
+        for (int top = 0; top < 3; ++top) {
+            for (int sub = 0; sub < 4; ++sub) {
+                const QString folder = u"Top %1/Sub%2"_s.arg(top).arg(sub);
+                for (int i = 0; i < 24; ++i) {
+                    const QString stem = u"%1/%2 %3"_s.arg(folder, stems[i % stems.size()]).arg(i);
+                    dir.write(stem + (i % 5 == 0 ? u".DWG"_s : u".dwg"_s));
+                    const QString description = i % 3 == 0 ? u"Internal DOOR, glazed"_s
+                        : i % 3 == 1                       ? u"Schreibtisch für zwei"_s
+                                                           : u"[chair]"_s;
+                    if (i % 7 == 6)
+                        continue; // no side file
+                    dir.write(stem + (i % 4 == 0 ? u".dwi"_s : u".DWI"_s),
+                              "[Block Settings]\r\nDescription=" + description.toLatin1()
+                                  + "\r\n"); // as Windows writes it
+                }
+                dir.write(folder + u"/.hidden door.dwg"_s);
+                dir.write(folder + u"/notes door.txt"_s);
+            }
+        }
+        QFile::remove(dir.path(u"Top 1/Sub1/Chair #2 3.DWI"_s));
+        QDir().mkpath(dir.path(u"Top 1/Sub1/Chair #2 3.DWI"_s)); // a folder where a side file would be
+        dir.make({u".Hidden/door.dwg"_s, u"Locked/door.dwg"_s});
+        QFile::link(dir.path(u"Top 0"_s), dir.path(u"Top 2/Link to top 0"_s));
+        QFile::link(dir.path(), dir.path(u"Top 1/Back to the root"_s));
+        QFile::link(dir.path(u"Nowhere"_s), dir.path(u"Top 1/Broken door.dwg"_s));
+    }
+};
+
+// The walk as plainly as it can be written, one file after the other: the order and the matches the
+// search must give.
+void walkOneByOne(const QString &folder, const WildcardPattern &pattern, QSet<QString> &walked, QStringList &found)
+{
+    const QString identity = QFileInfo(folder).canonicalFilePath();
+    if (identity.isEmpty() || walked.contains(identity))
+        return;
+    walked.insert(identity);
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        if (name.endsWith(u".dwg"_s, Qt::CaseInsensitive)
+            && (pattern.matches(QDir::toNativeSeparators(path).toUpper())
+                || pattern.matches(readDescription(path).toUpper())))
+            found << QDir::toNativeSeparators(path);
+    }
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        walkOneByOne(dir.filePath(name), pattern, walked, found);
 }
 
 } // namespace
@@ -77,6 +142,8 @@ private Q_SLOTS:
     void symbolicLinkLoopIsWalkedOnce();
     void invalidPatternSaysSo();
     void folderThatCannotBeReadIsSkipped();
+    void readingAheadFindsWhatAWalkOneByOneFinds_data();
+    void readingAheadFindsWhatAWalkOneByOneFinds();
 };
 
 void DrawingSearchTest::findsByPathOrDescription_data()
@@ -155,14 +222,60 @@ void DrawingSearchTest::invalidPatternSaysSo()
 
 void DrawingSearchTest::folderThatCannotBeReadIsSkipped()
 {
-    if (::geteuid() == 0)
-        QSKIP("the superuser reads every folder; nothing to show");
     Library library;
-    QFile::setPermissions(library.dir.path(u"Doors"_s), QFile::WriteOwner);
-    const Run run = search(library.dir.path(), QString(), true);
-    QFile::setPermissions(library.dir.path(u"Doors"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Run run;
+    {
+        FolderUnreadable locked(library.dir.path(u"Doors"_s));
+        QVERIFY(locked.ok);
+        run = search(library.dir.path(), QString(), true);
+    }
     QVERIFY(run.statuses.contains(u"Cannot read the folder "_s + library.path(u"Doors"_s)));
     QVERIFY(run.results.contains(library.path(u"Windows/W1.dwg"_s)));
+}
+
+void DrawingSearchTest::readingAheadFindsWhatAWalkOneByOneFinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("every drawing") << QString();
+    QTest::newRow("name or description") << u"door"_s;
+    QTest::newRow("description only, beyond ASCII") << u"für"_s;
+    QTest::newRow("brackets in names and descriptions") << u"[[]a]"_s;
+    QTest::newRow("a digit") << u"#2"_s;
+}
+
+void DrawingSearchTest::readingAheadFindsWhatAWalkOneByOneFinds()
+{
+    QFETCH(QString, text);
+    AwkwardLibrary library;
+    FolderUnreadable locked(library.dir.path(u"Locked"_s));
+    QVERIFY(locked.ok);
+    QStringList expected;
+    QSet<QString> walked;
+    walkOneByOne(library.dir.path(), descriptionPattern(text), walked, expected);
+    QVERIFY(!expected.isEmpty());
+
+    // The files looked at, in order: every file of every folder walked.
+    QStringList looked;
+    for (const QString &file : std::as_const(walked)) {
+        for (const QString &name : QDir(file).entryList(QDir::Files))
+            looked << name;
+    }
+
+    const Run uncached = search(library.dir.path(), text, true);
+    QCOMPARE(uncached.results, expected);
+    QCOMPARE(uncached.statuses.filter(u"Searching "_s).size(), looked.size());
+    QVERIFY(uncached.statuses.contains(u"Cannot read the folder "_s
+                                       + QDir::toNativeSeparators(library.dir.path(u"Locked"_s))));
+
+    // With a cache, empty and then filled, the same.
+    TestDir cacheFolder;
+    const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(cacheFolder.path(u"d.sqlite"_s));
+    QVERIFY(cache);
+    for (const char *round : {"empty cache", "filled cache"}) {
+        const Run cached = search(library.dir.path(), text, true, -1, cache.get());
+        QVERIFY2(cached.results == expected, round);
+        QVERIFY2(cached.statuses == uncached.statuses, round);
+    }
 }
 
 QTEST_GUILESS_MAIN(DrawingSearchTest)

@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 bool plant(Planted what, const QString &path, const QString &target, const QByteArray &content)
@@ -68,6 +71,44 @@ FolderLocked::~FolderLocked()
         setAppendOnly(m_path, false);
     else
         ::chmod(m_path.constData(), 0700);
+}
+
+namespace {
+
+// The raw system calls: libcap is one more package for two calls.
+constexpr unsigned kPastPermissions = (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH);
+
+bool setPastPermissions(bool allowed)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[0].effective
+        = allowed ? data[0].effective | (data[0].permitted & kPastPermissions) : data[0].effective & ~kPastPermissions;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+FolderUnreadable::FolderUnreadable(const QString &folder)
+    : m_path(QFile::encodeName(folder))
+{
+    if (::chmod(m_path.constData(), 0) != 0)
+        return;
+    m_capabilitiesDropped = ::geteuid() == 0 && setPastPermissions(false);
+    // Not access(): for root it checks with every capability root was permitted.
+    DIR *listing = ::opendir(m_path.constData());
+    ok = listing == nullptr;
+    if (listing)
+        ::closedir(listing);
+}
+
+FolderUnreadable::~FolderUnreadable()
+{
+    if (m_capabilitiesDropped)
+        setPastPermissions(true);
+    ::chmod(m_path.constData(), 0700);
 }
 
 int unixModeOf(const QString &path)

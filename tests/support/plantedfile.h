@@ -39,3 +39,21 @@ public:
 private:
     QByteArray m_path;
 };
+
+// A folder nobody may list while this lives (mode 0). Root would list it still, so while it lives the
+// calling thread, and every thread it starts, gives up the capabilities that let root past file
+// permissions. `ok` says whether the folder is unreadable to this thread.
+class FolderUnreadable
+{
+public:
+    explicit FolderUnreadable(const QString &folder);
+    ~FolderUnreadable();
+    FolderUnreadable(const FolderUnreadable &) = delete;
+    FolderUnreadable &operator=(const FolderUnreadable &) = delete;
+
+    bool ok = false;
+
+private:
+    QByteArray m_path;
+    bool m_capabilitiesDropped = false;
+};

@@ -5,6 +5,7 @@
 #include "librarycache/descriptioncache.h"
 #include "platform/files.h"
 #include "platform/folderlisting.h"
+#include "platform/readerpool.h"
 #include "settings/blocksettings.h"
 
 #include <QDir>
@@ -13,6 +14,28 @@
 
 namespace {
 
+// What a reader brings back for one drawing.
+struct Warmed
+{
+    bool previewRead = false;
+    std::optional<QString> description; // in upper case; read only when the cache did not hold it
+};
+
+Warmed warm(const QString &drawing, const QString &sideFile, const ThumbnailCache *thumbnails)
+{
+    Warmed warmed;
+    if (thumbnails)
+        PreviewLoader::load(drawing, fileStamp(drawing), thumbnails, ThumbnailCache::Size::Large, &warmed.previewRead);
+    if (!sideFile.isEmpty()) {
+        if (const std::optional<QString> description = readListedDescriptionFile(sideFile))
+            warmed.description = description->toUpper();
+    }
+    return warmed;
+}
+
+// The description cache belongs to the walk's thread: it is asked before a drawing goes to a reader,
+// and told what the reader brought back when the walk comes to the drawing. Readers read ahead a
+// folder's drawings and its subfolders' listings all at once, so that on a share the waits overlap.
 struct Warmer
 {
     DescriptionCache *descriptions;
@@ -20,28 +43,15 @@ struct Warmer
     const CacheWarmingProgress &progress;
     QSet<QByteArray> walked;
     CacheWarming counts;
+    ReaderPool readers;
 
-    void warmPreview(const QString &drawing)
+    static FolderListing listed(const QString &folder, ReaderPool *readers)
     {
-        bool readDrawing = false;
-        PreviewLoader::load(drawing, fileStamp(drawing), thumbnails, ThumbnailCache::Size::Large, &readDrawing);
-        counts.previewsRead += readDrawing ? 1 : 0;
+        return listFolder(folder, QLatin1StringView(".dwi"), readers);
     }
 
-    void warmDescription(const QString &sideFile, FileStamp stamp)
+    void walk(const QString &folder, const FolderListing &listing)
     {
-        const QString name = files::fileNameOf(sideFile);
-        if (descriptions->lookUp(name, stamp))
-            return;
-        if (const std::optional<QString> description = readListedDescriptionFile(sideFile)) {
-            descriptions->remember(name, stamp, description->toUpper());
-            ++counts.descriptionsRead;
-        }
-    }
-
-    void walk(const QString &folder)
-    {
-        const FolderListing listing = listFolder(folder, QLatin1StringView(".dwi"));
         if (listing.identity.isEmpty() || walked.contains(listing.identity))
             return; // gone, or reached again through a link
         walked.insert(listing.identity);
@@ -56,23 +66,55 @@ struct Warmer
         for (const FolderEntry &file : listing.files)
             names << file.name;
         const SideFileIndex sideFiles(folder, names);
-        if (descriptions)
+        const bool describing = descriptions && descriptions->isWorking();
+        if (describing)
             descriptions->openFolder(folder);
+
+        struct Drawing
+        {
+            QString sideFileName; // its description to be remembered, when read
+            FileStamp stamp;
+            QFuture<Warmed> warming;
+        };
+        std::vector<Drawing> drawings;
         for (const FolderEntry &file : listing.files) {
             if (!file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
                 continue;
-            ++counts.drawings;
             const QString drawing = files::joinPath(folder, file.name);
-            if (thumbnails)
-                warmPreview(drawing);
-            const QString sideFile = sideFiles.sideFileOf(drawing);
-            if (descriptions && descriptions->isWorking() && !sideFile.isEmpty())
-                warmDescription(sideFile, listing.stampOf(files::fileNameOf(sideFile)));
+            QString sideFile = describing ? sideFiles.sideFileOf(drawing) : QString();
+            Drawing ahead;
+            if (!sideFile.isEmpty()) {
+                ahead.sideFileName = files::fileNameOf(sideFile);
+                ahead.stamp = listing.stampOf(ahead.sideFileName);
+                if (descriptions->lookUp(ahead.sideFileName, ahead.stamp))
+                    sideFile.clear(); // current in the cache already
+            }
+            if (thumbnails || !sideFile.isEmpty())
+                ahead.warming = readers.submit(
+                    [drawing, sideFile, thumbnails = thumbnails] { return warm(drawing, sideFile, thumbnails); });
+            drawings.push_back(std::move(ahead));
+        }
+        std::vector<QFuture<FolderListing>> subfolderListings;
+        for (const FolderEntry &subfolder : listing.folders) {
+            const QString path = files::joinPath(folder, subfolder.name);
+            subfolderListings.push_back(readers.submit([path] { return listed(path, nullptr); }));
+        }
+
+        for (Drawing &drawing : drawings) {
+            ++counts.drawings;
+            if (drawing.warming.isValid()) {
+                const Warmed warmed = drawing.warming.result();
+                counts.previewsRead += warmed.previewRead ? 1 : 0;
+                if (warmed.description) {
+                    descriptions->remember(drawing.sideFileName, drawing.stamp, *warmed.description);
+                    ++counts.descriptionsRead;
+                }
+            }
             if (progress)
                 progress(folder, counts);
         }
-        for (const FolderEntry &subfolder : listing.folders)
-            walk(files::joinPath(folder, subfolder.name));
+        for (std::size_t i = 0; i < subfolderListings.size(); ++i)
+            walk(files::joinPath(folder, listing.folders[i].name), subfolderListings[i].result());
     }
 };
 
@@ -81,8 +123,9 @@ struct Warmer
 CacheWarming warmLibraryCache(const QString &root, DescriptionCache *descriptions, const ThumbnailCache *thumbnails,
                               const CacheWarmingProgress &progress)
 {
-    Warmer warmer{descriptions, thumbnails, progress, {}, {}};
-    warmer.walk(QDir(root).absolutePath());
+    Warmer warmer{descriptions, thumbnails, progress, {}, {}, {}};
+    const QString folder = QDir(root).absolutePath();
+    warmer.walk(folder, Warmer::listed(folder, &warmer.readers));
     if (descriptions)
         descriptions->flush();
     return warmer.counts;

@@ -3,12 +3,15 @@
 
 #include "formats/wildcardpattern.h"
 #include "librarycache/descriptioncache.h"
+#include "search/cachewarming.h"
 #include "settings/blocksettings.h"
 
 #include "plantedfile.h"
 #include "testdir.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -105,6 +108,13 @@ struct AwkwardLibrary
         QFile::link(dir.path(u"Top 0"_s), dir.path(u"Top 2/Link to top 0"_s));
         QFile::link(dir.path(), dir.path(u"Top 1/Back to the root"_s));
         QFile::link(dir.path(u"Nowhere"_s), dir.path(u"Top 1/Broken door.dwg"_s));
+        // Written an hour ago: the description cache trusts no entry read right after a change.
+        const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (QDirIterator file(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); file.hasNext();) {
+            QFile settled(file.next());
+            if (settled.open(QIODevice::ReadWrite))
+                settled.setFileTime(anHourAgo, QFileDevice::FileModificationTime);
+        }
     }
 };
 
@@ -144,6 +154,7 @@ private Q_SLOTS:
     void folderThatCannotBeReadIsSkipped();
     void readingAheadFindsWhatAWalkOneByOneFinds_data();
     void readingAheadFindsWhatAWalkOneByOneFinds();
+    void aWarmedCacheFindsWhatAWalkOneByOneFinds();
 };
 
 void DrawingSearchTest::findsByPathOrDescription_data()
@@ -275,6 +286,31 @@ void DrawingSearchTest::readingAheadFindsWhatAWalkOneByOneFinds()
         const Run cached = search(library.dir.path(), text, true, -1, cache.get());
         QVERIFY2(cached.results == expected, round);
         QVERIFY2(cached.statuses == uncached.statuses, round);
+    }
+}
+
+// Warming reads ahead too: each description must land under its own side file.
+void DrawingSearchTest::aWarmedCacheFindsWhatAWalkOneByOneFinds()
+{
+    AwkwardLibrary library;
+    FolderUnreadable locked(library.dir.path(u"Locked"_s));
+    QVERIFY(locked.ok);
+    TestDir cacheFolder;
+    const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(cacheFolder.path(u"d.sqlite"_s));
+    QVERIFY(cache);
+    const CacheWarming warmed = warmLibraryCache(library.dir.path(), cache.get(), nullptr);
+    // 12 folders of 24 drawings, 20 of each with a side file (one of them a folder); the root, the
+    // two tops' own folders, the unreadable one.
+    QCOMPARE(warmed.drawings, 12 * 24);
+    QCOMPARE(warmed.descriptionsRead, 12 * 21 - 1);
+    QCOMPARE(warmed.unreadableFolders, QStringList{library.dir.path(u"Locked"_s)});
+    QCOMPARE(warmLibraryCache(library.dir.path(), cache.get(), nullptr).descriptionsRead, 0); // all kept
+
+    for (const QString &text : {u"door"_s, u"für"_s, u"[[]chair]"_s}) {
+        QStringList expected;
+        QSet<QString> walked;
+        walkOneByOne(library.dir.path(), descriptionPattern(text), walked, expected);
+        QCOMPARE(search(library.dir.path(), text, true, -1, cache.get()).results, expected);
     }
 }
 

@@ -26,12 +26,24 @@ QString CatalogBitmap::bitmapPathFor(const QString &dwgPath)
     return files::lowerCaseSibling(dwgPath, u".bmp");
 }
 
-bool CatalogBitmap::extractFrom(const QString &dwgPath)
+std::optional<PreviewRead> CatalogBitmap::readPreviewOf(const QString &dwgPath)
 {
     if (!files::fileExists(dwgPath))
+        return std::nullopt;
+    return readDrawingPreview(dwgPath, kMinimumVersion);
+}
+
+bool CatalogBitmap::extractFrom(const QString &dwgPath)
+{
+    return extractFrom(dwgPath, readPreviewOf(dwgPath));
+}
+
+bool CatalogBitmap::extractFrom(const QString &dwgPath, const std::optional<PreviewRead> &preview)
+{
+    if (!preview)
         return fail(kErrorFileNotFound, QStringLiteral("File not found"));
 
-    const PreviewRead read = readDrawingPreview(dwgPath, kMinimumVersion);
+    const PreviewRead &read = *preview;
     if (read.section.entryCount >= 2)
         m_imageFormat = read.section.entries[1].code;
     switch (read.failure) {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dwg/previewsection.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Pulls the preview image out of a drawing of release 14 or later, writes it beside the drawing as
 // a bitmap file (Chair.DWG in /lib gives /lib/chair.bmp) and loads that file as a picture. The web
@@ -52,6 +55,11 @@ public:
     static constexpr std::uint32_t kErrorCannotDecode = 0x8004000E;
 
     bool extractFrom(const QString &dwgPath);
+    // The same with the drawing's preview already read (by a reader ahead of the run); nothing when
+    // the drawing was not there.
+    bool extractFrom(const QString &dwgPath, const std::optional<PreviewRead> &read);
+    // What extractFrom() reads, for a reader: nothing when there is no such drawing.
+    static std::optional<PreviewRead> readPreviewOf(const QString &dwgPath);
 
     const QImage &picture() const { return m_picture; }
     const QString &pictureFileName() const { return m_pictureFileName; }

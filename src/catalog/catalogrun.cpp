@@ -6,12 +6,76 @@
 #include "platform/atomicfile.h"
 #include "platform/files.h"
 #include "platform/logging.h"
+#include "platform/readerpool.h"
 #include "settings/blocksettings.h"
+
+#include <algorithm>
+#include <map>
 
 namespace catalog {
 namespace {
 
 constexpr int kDescriptionBufferSize = 1024;
+
+// What the page needs of one drawing from the file system.
+struct DrawingRead
+{
+    std::optional<PreviewRead> preview; // nothing when the drawing is not there
+    QString description;
+};
+
+DrawingRead readDrawing(const QString &drawingPath, const QString &sideFile)
+{
+    return {CatalogBitmap::readPreviewOf(drawingPath),
+            sideFile.isEmpty()
+                ? QString()
+                : readIniString(sideFile, kBlockSettingsSection.toString(), kBlockSettingsKeys[0].toString())};
+}
+
+// Reads the drawings a little ahead of the run, a few at once, so that on a share the waits for the
+// server overlap; the pages and pictures are still written one after the other, in the list's order.
+// Only a window of entries is read ahead, as previews take memory.
+class DrawingReadAhead
+{
+public:
+    explicit DrawingReadAhead(const CatalogProgress &progress)
+        : m_progress(progress)
+    { }
+
+    // Entry `index`'s reading; the entries after it are sent to the readers meanwhile.
+    DrawingRead take(int index)
+    {
+        const int end = std::min(m_progress.entryCount(), index + kAhead);
+        for (m_next = std::max(m_next, index); m_next < end; ++m_next)
+            m_reads.emplace(m_next, submit(m_progress.entry(m_next)));
+        const auto found = m_reads.find(index);
+        if (found == m_reads.end())
+            return {};
+        DrawingRead read = found->second.result();
+        m_reads.erase(m_reads.begin(), std::next(found));
+        return read;
+    }
+
+private:
+    static constexpr int kAhead = 4 * ReaderPool::kReaders;
+
+    QFuture<DrawingRead> submit(const QString &drawingPath)
+    {
+        // The list holds one folder's drawings: its side files are listed once, not looked up per drawing.
+        const QString drawingFolder = SideFileIndex::folderOf(drawingPath);
+        if (m_sideFiles.folder() != drawingFolder)
+            m_sideFiles = SideFileIndex(drawingFolder);
+        return m_readers.submit([drawingPath, sideFile = m_sideFiles.sideFileOf(drawingPath)] {
+            return readDrawing(drawingPath, sideFile);
+        });
+    }
+
+    const CatalogProgress &m_progress;
+    SideFileIndex m_sideFiles;
+    std::map<int, QFuture<DrawingRead>> m_reads;
+    int m_next = 0;
+    ReaderPool m_readers;
+};
 
 } // namespace
 
@@ -35,14 +99,11 @@ bool writePackageXml(const QString &drawingPath)
     return writeFileAtomically(packagePathFor(drawingPath), packageXml(catalogNamesFor(drawingPath)));
 }
 
-void writeCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column, bool idrop,
+void writeCatalogCell(const QString &drawingPath, const QString &description, QByteArray &page, int column, bool idrop,
                       CatalogProgress &progress)
 {
     const CatalogNames names = catalogNamesFor(drawingPath);
     progress.showName(names.upperName);
-    const QString description = sideFile.isEmpty()
-        ? QString()
-        : readIniString(sideFile, kBlockSettingsSection.toString(), kBlockSettingsKeys[0].toString());
     page += catalogCell(names, column, idrop, description);
     progress.showDescription(description);
 }
@@ -54,8 +115,7 @@ CatalogResult writeCatalogPage(const QString &folder, const QString &title, Cata
     result.pagePath = catalogPagePath(folder);
     QByteArray page = pageHead(title);
     int column = 0;
-    // The list holds one folder's drawings: its side files are listed once, not looked up per drawing.
-    SideFileIndex sideFiles;
+    DrawingReadAhead readAhead(progress);
     for (int index = 0; index < progress.entryCount(); ++index) {
         progress.showEntry(index);
         if (!progress.isChecked(index))
@@ -66,9 +126,10 @@ CatalogResult writeCatalogPage(const QString &folder, const QString &title, Cata
         DrawingOutcome outcome;
         outcome.entry = drawingPath;
         outcome.upperName = catalogNamesFor(drawingPath).upperName;
+        const DrawingRead read = readAhead.take(index);
 
         CatalogBitmap catalogBitmap;
-        outcome.previewWritten = catalogBitmap.extractFrom(drawingPath);
+        outcome.previewWritten = catalogBitmap.extractFrom(drawingPath, read.preview);
         if (!outcome.previewWritten) {
             outcome.previewError = catalogBitmap.errorText();
             qCInfo(lcCatalog).noquote() << "no picture for" << drawingPath << "-" << outcome.previewError;
@@ -82,10 +143,7 @@ CatalogResult writeCatalogPage(const QString &folder, const QString &title, Cata
         if (idrop && !writePackageXml(drawingPath))
             result.unwrittenFiles.append(packagePathFor(drawingPath));
         column = nextColumn(column);
-        const QString drawingFolder = SideFileIndex::folderOf(drawingPath);
-        if (sideFiles.folder() != drawingFolder)
-            sideFiles = SideFileIndex(drawingFolder);
-        writeCatalogCell(drawingPath, sideFiles.sideFileOf(drawingPath), page, column, idrop, progress);
+        writeCatalogCell(drawingPath, read.description, page, column, idrop, progress);
         ++result.cellCount;
         progress.drawingDone(outcome);
     }

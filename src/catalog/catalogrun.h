@@ -67,9 +67,9 @@ QString catalogPagePath(const QString &folder);
 bool writePackageXml(const QString &drawingPath);
 QString packagePathFor(const QString &drawingPath);
 
-// Appends the drawing's cell for `column` to `page`, with the description from
-// `sideFile` (none when empty), showing its name and description as it goes.
-void writeCatalogCell(const QString &drawingPath, const QString &sideFile, QByteArray &page, int column, bool idrop,
+// Appends the drawing's cell for `column` to `page`, with its description, showing its name and
+// description as it goes.
+void writeCatalogCell(const QString &drawingPath, const QString &description, QByteArray &page, int column, bool idrop,
                       CatalogProgress &progress);
 
 // A profile value read with a 1024-character buffer (so at most 1023 characters);

@@ -129,6 +129,38 @@ private Q_SLOTS:
         QCOMPARE(library.progress.descriptions, (QStringList{u"Desk chair"_s, {}, {}, {}, {}}));
     }
 
+    // A long list is read ahead in a window: every drawing still gets its own picture and description,
+    // in the list's order, whichever entries are left out.
+    void aLongListKeepsEachDrawingsOwnReading()
+    {
+        LibraryFixture library;
+        library.progress.entries.clear();
+        library.progress.checked.clear();
+        QStringList expectedNames;
+        QStringList expectedDescriptions;
+        QList<bool> expectedPictures;
+        for (int i = 0; i < 90; ++i) {
+            const QString name = u"D%1.dwg"_s.arg(i, 2, 10, QChar(u'0'));
+            const bool withPicture = i % 4 != 0;
+            library.dir.write(
+                name, withPicture ? SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes() : QByteArray("AC1032"));
+            library.dir.write(u"D%1.DWI"_s.arg(i, 2, 10, QChar(u'0')),
+                              "[Block Settings]\r\nDescription=Number " + QByteArray::number(i) + "\r\n");
+            library.progress.entries.append(QDir::toNativeSeparators(library.dir.path(name)));
+            const bool checked = i % 7 != 3;
+            library.progress.checked.append(checked);
+            if (checked) {
+                expectedNames << u"D%1"_s.arg(i, 2, 10, QChar(u'0'));
+                expectedDescriptions << u"Number %1"_s.arg(i);
+                expectedPictures << withPicture;
+            }
+        }
+        QCOMPARE(library.run().cellCount, expectedNames.size());
+        QCOMPARE(library.progress.names, expectedNames);
+        QCOMPARE(library.progress.descriptions, expectedDescriptions);
+        QCOMPARE(library.progress.pictures, expectedPictures);
+    }
+
     // The release-12 drawing keeps its cell; the bitmap it names is never written and the dialog's
     // picture is cleared for it. That is not a file the run failed to write.
     void drawingWithoutPreviewStillGetsItsCell()

@@ -96,10 +96,10 @@ std::optional<QString> readHiddenLine(const QString &prompt)
 {
     std::optional<std::string> line;
     if (standardInputIsTerminal()) {
-        std::fputs(prompt.toUtf8().constData(), stderr);
-        std::fflush(stderr);
         {
-            const EchoOff echoOff;
+            const EchoOff echoOff; // before the prompt: what is typed after seeing it is never shown
+            std::fputs(prompt.toUtf8().constData(), stderr);
+            std::fflush(stderr);
             line = readLine();
         }
         // The Enter that ended the line was not shown either.

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommand.h"
+#include "terminalprogress.h"
+#include "terminaltext.h"
 
 #include "catalog/catalogfolder.h"
 #include "catalog/catalogindex.h"
@@ -20,20 +22,43 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The whole folder listed, every drawing checked unless named ones were asked for; progress on the
-// error stream, one line a drawing.
+// How a run reports each drawing on the error stream: on a terminal, in place (see TerminalProgress),
+// with a line only for a drawing that got no picture; elsewhere (a log) a line a drawing; with --quiet
+// nothing. The counts go on across the folders of a tree.
+struct CatalogReport
+{
+    CatalogReport(CliContext &context, bool asJson, bool asQuiet)
+        : json(asJson)
+        , quiet(asQuiet)
+        , line(context.err, !asJson && !asQuiet && standardErrorIsTerminal())
+    { }
+
+    bool json;
+    bool quiet;
+    TerminalProgress line;
+    int folders = 0;
+    int drawings = 0;
+};
+
+// The whole folder listed, every drawing checked unless named ones were asked for.
 class CommandLineProgress : public catalog::CatalogProgress
 {
 public:
-    CommandLineProgress(QStringList entries, QList<bool> checked, bool idrop, CliContext &context, bool json,
-                        bool quiet)
-        : m_entries(std::move(entries))
+    CommandLineProgress(QString folder, QStringList entries, QList<bool> checked, bool idrop, CliContext &context,
+                        CatalogReport &report)
+        : m_folder(std::move(folder))
+        , m_entries(std::move(entries))
         , m_checked(std::move(checked))
         , m_idrop(idrop)
         , m_context(context)
-        , m_json(json)
-        , m_quiet(quiet)
-    { }
+        , m_report(report)
+    {
+        ++m_report.folders;
+        m_report.line.show(m_report.folders, m_report.drawings, m_folder);
+    }
+    ~CommandLineProgress() override { m_report.line.clear(); }
+    CommandLineProgress(const CommandLineProgress &) = delete;
+    CommandLineProgress &operator=(const CommandLineProgress &) = delete;
 
     int entryCount() const override { return int(m_entries.size()); }
     QString entry(int index) const override { return m_entries[index]; }
@@ -42,7 +67,8 @@ public:
 
     void drawingDone(const catalog::DrawingOutcome &outcome) override
     {
-        if (m_json) {
+        ++m_report.drawings;
+        if (m_report.json) {
             QJsonObject object{
                 {u"type"_s, u"drawing"_s}, {u"path"_s, outcome.entry}, {u"picture"_s, outcome.previewWritten}};
             if (!outcome.previewWritten)
@@ -50,24 +76,29 @@ public:
             writeJsonLine(m_context, object);
             return;
         }
-        if (m_quiet)
+        if (m_report.quiet)
             return;
-        QTextStream &err = m_context.err;
-        err << outcome.entry << ": ";
-        if (outcome.previewWritten)
-            err << "written\n";
-        else
-            err << "written without picture (" << outcome.previewError << ")\n";
-        err.flush();
+        const bool inPlace = m_report.line.isShown();
+        if (!inPlace || !outcome.previewWritten) {
+            m_report.line.clear();
+            QTextStream &err = m_context.err;
+            err << outcome.entry << ": ";
+            if (outcome.previewWritten)
+                err << "written\n";
+            else
+                err << "written without picture (" << outcome.previewError << ")\n";
+            err.flush();
+        }
+        m_report.line.show(m_report.folders, m_report.drawings, m_folder);
     }
 
 private:
+    QString m_folder;
     QStringList m_entries;
     QList<bool> m_checked;
     bool m_idrop;
     CliContext &m_context;
-    bool m_json;
-    bool m_quiet;
+    CatalogReport &m_report;
 };
 
 // catalog ROOT --subfolders: a catalog in every folder of the tree that holds drawings, each titled
@@ -85,14 +116,17 @@ int writeTreeCatalogs(CliContext &context, const QString &root, const QString &t
     QList<catalog::IndexedCatalog> catalogs;
     int drawings = 0;
     int unwritten = 0;
+    CatalogReport report(context, json, quiet);
     for (const QString &folder : std::as_const(folders)) {
         const catalog::FolderEntries listing = catalog::findMatchingEntries(folder, QStringLiteral("*.dwg"));
         if (listing.paths.isEmpty())
             continue;
-        CommandLineProgress progress(listing.paths, QList<bool>(listing.paths.size(), true), idrop, context, json,
-                                     quiet);
-        const catalog::CatalogResult result
-            = catalog::writeCatalogPage(folder, catalog::folderTitle(files::nativePath(folder)), progress);
+        catalog::CatalogResult result;
+        {
+            CommandLineProgress progress(folder, listing.paths, QList<bool>(listing.paths.size(), true), idrop, context,
+                                         report);
+            result = catalog::writeCatalogPage(folder, catalog::folderTitle(files::nativePath(folder)), progress);
+        }
         unwritten += int(result.unwrittenFiles.size());
         for (const QString &file : result.unwrittenFiles) {
             if (json)
@@ -204,9 +238,12 @@ int runCatalog(CliContext &context)
                               kExitFailure);
     }
 
-    CommandLineProgress progress(listing.paths, checked, idrop, context, json, quiet);
-    const catalog::CatalogResult result
-        = catalog::writeCatalogPage(folder, titleGiven ? title : catalog::folderTitle(folder), progress);
+    catalog::CatalogResult result;
+    {
+        CatalogReport report(context, json, quiet);
+        CommandLineProgress progress(folder, listing.paths, checked, idrop, context, report);
+        result = catalog::writeCatalogPage(folder, titleGiven ? title : catalog::folderTitle(folder), progress);
+    }
     const int status = result.unwrittenFiles.isEmpty() ? kExitSuccess : kExitFailure;
     if (json) {
         for (const QString &file : result.unwrittenFiles)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminalprogress.h"
 
+#include "clicommand.h"
 #include "terminaltext.h"
 
 #include "platform/files.h"
@@ -35,7 +36,8 @@ void TerminalProgress::show(int folders, int drawings, const QString &folder)
         return;
     m_lastShownMs = now;
     const qint64 rate = now > 0 ? drawings * 1000LL / now : 0;
-    const QString counts = QStringLiteral("%1 folders, %2 drawings, %3/s: ").arg(folders).arg(drawings).arg(rate);
+    const QString counts = counted(folders, u"folder", u"folders") + QStringLiteral(", ")
+        + counted(drawings, u"drawing", u"drawings") + QStringLiteral(", %1/s: ").arg(rate);
     QString where = escapedForTerminal(files::nativePath(folder));
     const qsizetype room = std::max<qsizetype>(kWidth - counts.size(), 4);
     if (where.size() > room)

@@ -19,6 +19,8 @@ public:
     TerminalProgress &operator=(const TerminalProgress &) = delete;
 
     void show(int folders, int drawings, const QString &folder);
+    // Whether the line is shown at all (a terminal, not quiet).
+    bool isShown() const { return m_shown; }
     // Clears the line, for other output to follow (it comes back with the next show).
     void clear();
 

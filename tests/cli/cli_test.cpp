@@ -706,6 +706,9 @@ private Q_SLOTS:
                 << QStringList{u"search"_s, u"LIB"_s, u"door"_s, u"--subfolders"_s, u"--no-cache"_s} + tail << !quiet;
             QTest::addRow("cache warm%s", quiet ? ", quiet" : "")
                 << QStringList{u"cache"_s, u"warm"_s, u"LIB"_s} + tail << !quiet;
+            QTest::addRow("catalog%s", quiet ? ", quiet" : "") << QStringList{u"catalog"_s, u"LIB"_s} + tail << !quiet;
+            QTest::addRow("catalog --subfolders%s", quiet ? ", quiet" : "")
+                << QStringList{u"catalog"_s, u"LIB"_s, u"--subfolders"_s} + tail << !quiet;
         }
     }
     void progressOnATerminal()
@@ -720,7 +723,7 @@ private Q_SLOTS:
         if (!terminal)
             QSKIP("util-linux's script is not installed");
         const QString text = QString::fromUtf8(*terminal);
-        QCOMPARE(text.contains(QRegularExpression(u"\r\\d+ folders, \\d+ drawings, \\d+/s: "_s)), shown);
+        QCOMPARE(text.contains(QRegularExpression(u"\r\\d+ folders?, \\d+ drawings?, \\d+/s: "_s)), shown);
         if (shown) // cleared before what follows: nothing of it is left on the last line
             QVERIFY2(text.contains(QRegularExpression(u"\r +\r[^\r]*$"_s)), qPrintable(text));
         else

@@ -109,8 +109,9 @@ constexpr auto kIntro = R"(Usage: tessarin-cli COMMAND [ARGUMENTS]
 Library maintenance for Tessarin, for scripts and nightly jobs. With --json, a
 command prints one JSON object a line on standard output instead of its text;
 messages about what went wrong stay on standard error. On a terminal, search
---subfolders and cache warm show how far they have come on one line of standard
-error, rewritten in place; --quiet leaves it out (and catalog's drawing lines).
+--subfolders, cache warm and catalog show how far they have come on one line of
+standard error, rewritten in place (elsewhere catalog writes a line a drawing);
+--quiet leaves all of it out.
 
 )";
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "folderlisting.h"
+#include "files.h"
 #include "readerpool.h"
 
 #include <QDir>
@@ -63,6 +64,19 @@ FileStamp FolderListing::stampOf(const QString &name) const
         = std::lower_bound(files.begin(), files.end(), name,
                            [](const FolderEntry &entry, const QString &wanted) { return entry.name < wanted; });
     return found != files.end() && found->name == name ? found->stamp : FileStamp{};
+}
+
+std::vector<QFuture<FolderListing>> listSubfoldersAhead(const QString &folder, const FolderListing &listing,
+                                                        QLatin1StringView stampedExtension, ReaderPool &readers)
+{
+    std::vector<QFuture<FolderListing>> listings;
+    listings.reserve(listing.folders.size());
+    for (const FolderEntry &subfolder : listing.folders) {
+        const QString path = files::joinPath(folder, subfolder.name);
+        // No readers for the stamps: a reader must not wait for other readers.
+        listings.push_back(readers.submit([path, stampedExtension] { return listFolder(path, stampedExtension); }));
+    }
+    return listings;
 }
 
 #ifdef Q_OS_WIN

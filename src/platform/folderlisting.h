@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QLatin1StringView>
 #include <QString>
 
@@ -49,6 +50,11 @@ struct FolderListing
 // where the listing does not carry them, asked of the folder already open; with `readers`, many at once
 // (never pass them from one of their own readers).
 FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtension = {}, ReaderPool *readers = nullptr);
+
+// The listings of `listing`'s subfolders (it lists `folder`), in its order, all asked of `readers` at
+// once: a walk that needs them next finds them read, on a share without a wait each.
+std::vector<QFuture<FolderListing>> listSubfoldersAhead(const QString &folder, const FolderListing &listing,
+                                                        QLatin1StringView stampedExtension, ReaderPool &readers);
 
 // The stamp of the file at `path` (symbolic links followed); invalid when there is no such file.
 FileStamp fileStamp(const QString &path);

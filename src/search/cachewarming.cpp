@@ -45,10 +45,7 @@ struct Warmer
     CacheWarming counts;
     ReaderPool readers;
 
-    static FolderListing listed(const QString &folder, ReaderPool *readers)
-    {
-        return listFolder(folder, QLatin1StringView(".dwi"), readers);
-    }
+    static constexpr QLatin1StringView kStampedExtension{".dwi"};
 
     void walk(const QString &folder, const FolderListing &listing)
     {
@@ -94,11 +91,8 @@ struct Warmer
                     [drawing, sideFile, thumbnails = thumbnails] { return warm(drawing, sideFile, thumbnails); });
             drawings.push_back(std::move(ahead));
         }
-        std::vector<QFuture<FolderListing>> subfolderListings;
-        for (const FolderEntry &subfolder : listing.folders) {
-            const QString path = files::joinPath(folder, subfolder.name);
-            subfolderListings.push_back(readers.submit([path] { return listed(path, nullptr); }));
-        }
+        const std::vector<QFuture<FolderListing>> subfolderListings
+            = listSubfoldersAhead(folder, listing, kStampedExtension, readers);
 
         for (Drawing &drawing : drawings) {
             ++counts.drawings;
@@ -125,7 +119,7 @@ CacheWarming warmLibraryCache(const QString &root, DescriptionCache *description
 {
     Warmer warmer{descriptions, thumbnails, progress, {}, {}, {}};
     const QString folder = QDir(root).absolutePath();
-    warmer.walk(folder, Warmer::listed(folder, &warmer.readers));
+    warmer.walk(folder, listFolder(folder, Warmer::kStampedExtension, &warmer.readers));
     if (descriptions)
         descriptions->flush();
     return warmer.counts;

@@ -26,7 +26,7 @@ bool DrawingSearch::listFiles(const QString &root, bool includeSubfolders)
     }
     m_walked.clear();
     const QString folder = QDir(root).absolutePath();
-    walkFolder(folder, listFolder(folder, &m_readers), includeSubfolders);
+    walkFolder(folder, listFolder(folder, stampedExtension(), &m_readers), includeSubfolders);
     m_readers.dropPending(); // stopped: what was read ahead is not needed
     if (m_cache)
         m_cache->flush();
@@ -48,10 +48,10 @@ std::optional<QString> readUpperDescription(const QString &sideFile)
 
 } // namespace
 
-FolderListing DrawingSearch::listFolder(const QString &folder, ReaderPool *readers) const
+QLatin1StringView DrawingSearch::stampedExtension() const
 {
     // With a cache the side files' stamps come with the listing.
-    return ::listFolder(folder, m_cache ? QLatin1StringView(".dwi") : QLatin1StringView(), readers);
+    return m_cache ? QLatin1StringView(".dwi") : QLatin1StringView();
 }
 
 template <typename Result>
@@ -121,13 +121,9 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         drawingAt[i] = qsizetype(drawings.size());
         drawings.push_back(std::move(drawing));
     }
-    std::vector<QFuture<FolderListing>> subfolderListings;
-    if (includeSubfolders) {
-        for (const FolderEntry &subfolder : listing.folders) {
-            const QString path = files::joinPath(folder, subfolder.name);
-            subfolderListings.push_back(m_readers.submit([this, path] { return listFolder(path, nullptr); }));
-        }
-    }
+    const std::vector<QFuture<FolderListing>> subfolderListings = includeSubfolders
+        ? listSubfoldersAhead(folder, listing, stampedExtension(), m_readers)
+        : std::vector<QFuture<FolderListing>>();
 
     m_currentFolder = folder;
     ++m_foldersWalked;

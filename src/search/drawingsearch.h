@@ -3,6 +3,7 @@
 
 #include "platform/readerpool.h"
 
+#include <QLatin1StringView>
 #include <QSet>
 #include <QString>
 
@@ -58,7 +59,7 @@ private:
     // How long a wait for one read may keep the caller's events waiting.
     static constexpr int kPatienceMs = 50;
 
-    FolderListing listFolder(const QString &folder, ReaderPool *readers) const;
+    QLatin1StringView stampedExtension() const;
     void walkFolder(const QString &folder, const FolderListing &listing, bool includeSubfolders);
     template <typename Result>
     Result await(const QFuture<Result> &future);

@@ -41,6 +41,7 @@ def make_tree(root: Path, files: int):
         return
     shutil.rmtree(root, ignore_errors=True)
     made = 0
+    drawings = 0
     top = 0
     while made < files:
         for sub in range(10):
@@ -53,7 +54,8 @@ def make_tree(root: Path, files: int):
                 stem = folder / f"F{i}"
                 if i % 10 in (0, 2):
                     stem.with_suffix(".dwg").write_bytes(b"")
-                    text = "Internal door with glazing bar" if (made // 2) % 5 == 0 else "Office chair"
+                    text = "Internal door with glazing bar" if drawings % 5 == 0 else "Office chair"
+                    drawings += 1
                     stem.with_suffix(".DWI").write_bytes(SIDE_FILE.format(text).encode("ascii"))
                     i += 2
                     made += 2
@@ -213,7 +215,7 @@ def main():
         return 77
     cli = Path(options.bin) / "tessarin-cli"
     base = Path(tempfile.gettempdir()) / "tessarin-share-bench"
-    share = base / f"tree-{options.files}"
+    share = base / f"tree-{options.files}-v2"  # the version goes up when the tree's making changes
     base.mkdir(exist_ok=True)
     make_tree(share, options.files)
 

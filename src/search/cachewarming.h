@@ -13,7 +13,7 @@ class ThumbnailCache;
 // side-file description into the description cache and its preview into the thumbnail cache, either of
 // which may be null. Folders are walked as the search walks them (one listing each, links never
 // looping). `progress` hears the folder at work and the counts so far, as each folder is begun and
-// after each drawing. Runs on the caller's thread.
+// after each drawing. Runs on the caller's thread, with a few readers reading ahead of it.
 struct CacheWarming
 {
     int folders = 0;

@@ -126,6 +126,7 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         : std::vector<QFuture<FolderListing>>();
 
     m_currentFolder = folder;
+    m_currentName.clear(); // until its first file, the status names the folder alone
     ++m_foldersWalked;
     for (std::size_t i = 0; i < listing.files.size(); ++i) {
         if (!m_running)

@@ -65,8 +65,13 @@ Run search(const QString &root, const QString &text, bool subfolders, int stopAf
         if (run.results.size() == stopAfterResults)
             running = false; // as the Stop button does between two files
     };
-    // What the window shows after every file.
-    callbacks.processEvents = [&run](const DrawingSearch &walk) { run.statuses << walk.statusText(); };
+    // What the window shows after every file. A slow read gives the window more turns, on the same
+    // file or on a folder before its first file; those show no file looked at.
+    callbacks.processEvents = [&run](const DrawingSearch &walk) {
+        const QString status = walk.statusText();
+        if (!status.endsWith(QDir::separator()) && (run.statuses.isEmpty() || run.statuses.constLast() != status))
+            run.statuses << status;
+    };
     DrawingSearch walk(callbacks, running, cache);
     run.valid = walk.listFiles(root, subfolders);
     return run;

@@ -1,26 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hiddeninput.h"
+#include "terminaltext.h"
 
 #include <csignal>
 #include <cstdio>
 #include <string>
 
 #ifdef Q_OS_WIN
-#include <io.h>
 #include <windows.h>
 #else
 #include <termios.h>
 #include <unistd.h>
 #endif
-
-bool standardInputIsTerminal()
-{
-#ifdef Q_OS_WIN
-    return _isatty(_fileno(stdin)) != 0;
-#else
-    return ::isatty(STDIN_FILENO) != 0;
-#endif
-}
 
 namespace {
 

@@ -5,9 +5,6 @@
 
 #include <optional>
 
-// Whether standard input is a terminal, i.e. a person types what the tool reads.
-bool standardInputIsTerminal();
-
 // One line from standard input, without its line end; nothing at the end of the input. On a
 // terminal, `prompt` goes to the error stream and what is typed is not shown, so that a password
 // is not left on the screen or in the terminal's scroll-back.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommand.h"
 #include "hiddeninput.h"
+#include "terminaltext.h"
 
 #include "settings/passwordstore.h"
 

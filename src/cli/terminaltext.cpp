@@ -46,3 +46,8 @@ bool standardErrorIsTerminal()
 {
     return isTerminal(stderr);
 }
+
+bool standardInputIsTerminal()
+{
+    return isTerminal(stdin);
+}

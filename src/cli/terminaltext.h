@@ -10,6 +10,8 @@ class QTextStream;
 // ("\x1B"). Output to a file or a pipe stays as it is, for scripts.
 QString escapedForTerminal(const QString &text);
 
-// Whether standard output, or the error stream, is a terminal.
+// Whether standard output, or the error stream, is a terminal; whether standard input is one, that
+// is, a person types what the tool reads.
 bool standardOutputIsTerminal();
 bool standardErrorIsTerminal();
+bool standardInputIsTerminal();

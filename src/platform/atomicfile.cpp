@@ -109,6 +109,11 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
+// What we write is data: a side file, a profile, a page, a bitmap. The old file's execute,
+// set-user-ID, set-group-ID and sticky bits are another user's choice and never carried over, or a
+// planted program would come back from our write as a program of ours.
+constexpr mode_t kDataBits = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+
 mode_t unixMode(QFileDevice::Permissions permissions)
 {
     mode_t mode = 0;
@@ -139,12 +144,12 @@ bool write(const QString &filePath, QByteArrayView content, QString &error, cons
             error = systemError(errno);
             return false;
         }
-        mode = existing.st_mode & 07777;
+        mode = existing.st_mode & kDataBits;
     } else if (errno != ENOENT) {
         error = systemError(errno);
         return false;
     } else if (options.newFilePermissions) {
-        mode = unixMode(*options.newFilePermissions);
+        mode = unixMode(*options.newFilePermissions) & kDataBits;
     }
 
     QByteArray temporary;

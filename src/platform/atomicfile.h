@@ -12,8 +12,9 @@
 //
 // A library is a folder others can write to, so the path is never followed: a symbolic link, a
 // folder, a FIFO or a device at the path is refused, never written through, and the rename replaces
-// the name itself. An existing file keeps its permissions; a new one gets `newFilePermissions`, or
-// the usual ones for a new file.
+// the name itself. An existing file keeps the read and write bits of its permissions; a new one gets
+// those of `newFilePermissions`, or the usual ones for a new file. What we write is data: execute,
+// set-user-ID, set-group-ID and sticky bits are never given, whoever set them on the old file.
 //
 // Returns false, with the reason in `error` (and the log), and leaves the path as it was, when the
 // write cannot be done.

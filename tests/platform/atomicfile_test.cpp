@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -64,6 +67,36 @@ private Q_SLOTS:
         QCOMPARE(dir.read(u"Door.DWI"_s), QByteArray("new"));
         QCOMPARE(unixModeOf(path), 0640);
         QCOMPARE(namesIn(dir.path()), (QStringList{u"Door.DWI"_s}));
+    }
+
+    // Another user's side file made a program (a binary followed by a side file's text) with set-ID or
+    // execute bits: our rewrite keeps its read and write bits only, so it never becomes our program.
+    void neverCarriesProgramBitsOver_data()
+    {
+        QTest::addColumn<int>("plantedMode");
+        QTest::addColumn<int>("writtenMode");
+        QTest::newRow("set-user-ID") << 04777 << 0666;
+        QTest::newRow("set-group-ID") << 02777 << 0666;
+        QTest::newRow("sticky") << 01777 << 0666;
+        QTest::newRow("executable") << 0755 << 0644;
+        QTest::newRow("owner only, executable") << 0700 << 0600;
+    }
+    void neverCarriesProgramBitsOver()
+    {
+        QFETCH(int, plantedMode);
+        QFETCH(int, writtenMode);
+        TestDir dir;
+        const QString path = dir.write(u"Door.DWI"_s, "\x7f" "ELF...\n[Block Settings]\r\nLayer=0\r\n");
+        const QByteArray encoded = QFile::encodeName(path);
+        if (::geteuid() == 0) // the planter is another user
+            QVERIFY(::chown(encoded.constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(encoded.constData(), mode_t(plantedMode)) == 0);
+        QCOMPARE(unixModeOf(path), plantedMode);
+        QVERIFY(writeFileAtomically(path, "\x7f" "ELF...\n[Block Settings]\r\nLayer=WALLS\r\n"));
+        QCOMPARE(unixModeOf(path), writtenMode);
+        struct stat written = {};
+        QVERIFY(::stat(encoded.constData(), &written) == 0);
+        QCOMPARE(written.st_uid, ::geteuid());
     }
 
     void aNewFileTakesTheRequestedPermissions()

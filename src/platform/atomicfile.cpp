@@ -28,14 +28,18 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 
-// "Chair.DWI.a1B2c3": beside the file, so the rename stays on its volume.
+// Marks our temporary files: no drafter's own file is named so, and only these are ever swept.
+constexpr QLatin1StringView kTemporaryMarker{".tessarin-"};
+constexpr int kTemporarySuffixLength = 6;
+
+// "Chair.DWI.tessarin-a1B2c3": beside the file, so the rename stays on its volume.
 QString temporaryNameFor(const QString &filePath)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString suffix;
-    for (int i = 0; i < 6; ++i)
-        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-    return filePath + QLatin1Char('.') + suffix;
+    QString name = filePath + kTemporaryMarker;
+    for (int i = 0; i < kTemporarySuffixLength; ++i)
+        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return name;
 }
 
 QString notARegularFile()
@@ -216,15 +220,12 @@ bool firstWriteInto(const QString &folder)
 
 int removeStaleTemporaries(const QString &folder)
 {
-    // Only what our own writes leave, of the kinds of file they write into a library or the settings.
-    static const QRegularExpression temporary(QStringLiteral("^.+\\.(dwi|ini|pwd|htm|xml|bmp)\\.[A-Za-z0-9]{6}$"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    // Only what our own writes leave: a drafter's "Door.DWI.backup" is none of ours.
+    static const QRegularExpression temporary(QStringLiteral("^.+\\.tessarin-[A-Za-z0-9]{%1}$").arg(kTemporarySuffixLength));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleTemporarySeconds);
     int removed = 0;
-    // The names narrow the listing first, so that only candidates are looked at on a slow share.
-    QStringList nameFilters;
-    for (const char *kind : {"dwi", "ini", "pwd", "htm", "xml", "bmp"})
-        nameFilters << QStringLiteral("*.%1.??????").arg(QLatin1String(kind));
+    // The name narrows the listing first, so that only candidates are looked at on a slow share.
+    const QStringList nameFilters{u'*' + kTemporaryMarker + QString(kTemporarySuffixLength, u'?')};
     const QFileInfoList entries
         = QDir(folder).entryInfoList(nameFilters, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QFileInfo &entry : entries) {

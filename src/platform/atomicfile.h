@@ -25,10 +25,9 @@ struct AtomicWriteOptions
 bool writeFileAtomically(const QString &filePath, QByteArrayView content, QString *error = nullptr,
                          const AtomicWriteOptions &options = {});
 
-// A crash between the write and the rename leaves the temporary file behind ("Chair.DWI.a1B2c3"). The
-// first write into a folder in a run removes those of the kinds written here (side files, profile
-// files, the password file, catalog pages, packages and bitmaps) that are older than this; a younger
-// one may be another seat's write under way.
+// A crash between the write and the rename leaves the temporary file behind
+// ("Chair.DWI.tessarin-a1B2c3", a marker no drafter's file carries). The first write into a folder in
+// a run removes those that are older than this; a younger one may be another seat's write under way.
 constexpr int kStaleTemporarySeconds = 600;
 
 // Removes the stale temporary files of `folder` as above, never through a link; how many went.

@@ -62,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(library.model.select(2));
         TestDir other;
         other.write(u"Other.dwg"_s);
-        other.write(u"Other.dwg.a1B2c3"_s); // a write's temporary file is no drawing
+        other.write(u"Other.dwg.tessarin-a1B2c3"_s); // a write's temporary file is no drawing
         library.log.clear();
         library.model.setFolder(other.path());
         QCOMPARE(library.log, (QStringList{u"about to change, selected D03.dwg"_s, u"page from 0"_s}));

@@ -129,23 +129,25 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
         };
-        aged(u"Chair.DWI.a1B2c3"_s);
-        aged(u"idrop.htm.Zz9Yy8"_s);
-        aged(u"report.backup"_s);      // not a name of ours
-        aged(u"Notes.txt.abc123"_s);   // not a kind written here
-        aged(u"Chair.DWI.toolong7"_s); // not the shape of ours
-        dir.write(u"Door.DWI.Qw3rty"_s, "under way");
-        QVERIFY(plant(Planted::LinkToAFile, dir.path(u"Table.DWI.Ln1234"_s), dir.path(u"report.backup"_s)));
+        aged(u"Chair.DWI.tessarin-a1B2c3"_s);
+        aged(u"idrop.htm.tessarin-Zz9Yy8"_s);
+        aged(u"Door.DWI.backup"_s);           // the drafter's own copy
+        aged(u"budget.xml.backup"_s);         // the drafter's own copy
+        aged(u"Chair.DWI.a1B2c3"_s);          // no marker: not ours
+        aged(u"Chair.DWI.tessarin-toolong7"_s); // not the shape of ours
+        dir.write(u"Door.DWI.tessarin-Qw3rty"_s, "under way");
+        QVERIFY(plant(Planted::LinkToAFile, dir.path(u"Table.DWI.tessarin-Ln1234"_s), dir.path(u"budget.xml.backup"_s)));
         QVERIFY(writeFileAtomically(dir.path(u"Chair.DWI"_s), "[Block Settings]\r\n"));
         QStringList left = namesIn(dir.path());
         left.sort();
         QCOMPARE(left,
-                 (QStringList{u"Chair.DWI"_s, u"Chair.DWI.toolong7"_s, u"Door.DWI.Qw3rty"_s, u"Notes.txt.abc123"_s,
-                              u"Table.DWI.Ln1234"_s, u"report.backup"_s}));
+                 (QStringList{u"Chair.DWI"_s, u"Chair.DWI.a1B2c3"_s, u"Chair.DWI.tessarin-toolong7"_s,
+                              u"Door.DWI.backup"_s, u"Door.DWI.tessarin-Qw3rty"_s, u"Table.DWI.tessarin-Ln1234"_s,
+                              u"budget.xml.backup"_s}));
         // Once a run for each folder: a later crash's leftovers wait for the next run.
-        aged(u"Lamp.DWI.b2C3d4"_s);
+        aged(u"Lamp.DWI.tessarin-b2C3d4"_s);
         QVERIFY(writeFileAtomically(dir.path(u"Lamp.DWI"_s), "x"));
-        QVERIFY(QFile::exists(dir.path(u"Lamp.DWI.b2C3d4"_s)));
+        QVERIFY(QFile::exists(dir.path(u"Lamp.DWI.tessarin-b2C3d4"_s)));
         QCOMPARE(removeStaleTemporaries(dir.path()), 1);
     }
 };

@@ -290,7 +290,7 @@ void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds_data()
     QTest::newRow("lower case") << QStringList{u"CHAIR.dwi"_s, u"chair.dwi"_s} << u"chair.dwi"_s;
     QTest::newRow("first other spelling") << QStringList{u"chAir.Dwi"_s, u"cHair.dWI"_s} << u"cHair.dWI"_s;
     QTest::newRow("none") << QStringList{u"Chairs.DWI"_s, u"Chair.dwg.DWI"_s} << QString();
-    QTest::newRow("a write's temporary file") << QStringList{u"Chair.DWI.a1B2c3"_s} << QString();
+    QTest::newRow("a write's temporary file") << QStringList{u"Chair.DWI.tessarin-a1B2c3"_s} << QString();
 }
 
 // The index that walks and catalog runs use must agree with the look-up the panel uses.

@@ -6,6 +6,7 @@
 #include "librarycache/descriptioncache.h"
 #include "librarycache/thumbnailcache.h"
 #include "platform/files.h"
+#include "platform/folderlisting.h"
 #include "search/cachewarming.h"
 
 #include <QJsonObject>
@@ -33,27 +34,29 @@ int runCacheWarm(CliContext &context)
                                progress.show(soFar.folders, soFar.drawings, folder);
                            });
     progress.clear();
+    // A link left out is the walk's rule, not a failure.
     const bool complete = done.unreadableFolders.isEmpty() && descriptions->isWorking();
+    const qsizetype skipped = done.unreadableFolders.size() + done.linkedFolders.size();
+    for (const QString &folder : done.unreadableFolders)
+        reportSkippedFolder(context, json, folder, FolderSkip::Unreadable);
+    for (const QString &folder : done.linkedFolders)
+        reportSkippedFolder(context, json, folder, FolderSkip::Linked);
     if (json) {
-        for (const QString &folder : done.unreadableFolders)
-            writeJsonLine(context, skippedFolderObject(folder));
         writeJsonLine(context,
                       {{QStringLiteral("type"), QStringLiteral("summary")},
                        {QStringLiteral("folders"), done.folders},
                        {QStringLiteral("drawings"), done.drawings},
                        {QStringLiteral("descriptionsRead"), done.descriptionsRead},
                        {QStringLiteral("previewsRead"), done.previewsRead},
-                       {QStringLiteral("skipped"), done.unreadableFolders.size()}});
+                       {QStringLiteral("skipped"), skipped}});
         return complete ? kExitSuccess : kExitFailure;
     }
-    for (const QString &folder : done.unreadableFolders)
-        context.err << "tessarin-cli: skipped " << files::nativePath(folder) << ": it cannot be read\n";
     context.err << counted(done.folders, u"folder", u"folders") << ", "
                 << counted(done.drawings, u"drawing", u"drawings") << ": "
                 << counted(done.descriptionsRead, u"description", u"descriptions") << " and "
                 << counted(done.previewsRead, u"preview", u"previews") << " read";
-    if (!done.unreadableFolders.isEmpty())
-        context.err << ", " << counted(done.unreadableFolders.size(), u"folder", u"folders") << " skipped";
+    if (skipped > 0)
+        context.err << ", " << counted(skipped, u"folder", u"folders") << " skipped";
     context.err << Qt::endl;
     return complete ? kExitSuccess : kExitFailure;
 }

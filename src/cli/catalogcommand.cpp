@@ -107,11 +107,16 @@ int writeTreeCatalogs(CliContext &context, const QString &root, const QString &t
 {
     QStringList folders; // those holding drawings
     QSet<QByteArray> walked;
-    walkFolderTree(root, true, walked, [&folders](const QString &folder, const FolderListing &listing) {
+    int skipped = 0;
+    const auto holdsDrawings = [&folders](const QString &folder, const FolderListing &listing) {
         if (std::any_of(listing.files.cbegin(), listing.files.cend(), [](const FolderEntry &file) {
                 return file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive);
             }))
             folders << folder;
+    };
+    walkFolderTree(root, true, walked, holdsDrawings, [&](const QString &folder, FolderSkip reason) {
+        reportSkippedFolder(context, json, folder, reason);
+        ++skipped;
     });
     QList<catalog::IndexedCatalog> catalogs;
     int drawings = 0;
@@ -160,7 +165,8 @@ int writeTreeCatalogs(CliContext &context, const QString &root, const QString &t
                        {u"index"_s, indexWritten ? QJsonValue(index) : QJsonValue()},
                        {u"folders"_s, catalogs.size()},
                        {u"drawings"_s, drawings},
-                       {u"unwritten"_s, unwritten}});
+                       {u"unwritten"_s, unwritten},
+                       {u"skipped"_s, skipped}});
     } else if (indexWritten) {
         context.out << index << '\n';
         context.out.flush();
@@ -168,6 +174,8 @@ int writeTreeCatalogs(CliContext &context, const QString &root, const QString &t
                     << counted(drawings, u"drawing", u"drawings");
         if (unwritten > 0)
             context.err << ", " << counted(unwritten, u"file", u"files") << " not written";
+        if (skipped > 0)
+            context.err << ", " << counted(skipped, u"folder", u"folders") << " skipped";
         context.err << Qt::endl;
     }
     return unwritten == 0 ? kExitSuccess : kExitFailure;

@@ -10,6 +10,7 @@
 #include <optional>
 
 struct FolderListing;
+enum class FolderSkip;
 class QJsonObject;
 class QTextStream;
 
@@ -49,13 +50,17 @@ int reportCliError(CliContext &context, const QString &message, int status);
 int reportUsage(CliContext &context);
 // One object of a --json stream: compact, on one line of standard output, flushed.
 void writeJsonLine(CliContext &context, const QJsonObject &object);
-// {"type":"skipped","folder":FOLDER,"reason":"it cannot be read"}: a folder a walk could not list.
-QJsonObject skippedFolderObject(const QString &folder);
+// A folder a walk left out: {"type":"skipped","folder":FOLDER,"reason":"it cannot be read"} with
+// --json, else "tessarin-cli: skipped FOLDER: it cannot be read" on standard error.
+void reportSkippedFolder(CliContext &context, bool json, const QString &folder, FolderSkip reason);
 // Visits the folder at `root` and, with `subfolders`, every folder below it, each before those below
-// it and each once however it is reached (`walked` holds the identities seen, across several roots);
-// a folder that cannot be listed is left out.
-void walkFolderTree(const QString &root, bool subfolders, QSet<QByteArray> &walked,
-                    const std::function<void(const QString &folder, const FolderListing &listing)> &visit);
+// it and each once however it is reached (`walked` holds the identities seen, across several roots).
+// A folder that cannot be listed, and a link to a folder met below `root`, are left out and told to
+// `skipped`.
+using FolderVisit = std::function<void(const QString &folder, const FolderListing &listing)>;
+using FolderSkipped = std::function<void(const QString &folder, FolderSkip reason)>;
+void walkFolderTree(const QString &root, bool subfolders, QSet<QByteArray> &walked, const FolderVisit &visit,
+                    const FolderSkipped &skipped);
 // "1 drawing", "3 drawings": a count with the word that goes with it.
 QString counted(qsizetype count, QStringView singular, QStringView plural);
 // Why `root` cannot be walked (it does not exist, is no folder, or cannot be read); nothing when it can.

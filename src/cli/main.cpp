@@ -32,25 +32,35 @@ void writeJsonLine(CliContext &context, const QJsonObject &object)
     context.out.flush();
 }
 
-QJsonObject skippedFolderObject(const QString &folder)
+void reportSkippedFolder(CliContext &context, bool json, const QString &folder, FolderSkip reason)
 {
-    return {{QStringLiteral("type"), QStringLiteral("skipped")},
-            {QStringLiteral("folder"), files::nativePath(folder)},
-            {QStringLiteral("reason"), QStringLiteral("it cannot be read")}};
+    if (json) {
+        writeJsonLine(context, {{QStringLiteral("type"), QStringLiteral("skipped")},
+                                {QStringLiteral("folder"), files::nativePath(folder)},
+                                {QStringLiteral("reason"), folderSkipText(reason)}});
+    } else {
+        context.err << "tessarin-cli: skipped " << files::nativePath(folder) << ": " << folderSkipText(reason) << '\n';
+    }
 }
 
-void walkFolderTree(const QString &root, bool subfolders, QSet<QByteArray> &walked,
-                    const std::function<void(const QString &folder, const FolderListing &listing)> &visit)
+void walkFolderTree(const QString &root, bool subfolders, QSet<QByteArray> &walked, const FolderVisit &visit,
+                    const FolderSkipped &skipped)
 {
     const FolderListing listing = listFolder(root);
-    if (!listing.readable || walked.contains(listing.identity))
+    if (walked.contains(listing.identity))
         return;
+    if (!listing.readable) {
+        skipped(root, FolderSkip::Unreadable);
+        return;
+    }
     walked.insert(listing.identity);
     visit(root, listing);
     if (!subfolders)
         return;
+    for (const FolderEntry &link : listing.linkedFolders)
+        skipped(files::joinPath(root, link.name), FolderSkip::Linked);
     for (const FolderEntry &sub : listing.folders)
-        walkFolderTree(files::joinPath(root, sub.name), true, walked, visit);
+        walkFolderTree(files::joinPath(root, sub.name), true, walked, visit, skipped);
 }
 
 QString counted(qsizetype count, QStringView singular, QStringView plural)

@@ -48,12 +48,9 @@ int runSearch(CliContext &context)
     callbacks.processEvents = [&progress](const DrawingSearch &walk) {
         progress.show(walk.foldersWalked(), walk.drawingsLookedAt(), walk.currentFolder());
     };
-    callbacks.folderSkipped = [&](const QString &folder) {
+    callbacks.folderSkipped = [&](const QString &folder, FolderSkip reason) {
         progress.clear();
-        if (json)
-            writeJsonLine(context, skippedFolderObject(folder));
-        else
-            context.err << "tessarin-cli: skipped " << files::nativePath(folder) << ": it cannot be read\n";
+        reportSkippedFolder(context, json, folder, reason);
         ++skipped;
     };
     const std::unique_ptr<DescriptionCache> cache

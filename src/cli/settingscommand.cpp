@@ -129,15 +129,20 @@ int runSettingsSet(CliContext &context)
     QStringList drawings;
     QSet<QByteArray> walked;
     bool fromFolders = arguments.size() > 1;
+    int skippedFolders = 0;
+    const FolderVisit collect = [&](const QString &folder, const FolderListing &listing) {
+        for (const FolderEntry &file : listing.files) {
+            if (file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) && pattern.matches(file.name.toUpper()))
+                drawings << files::joinPath(folder, file.name);
+        }
+    };
+    const FolderSkipped skip = [&](const QString &folder, FolderSkip reason) {
+        reportSkippedFolder(context, json, folder, reason);
+        ++skippedFolders;
+    };
     for (const QString &target : std::as_const(arguments)) {
         if (!files::folderProblem(target)) {
-            walkFolderTree(target, subfolders, walked, [&](const QString &folder, const FolderListing &listing) {
-                for (const FolderEntry &file : listing.files) {
-                    if (file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)
-                        && pattern.matches(file.name.toUpper()))
-                        drawings << files::joinPath(folder, file.name);
-                }
-            });
+            walkFolderTree(target, subfolders, walked, collect, skip);
             fromFolders = true;
         } else if (!target.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
             return reportCliError(context, QStringLiteral("%1 is not a drawing (.dwg)").arg(target), kExitUsage);
@@ -191,12 +196,15 @@ int runSettingsSet(CliContext &context)
                        {QStringLiteral("dryRun"), dryRun},
                        {QStringLiteral("changed"), changed},
                        {QStringLiteral("unchanged"), unchanged},
-                       {QStringLiteral("failed"), failed}});
+                       {QStringLiteral("failed"), failed},
+                       {QStringLiteral("skipped"), skippedFolders}});
     } else if (fromFolders || dryRun) {
         context.err << counted(changed, u"drawing", u"drawings") << (dryRun ? " would change, " : " changed, ")
                     << unchanged << " unchanged";
         if (failed > 0)
             context.err << ", " << failed << " could not be written";
+        if (skippedFolders > 0)
+            context.err << ", " << counted(skippedFolders, u"folder", u"folders") << " skipped";
         context.err << Qt::endl;
     }
     return status;

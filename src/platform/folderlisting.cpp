@@ -58,6 +58,12 @@ std::wstring win32Path(const QString &path)
 
 } // namespace
 
+QString folderSkipText(FolderSkip reason)
+{
+    return reason == FolderSkip::Linked ? QStringLiteral("it is a link to a folder")
+                                        : QStringLiteral("it cannot be read");
+}
+
 FileStamp FolderListing::stampOf(const QString &name) const
 {
     const auto found
@@ -104,14 +110,20 @@ FolderListing listFolder(const QString &folder, QLatin1StringView, ReaderPool *)
         const QString name = QString::fromWCharArray(data.cFileName);
         if (name == u"." || name == u".." || (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
             continue;
+        // Other reparse points (cloud placeholders, deduplicated files) are the files themselves.
+        const bool linked = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            && (data.dwReserved0 == IO_REPARSE_TAG_SYMLINK || data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            listing.folders.push_back({name, {}});
+            (linked ? listing.linkedFolders : listing.folders).push_back({name, {}, linked});
+        else if (linked) // the listing tells the link's size and time, not its file's
+            listing.files.push_back({name, {}, true});
         else
             listing.files.push_back({name, stampOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime)});
     } while (FindNextFileW(find, &data));
     FindClose(find);
     sortByName(listing.files);
     sortByName(listing.folders);
+    sortByName(listing.linkedFolders);
     return listing;
 }
 
@@ -206,7 +218,15 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
         if (entry->d_name[0] == '.') // hidden, "." and ".."
             continue;
         unsigned char type = entry->d_type;
-        if (type == DT_LNK || type == DT_UNKNOWN) {
+        bool linked = type == DT_LNK;
+        if (type == DT_UNKNOWN) { // some file systems leave the type to a stat
+            struct stat entryItself;
+            if (fstatat(folderDescriptor, entry->d_name, &entryItself, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            linked = S_ISLNK(entryItself.st_mode);
+            type = S_ISREG(entryItself.st_mode) ? DT_REG : S_ISDIR(entryItself.st_mode) ? DT_DIR : DT_UNKNOWN;
+        }
+        if (linked) {
             struct stat target;
             if (fstatat(folderDescriptor, entry->d_name, &target, 0) != 0)
                 continue; // a broken link
@@ -215,14 +235,16 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
         if (type == DT_REG) {
             if (endsWithIgnoringCase(entry->d_name, stampedExtension))
                 stamped.push_back({listing.files.size(), entry->d_name});
-            listing.files.push_back({QString::fromUtf8(entry->d_name), {}});
-        } else if (type == DT_DIR)
-            listing.folders.push_back({QString::fromUtf8(entry->d_name), {}});
+            listing.files.push_back({QString::fromUtf8(entry->d_name), {}, linked});
+        } else if (type == DT_DIR) {
+            (linked ? listing.linkedFolders : listing.folders).push_back({QString::fromUtf8(entry->d_name), {}, linked});
+        }
     }
     stampFiles(folderDescriptor, stamped, listing.files, readers);
     closedir(dir);
     sortByName(listing.files);
     sortByName(listing.folders);
+    sortByName(listing.linkedFolders);
     return listing;
 }
 

@@ -23,13 +23,16 @@ struct FileStamp
 
 // One folder as a single listing of it gives it, without asking the file system about each entry:
 // its files and its folders, each in name order (as QDir::Name sorts), hidden ones left out (a name
-// starting with a dot; on Windows also the hidden and system attributes), symbolic links as what they
-// point to (broken ones, devices and pipes left out). Where the platform's listing carries them (on
-// Windows), each file comes with its stamp. Any thread.
+// starting with a dot; on Windows also the hidden and system attributes), symbolic links to files as
+// the files they point to (broken ones, devices and pipes left out). Links to folders (on Windows
+// symbolic links and junctions) are listed apart: a walk does not follow them, as `grep -r` does not,
+// so that a link planted in a shared library never leads it out of the library. Where the platform's
+// listing carries them (on Windows), each file comes with its stamp. Any thread.
 struct FolderEntry
 {
     QString name;
-    FileStamp stamp; // invalid where the listing does not tell it
+    FileStamp stamp;     // invalid where the listing does not tell it
+    bool linked = false; // a symbolic link (a reparse point), not the file itself
 };
 
 struct FolderListing
@@ -41,10 +44,16 @@ struct FolderListing
     QByteArray identity;
     std::vector<FolderEntry> files;
     std::vector<FolderEntry> folders;
+    std::vector<FolderEntry> linkedFolders; // links to folders, never walked into
 
     // The stamp the listing gave the file `name`; invalid when it gave none.
     FileStamp stampOf(const QString &name) const;
 };
+
+// Why a walk left a folder out.
+enum class FolderSkip { Unreadable, Linked };
+// "it cannot be read", "it is a link to a folder".
+QString folderSkipText(FolderSkip reason);
 
 // The files whose names end in `stampedExtension` (".dwi", letter case aside) get their stamps even
 // where the listing does not carry them, asked of the folder already open; with `readers`, many at once

@@ -107,6 +107,8 @@ struct Warmer
             if (progress)
                 progress(folder, counts);
         }
+        for (const FolderEntry &link : listing.linkedFolders)
+            counts.linkedFolders << files::joinPath(folder, link.name);
         for (std::size_t i = 0; i < subfolderListings.size(); ++i)
             walk(files::joinPath(folder, listing.folders[i].name), subfolderListings[i].result());
     }

@@ -71,7 +71,7 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
     if (!listing.readable) {
         m_callbacks.setStatus(QStringLiteral("Cannot read the folder %1").arg(files::nativePath(folder)));
         if (m_callbacks.folderSkipped)
-            m_callbacks.folderSkipped(folder);
+            m_callbacks.folderSkipped(folder, FolderSkip::Unreadable);
         return;
     }
     const WildcardPattern pattern = descriptionPattern(m_callbacks.searchString());
@@ -146,6 +146,10 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         m_callbacks.processEvents(*this);
     }
 
+    if (includeSubfolders && m_callbacks.folderSkipped) {
+        for (const FolderEntry &link : listing.linkedFolders)
+            m_callbacks.folderSkipped(files::joinPath(folder, link.name), FolderSkip::Linked);
+    }
     for (std::size_t i = 0; i < subfolderListings.size(); ++i) {
         if (!m_running)
             return;

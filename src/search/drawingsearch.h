@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/folderlisting.h"
 #include "platform/readerpool.h"
 
 #include <QLatin1StringView>
@@ -11,15 +12,15 @@
 #include <optional>
 
 class DescriptionCache;
-struct FolderListing;
 
 // Walks a folder, and on request its whole subtree, for drawings whose full path or whose block
 // settings description contains the search text (the wildcard rules of the description search, letter
 // case aside). A folder's own files come before its subfolders, depth first, each folder's entries in
 // name order. After every file looked at, the caller's event loop runs and can show which file that was
 // (statusText); each match is handed over the moment it is found; clearing the running flag ends the
-// walk before the next file. A folder that cannot be listed is reported and skipped; a symbolic link
-// never leads the walk into a folder it has already walked.
+// walk before the next file. A folder that cannot be listed is reported and skipped, and so is a link
+// to a folder met below the root (the root itself is followed): a link planted in a shared library
+// never leads the walk out of it.
 //
 // Each folder is listed once, and nothing is asked of the file system about a file the search does not
 // need. With a description cache, a side file whose stamp is unchanged is not read again; what the walk
@@ -38,7 +39,7 @@ public:
         std::function<void(const QString &status)> setStatus;         // a problem: the pattern, a folder
         std::function<void(const QString &drawing)> addResult;        // the drawing's path, in Qt's form
         std::function<void(const DrawingSearch &walk)> processEvents; // let the event loop run once
-        std::function<void(const QString &folder)> folderSkipped;     // could not be listed
+        std::function<void(const QString &folder, FolderSkip reason)> folderSkipped; // not walked
     };
 
     // `running` is the caller's flag; the walk reads it before every file. `cache` may be null.

@@ -195,6 +195,81 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(library.path(planted)).isSymLink());
     }
 
+    // A coworker planted links to folders in the shared library: one to the user's private folder,
+    // one back up the tree. No walk follows them: nothing of the private folder is read into the output,
+    // written or removed (not even a two-hour-old file that looks like a leftover), and each link is
+    // named as skipped.
+    void walksStayInsideTheLibrary_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // LIB stands for the library folder
+        QTest::newRow("search") << QStringList{u"search"_s, u"LIB"_s, u"door"_s, u"--subfolders"_s, u"--no-cache"_s};
+        QTest::newRow("cache warm") << QStringList{u"cache"_s, u"warm"_s, u"LIB"_s};
+        QTest::newRow("catalog --subfolders") << QStringList{u"catalog"_s, u"LIB"_s, u"--subfolders"_s, u"--idrop"_s};
+        QTest::newRow("settings set --subfolders")
+            << QStringList{u"settings"_s, u"set"_s, u"LIB"_s, u"--subfolders"_s, u"Layer"_s, u"X"_s};
+    }
+    void walksStayInsideTheLibrary()
+    {
+        QFETCH(QStringList, arguments);
+        TestDir home;
+        TestDir library;
+        const QByteArray drawing = SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes();
+        home.write(u"private/Safe door.dwg"_s, drawing);
+        home.write(u"private/Safe door.DWI"_s, "[Block Settings]\r\nDescription=door code 4711\r\n");
+        home.write(u"private/budget.xml.backup"_s, "<budget/>");
+        home.write(u"private/Old.DWI.tessarin-a1B2c3"_s, "left");
+        const QDateTime twoHoursAgo = QDateTime::currentDateTime().addSecs(-7200);
+        for (const QString &name : home.entries(u"private"_s)) {
+            QFile file(home.path(u"private/"_s + name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(twoHoursAgo, QFileDevice::FileModificationTime));
+        }
+        const auto privateFolder = [&home] {
+            QStringList state;
+            for (const QString &name : home.entries(u"private"_s))
+                state << name + u' ' + QString::fromLatin1(home.read(u"private/"_s + name).toBase64()) + u' '
+                        + QFileInfo(home.path(u"private/"_s + name)).lastModified().toString(Qt::ISODateWithMs);
+            return state;
+        };
+        const QStringList before = privateFolder();
+        library.write(u"Front door.dwg"_s, drawing);
+        library.write(u"Sub/Back door.dwg"_s, drawing);
+        const QString proj = library.path(u"proj"_s);
+        const QString up = library.path(u"Sub/up"_s);
+        QVERIFY(QFile::link(home.path(u"private"_s), proj));
+        QVERIFY(QFile::link(u".."_s, up));
+        if (::geteuid() == 0) { // the links are the coworker's
+            for (const QString &link : {proj, up})
+                QVERIFY(::lchown(QFile::encodeName(link).constData(), 65534, 65534) == 0);
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CACHE_HOME"_s, home.path(u"cache"_s));
+        environment.insert(u"XDG_CONFIG_HOME"_s, home.path(u"config"_s));
+        arguments.replaceInStrings(u"LIB"_s, library.path());
+
+        const CliRun run = runCli(arguments + QStringList{u"--json"_s}, environment);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(privateFolder(), before);
+        QVERIFY2(!run.out.contains(u"Safe door"_s) && !run.out.contains(u"4711"_s), qPrintable(run.out));
+        QStringList skipped;
+        for (const QString &line : run.out.split(u'\n', Qt::SkipEmptyParts)) {
+            const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+            if (object.value(u"type"_s) == u"skipped"_s) {
+                QCOMPARE(object.value(u"reason"_s).toString(), u"it is a link to a folder"_s);
+                skipped << object.value(u"folder"_s).toString();
+            } else if (object.value(u"type"_s) == u"summary"_s) {
+                QCOMPARE(object.value(u"skipped"_s).toInt(), 2);
+            }
+        }
+        QCOMPARE(skipped, (QStringList{proj, up}));
+
+        const CliRun told = runCli(arguments, environment); // the same, told in words
+        QVERIFY2(told.err.contains(u"tessarin-cli: skipped %1: it is a link to a folder\n"_s.arg(proj)),
+                 qPrintable(told.err));
+        QVERIFY2(told.err.contains(u"2 folders skipped"_s), qPrintable(told.err));
+        QCOMPARE(privateFolder(), before);
+    }
+
     void settingsShowPrintsWithoutCreating()
     {
         TestDir dir;

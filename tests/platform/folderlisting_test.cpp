@@ -46,9 +46,14 @@ private Q_SLOTS:
         QVERIFY(listing.readable);
         const QDir qdir(dir.path());
         QCOMPARE(namesOf(listing.files), qdir.entryList(QDir::Files, QDir::Name));
-        QCOMPARE(namesOf(listing.folders), qdir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
         QVERIFY(!namesOf(listing.files).contains(u"pipe.dwg"_s));
-        QVERIFY(namesOf(listing.folders).contains(u"link-to-folder"_s));
+        // Links to folders apart, as a walk does not follow them; links to files as their files.
+        QStringList folders = qdir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        folders.removeOne(u"link-to-folder"_s);
+        QCOMPARE(namesOf(listing.folders), folders);
+        QCOMPARE(namesOf(listing.linkedFolders), QStringList{u"link-to-folder"_s});
+        for (const FolderEntry &file : listing.files)
+            QCOMPARE(file.linked, file.name == u"link-to-file.dwg"_s);
     }
 
     void manyNamesInQDirsOrder()

@@ -49,6 +49,7 @@ struct Run
 {
     QStringList results;
     QStringList statuses;
+    QStringList linksSkipped;
     bool valid = false;
 };
 
@@ -71,6 +72,10 @@ Run search(const QString &root, const QString &text, bool subfolders, int stopAf
         const QString status = walk.statusText();
         if (!status.endsWith(QDir::separator()) && (run.statuses.isEmpty() || run.statuses.constLast() != status))
             run.statuses << status;
+    };
+    callbacks.folderSkipped = [&run](const QString &folder, FolderSkip reason) {
+        if (reason == FolderSkip::Linked)
+            run.linksSkipped << QDir::toNativeSeparators(folder);
     };
     DrawingSearch walk(callbacks, running, cache);
     run.valid = walk.listFiles(root, subfolders);
@@ -139,8 +144,10 @@ void walkOneByOne(const QString &folder, const WildcardPattern &pattern, QSet<QS
                 || pattern.matches(readDescription(path).toUpper())))
             found << QDir::toNativeSeparators(path);
     }
-    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        walkOneByOne(dir.filePath(name), pattern, walked, found);
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!QFileInfo(dir.filePath(name)).isSymLink()) // links to folders are not followed
+            walkOneByOne(dir.filePath(name), pattern, walked, found);
+    }
 }
 
 } // namespace
@@ -154,7 +161,9 @@ private Q_SLOTS:
     void findsByPathOrDescription();
     void reportsEveryFileItLooksAt();
     void stopEndsTheWalkBeforeTheNextFile();
-    void symbolicLinkLoopIsWalkedOnce();
+    void linkedFoldersAreNotFollowed_data();
+    void linkedFoldersAreNotFollowed();
+    void aLinkedRootIsFollowed();
     void invalidPatternSaysSo();
     void folderThatCannotBeReadIsSkipped();
     void readingAheadFindsWhatAWalkOneByOneFinds_data();
@@ -218,12 +227,60 @@ void DrawingSearchTest::stopEndsTheWalkBeforeTheNextFile()
     QCOMPARE(run.statuses.last(), u"Searching "_s + run.results.last());
 }
 
-void DrawingSearchTest::symbolicLinkLoopIsWalkedOnce()
+// A link to a folder met below the root is left out and told, as grep -r leaves it: a link planted
+// in a shared library leads neither the search nor the cache's warming into the user's own folders,
+// nor round in a loop. What lies in the library itself is found as before.
+void DrawingSearchTest::linkedFoldersAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target"); // relative to the test folder; the library is "lib"
+    QTest::newRow("out of the library, at the root") << u"lib/proj"_s << u"private"_s;
+    QTest::newRow("out of the library, a folder down") << u"lib/Doors/proj"_s << u"private"_s;
+    QTest::newRow("out of the library, two folders down") << u"lib/Doors/Glazed/proj"_s << u"private"_s;
+    QTest::newRow("up -> ..") << u"lib/Doors/up"_s << u"lib"_s;
+    QTest::newRow("back to the root, a loop") << u"lib/Doors/Glazed/Back"_s << u"lib"_s;
+    QTest::newRow("inside the library") << u"lib/Windows/Doors"_s << u"lib/Doors"_s;
+}
+
+void DrawingSearchTest::linkedFoldersAreNotFollowed()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    TestDir dir;
+    dir.make({u"lib/Chair.dwg"_s, u"lib/Doors/Frame.dwg"_s, u"lib/Doors/Glazed/Half.dwg"_s, u"lib/Windows/W1.dwg"_s,
+              u"private/Secret door.dwg"_s});
+    dir.write(u"private/Secret door.DWI"_s, "[Block Settings]\r\nDescription=door to the safe\r\n");
+    QVERIFY(QFile::link(dir.path(target), dir.path(link)));
+    const QString root = dir.path(u"lib"_s);
+    const auto native = [&dir](const QString &relative) { return QDir::toNativeSeparators(dir.path(relative)); };
+    const QStringList everything{native(u"lib/Chair.dwg"_s), native(u"lib/Doors/Frame.dwg"_s),
+                                 native(u"lib/Doors/Glazed/Half.dwg"_s), native(u"lib/Windows/W1.dwg"_s)};
+
+    const Run run = search(root, QString(), true);
+    QCOMPARE(run.results, everything);
+    QCOMPARE(run.linksSkipped, QStringList{native(link)});
+    QVERIFY(search(root, u"safe"_s, true).results.isEmpty());
+
+    TestDir cacheFolder;
+    const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(cacheFolder.path(u"d.sqlite"_s));
+    QVERIFY(cache);
+    const CacheWarming warmed = warmLibraryCache(root, cache.get(), nullptr);
+    QCOMPARE(warmed.drawings, 4);
+    QCOMPARE(warmed.descriptionsRead, 0);
+    QCOMPARE(warmed.linkedFolders, QStringList{dir.path(link)});
+    QVERIFY(warmed.unreadableFolders.isEmpty());
+}
+
+// The folder the user names is walked even when it is a link: the user chose it.
+void DrawingSearchTest::aLinkedRootIsFollowed()
 {
     Library library;
-    QVERIFY(QFile::link(library.dir.path(), library.dir.path(u"Doors/Back"_s)));
-    const Run run = search(library.dir.path(), u"chair"_s, true);
-    QCOMPARE(run.results, QStringList{library.path(u"Chair.dwg"_s)});
+    TestDir elsewhere;
+    const QString root = elsewhere.path(u"Library"_s);
+    QVERIFY(QFile::link(library.dir.path(), root));
+    const Run run = search(root, u"door"_s, true);
+    QCOMPARE(run.results.size(), 4);
+    QVERIFY(run.results.first().startsWith(QDir::toNativeSeparators(root)));
 }
 
 void DrawingSearchTest::invalidPatternSaysSo()

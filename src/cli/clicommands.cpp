@@ -28,8 +28,9 @@ const CliCommand kCommands[] = {
      "cannot be written is reported and the others go on; exit status 1 then.\n"
      "For more than one drawing, a count goes to standard error. --json: a line per\n"
      "drawing, {\"type\":\"drawing\",\"path\":PATH,\"changes\":BOOL,\"written\":BOOL,\n"
-     "\"was\":TEXT (when it had a side file)}, then {\"type\":\"summary\",\"dryRun\":BOOL,\n"
-     "\"changed\":N,\"unchanged\":N,\"failed\":N}.",
+     "\"was\":TEXT (when it had a side file)}, the skipped lines as search gives\n"
+     "them, then {\"type\":\"summary\",\"dryRun\":BOOL,\"changed\":N,\"unchanged\":N,\n"
+     "\"failed\":N,\"skipped\":N}.",
      runSettingsSet},
     {"profile get", "FILE SECTION KEY [--default TEXT] [--size N]",
      "Print a value of a profile (INI) file and a line end, read by the Windows\n"
@@ -63,9 +64,10 @@ const CliCommand kCommands[] = {
      "before its subfolders; the count goes to standard error. Descriptions come\n"
      "from the library cache where their side files are unchanged (--no-cache,\n"
      "or Enabled=false in section Cache of the user's Tessarin.ini, reads them all).\n"
-     "--json: a line per match, {\"type\":\"drawing\",\"path\":PATH}, per folder that\n"
-     "could not be read, {\"type\":\"skipped\",\"folder\":PATH,\"reason\":TEXT}, and\n"
-     "last {\"type\":\"summary\",\"found\":N,\"skipped\":N}.",
+     "--json: a line per match, {\"type\":\"drawing\",\"path\":PATH}, per folder left\n"
+     "out (it could not be read, or is a link to a folder), {\"type\":\"skipped\",\n"
+     "\"folder\":PATH,\"reason\":TEXT}, and last {\"type\":\"summary\",\"found\":N,\n"
+     "\"skipped\":N}.",
      runSearch},
     {"cache warm", "ROOT [--descriptions-only] [--json] [--quiet]",
      "Fill the user's library cache for the tree at ROOT: every side file's\n"
@@ -91,8 +93,9 @@ const CliCommand kCommands[] = {
      "holds drawings, each titled with its folder, and idropindex.htm in FOLDER\n"
      "linking them (titled TEXT); its path goes to standard output. --json then\n"
      "gives {\"type\":\"folder\",\"page\":PATH or null,\"drawings\":N} after each\n"
-     "folder's lines and last {\"type\":\"summary\",\"index\":PATH or null,\n"
-     "\"folders\":N,\"drawings\":N,\"unwritten\":N}.",
+     "folder's lines, the skipped lines as search gives them, and last\n"
+     "{\"type\":\"summary\",\"index\":PATH or null,\"folders\":N,\"drawings\":N,\n"
+     "\"unwritten\":N,\"skipped\":N}.",
      runCatalog},
     {"password hash", "",
      "Read a password from standard input and print its stored form (a salted\n"
@@ -112,6 +115,10 @@ messages about what went wrong stay on standard error. On a terminal, search
 --subfolders, cache warm and catalog show how far they have come on one line of
 standard error, rewritten in place (elsewhere catalog writes a line a drawing);
 --quiet leaves all of it out.
+
+A walk through subfolders follows the folder it is given, but no link to a
+folder met below it (as grep -r): in a shared library such a link could lead
+anywhere. Each one is named as skipped, and none makes the exit status 1.
 
 )";
 

@@ -35,9 +35,10 @@ void writeJsonLine(CliContext &context, const QJsonObject &object)
 void reportSkippedFolder(CliContext &context, bool json, const QString &folder, FolderSkip reason)
 {
     if (json) {
-        writeJsonLine(context, {{QStringLiteral("type"), QStringLiteral("skipped")},
-                                {QStringLiteral("folder"), files::nativePath(folder)},
-                                {QStringLiteral("reason"), folderSkipText(reason)}});
+        writeJsonLine(context,
+                      {{QStringLiteral("type"), QStringLiteral("skipped")},
+                       {QStringLiteral("folder"), files::nativePath(folder)},
+                       {QStringLiteral("reason"), folderSkipText(reason)}});
     } else {
         context.err << "tessarin-cli: skipped " << files::nativePath(folder) << ": " << folderSkipText(reason) << '\n';
     }

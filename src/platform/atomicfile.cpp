@@ -221,7 +221,8 @@ bool firstWriteInto(const QString &folder)
 int removeStaleTemporaries(const QString &folder)
 {
     // Only what our own writes leave: a drafter's "Door.DWI.backup" is none of ours.
-    static const QRegularExpression temporary(QStringLiteral("^.+\\.tessarin-[A-Za-z0-9]{%1}$").arg(kTemporarySuffixLength));
+    static const QRegularExpression temporary(
+        QStringLiteral("^.+\\.tessarin-[A-Za-z0-9]{%1}$").arg(kTemporarySuffixLength));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleTemporarySeconds);
     int removed = 0;
     // The name narrows the listing first, so that only candidates are looked at on a slow share.

@@ -237,7 +237,8 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
                 stamped.push_back({listing.files.size(), entry->d_name});
             listing.files.push_back({QString::fromUtf8(entry->d_name), {}, linked});
         } else if (type == DT_DIR) {
-            (linked ? listing.linkedFolders : listing.folders).push_back({QString::fromUtf8(entry->d_name), {}, linked});
+            (linked ? listing.linkedFolders : listing.folders)
+                .push_back({QString::fromUtf8(entry->d_name), {}, linked});
         }
     }
     stampFiles(folderDescriptor, stamped, listing.files, readers);

@@ -86,13 +86,17 @@ private Q_SLOTS:
         QFETCH(int, plantedMode);
         QFETCH(int, writtenMode);
         TestDir dir;
-        const QString path = dir.write(u"Door.DWI"_s, "\x7f" "ELF...\n[Block Settings]\r\nLayer=0\r\n");
+        const QString path = dir.write(u"Door.DWI"_s,
+                                       "\x7f"
+                                       "ELF...\n[Block Settings]\r\nLayer=0\r\n");
         const QByteArray encoded = QFile::encodeName(path);
         if (::geteuid() == 0) // the planter is another user
             QVERIFY(::chown(encoded.constData(), 65534, 65534) == 0);
         QVERIFY(::chmod(encoded.constData(), mode_t(plantedMode)) == 0);
         QCOMPARE(unixModeOf(path), plantedMode);
-        QVERIFY(writeFileAtomically(path, "\x7f" "ELF...\n[Block Settings]\r\nLayer=WALLS\r\n"));
+        QVERIFY(writeFileAtomically(path,
+                                    "\x7f"
+                                    "ELF...\n[Block Settings]\r\nLayer=WALLS\r\n"));
         QCOMPARE(unixModeOf(path), writtenMode);
         struct stat written = {};
         QVERIFY(::stat(encoded.constData(), &written) == 0);
@@ -131,19 +135,20 @@ private Q_SLOTS:
         };
         aged(u"Chair.DWI.tessarin-a1B2c3"_s);
         aged(u"idrop.htm.tessarin-Zz9Yy8"_s);
-        aged(u"Door.DWI.backup"_s);           // the drafter's own copy
-        aged(u"budget.xml.backup"_s);         // the drafter's own copy
-        aged(u"Chair.DWI.a1B2c3"_s);          // no marker: not ours
+        aged(u"Door.DWI.backup"_s);             // the drafter's own copy
+        aged(u"budget.xml.backup"_s);           // the drafter's own copy
+        aged(u"Chair.DWI.a1B2c3"_s);            // no marker: not ours
         aged(u"Chair.DWI.tessarin-toolong7"_s); // not the shape of ours
         dir.write(u"Door.DWI.tessarin-Qw3rty"_s, "under way");
-        QVERIFY(plant(Planted::LinkToAFile, dir.path(u"Table.DWI.tessarin-Ln1234"_s), dir.path(u"budget.xml.backup"_s)));
+        QVERIFY(
+            plant(Planted::LinkToAFile, dir.path(u"Table.DWI.tessarin-Ln1234"_s), dir.path(u"budget.xml.backup"_s)));
         QVERIFY(writeFileAtomically(dir.path(u"Chair.DWI"_s), "[Block Settings]\r\n"));
         QStringList left = namesIn(dir.path());
         left.sort();
-        QCOMPARE(left,
-                 (QStringList{u"Chair.DWI"_s, u"Chair.DWI.a1B2c3"_s, u"Chair.DWI.tessarin-toolong7"_s,
-                              u"Door.DWI.backup"_s, u"Door.DWI.tessarin-Qw3rty"_s, u"Table.DWI.tessarin-Ln1234"_s,
-                              u"budget.xml.backup"_s}));
+        QCOMPARE(
+            left,
+            (QStringList{u"Chair.DWI"_s, u"Chair.DWI.a1B2c3"_s, u"Chair.DWI.tessarin-toolong7"_s, u"Door.DWI.backup"_s,
+                         u"Door.DWI.tessarin-Qw3rty"_s, u"Table.DWI.tessarin-Ln1234"_s, u"budget.xml.backup"_s}));
         // Once a run for each folder: a later crash's leftovers wait for the next run.
         aged(u"Lamp.DWI.tessarin-b2C3d4"_s);
         QVERIFY(writeFileAtomically(dir.path(u"Lamp.DWI"_s), "x"));

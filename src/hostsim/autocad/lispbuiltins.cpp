@@ -5,6 +5,7 @@
 #include "lispmachine.h"
 #include "lispreader.h"
 #include "names.h"
+#include "wildcard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,100 +103,6 @@ Value comparison(Machine &m, Args a, bool orderOnly, Test test)
             return nullptr;
     }
     return m.truth(true);
-}
-
-// AutoCAD's wildcards (wcmatch): # a digit, @ a letter, . neither, * any run, ? any character,
-// ~ at the start negates, [...] and [~...] character classes, ` escapes, and a comma separates
-// alternatives. Written here because no library knows these rules; bytes, case-sensitive, as AutoCAD.
-bool matchOne(std::string_view text, std::string_view pattern)
-{
-    if (!pattern.empty() && pattern[0] == '~' && pattern.size() > 1)
-        return !matchOne(text, pattern.substr(1));
-    size_t t = 0, p = 0, starT = std::string_view::npos, starP = 0;
-    const auto isAlpha = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
-    const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
-    while (t < text.size()) {
-        bool matched = false;
-        size_t advance = 1;
-        if (p < pattern.size()) {
-            const unsigned char c = text[t];
-            switch (pattern[p]) {
-            case '*':
-                starT = t;
-                starP = ++p;
-                continue;
-            case '?':
-                matched = true;
-                break;
-            case '#':
-                matched = isDigit(c);
-                break;
-            case '@':
-                matched = isAlpha(c);
-                break;
-            case '.':
-                matched = !isAlpha(c) && !isDigit(c);
-                break;
-            case '`':
-                matched = p + 1 < pattern.size() && pattern[p + 1] == char(c);
-                advance = 2;
-                break;
-            case '[': {
-                size_t q = p + 1;
-                const bool negate = q < pattern.size() && pattern[q] == '~';
-                if (negate)
-                    ++q;
-                bool inClass = false;
-                const size_t start = q;
-                while (q < pattern.size() && (pattern[q] != ']' || q == start)) {
-                    if (q + 2 < pattern.size() && pattern[q + 1] == '-' && pattern[q + 2] != ']') {
-                        inClass = inClass
-                            || (c >= static_cast<unsigned char>(pattern[q])
-                                && c <= static_cast<unsigned char>(pattern[q + 2]));
-                        q += 3;
-                    } else {
-                        inClass = inClass || static_cast<unsigned char>(pattern[q]) == c;
-                        ++q;
-                    }
-                }
-                matched = q < pattern.size() && inClass != negate;
-                advance = q + 1 - p;
-                break;
-            }
-            default:
-                matched = pattern[p] == char(c);
-            }
-        }
-        if (matched) {
-            ++t;
-            p += advance;
-        } else if (starT != std::string_view::npos) {
-            t = ++starT;
-            p = starP;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
-}
-
-bool wildcardMatch(std::string_view text, std::string_view patterns)
-{
-    size_t start = 0;
-    for (size_t i = 0; i <= patterns.size(); ++i) {
-        if (i < patterns.size() && patterns[i] == '`') {
-            ++i;
-            continue;
-        }
-        if (i == patterns.size() || patterns[i] == ',') {
-            if (matchOne(text, patterns.substr(start, i - start)))
-                return true;
-            start = i + 1;
-        }
-    }
-    return false;
 }
 
 Value nthCell(Value cell, size_t index)
@@ -556,7 +463,7 @@ void installStrings(Machine &machine)
     });
     machine.define("WCMATCH", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
-        return m.truth(wildcardMatch(text(m, a[0]), text(m, a[1])));
+        return m.truth(autocadmodel::wildcardMatch(text(m, a[0]), text(m, a[1])));
     });
     machine.define("CHR", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 1);

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string_view>
+
+// AutoCAD's wildcards, as wcmatch reads them and as the command line reads a name list ("Enter name
+// list of layer(s)"): # a digit, @ a letter, . neither, * any run, ? any character, ~ at the start
+// negates, [...] and [~...] character classes, ` takes the next character as it is, and a comma
+// separates alternatives. Written here because no library knows these rules. Bytes, letter case
+// counting, as wcmatch compares (the command line upper-cases both sides first). Plain C++.
+namespace autocadmodel {
+
+bool wildcardMatch(std::string_view text, std::string_view patterns);
+
+// Whether `text` holds a character that a wildcard pattern reads as more than itself.
+bool hasWildcards(std::string_view text);
+
+} // namespace autocadmodel

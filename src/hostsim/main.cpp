@@ -51,7 +51,16 @@ int main(int argc, char *argv[])
                                   QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption noWindow(QStringLiteral("no-window"),
                                       QStringLiteral("Run without a window, and so without a display."));
-    parser.addOptions({version, journal, noDocument, noRoutine, routine, pickByUser, commandDelay, busy, noWindow});
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("The language of the host's messages: english or german (as a localised AutoCAD)."),
+        QStringLiteral("L"), QStringLiteral("english"));
+    const QCommandLineOption lispsys(QStringLiteral("lispsys"),
+                                     QStringLiteral("AutoCAD's LISPSYS: 1 (the default) runs AutoLISP with Unicode, "
+                                                    "0 without (text outside the ANSI code page is lost)."),
+                                     QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOptions({version, journal, noDocument, noRoutine, routine, pickByUser, commandDelay, busy, noWindow,
+                       language, lispsys});
 
     // Help is printed before a window, or a display, is needed.
     QStringList arguments;
@@ -85,6 +94,12 @@ int main(int argc, char *argv[])
         err << "tessarin-hostsim: --version, --command-delay-ms and --busy take numbers\n";
         return 2;
     }
+    const QString languageName = parser.value(language).toLower();
+    const QString lispsysValue = parser.value(lispsys);
+    if ((languageName != u"english" && languageName != u"german") || (lispsysValue != u"0" && lispsysValue != u"1")) {
+        err << "tessarin-hostsim: --language takes english or german, --lispsys 0 or 1\n";
+        return 2;
+    }
     if (windowless && parser.isSet(pickByUser)) {
         err << "tessarin-hostsim: --pick-by-user needs the window: leave out --no-window\n";
         return 2;
@@ -98,7 +113,9 @@ int main(int argc, char *argv[])
             : QFileInfo::exists(besideProgram) ? besideProgram
                                                : QStringLiteral(TESSARIN_ROUTINE_SOURCE);
     }
-    SimulatedHost host({parser.isSet(noDocument), routinePath, busyRequests, parser.isSet(pickByUser)});
+    SimulatedHost host({parser.isSet(noDocument), routinePath, busyRequests, parser.isSet(pickByUser),
+                        languageName == u"german" ? autocadmodel::Language::German : autocadmodel::Language::English,
+                        lispsysValue.toInt()});
     const QString identifier = hostIdentifier(hostVersion);
     HostServer server(&host, identifier, delayMs);
     QString error;

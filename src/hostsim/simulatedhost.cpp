@@ -52,8 +52,9 @@ HostValue fromModel(const VariableValue &value)
 SimulatedHost::SimulatedHost(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_session(std::make_unique<CadSession>(m_options.picksByUser ? CadSession::Picking::ByUser
-                                                                   : CadSession::Picking::Immediate))
+    , m_session(std::make_unique<CadSession>(
+          CadSession::Options{m_options.picksByUser ? CadSession::Picking::ByUser : CadSession::Picking::Immediate,
+                              "Drawing1.dwg", m_options.language, m_options.lispsys}))
 {
     if (!m_options.noDocument)
         m_documents << QStringLiteral("Drawing1.dwg");
@@ -167,6 +168,18 @@ void SimulatedHost::insertByDrop(const QString &drawingPath)
 void SimulatedHost::pickPoint()
 {
     m_session->pickPoint();
+    Q_EMIT changed();
+}
+
+void SimulatedHost::typeByDrafter(const QString &line)
+{
+    m_session->type(line.toStdString() + '\r');
+    Q_EMIT changed();
+}
+
+void SimulatedHost::cancelByDrafter()
+{
+    m_session->cancelByDrafter();
     Q_EMIT changed();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/hostapplication.h"
+#include "hostsim/autocad/messages.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -31,6 +32,8 @@ public:
         QString routinePath;      // the AutoLISP file loaded into the drawing; empty: no routine loaded
         int busyRequests = 0;     // answer this many requests Busy first
         bool picksByUser = false; // a `pause` waits for pickPoint(), as for a drafter, not answered at once
+        autocadmodel::Language language = autocadmodel::Language::English;
+        int lispsys = 1; // AutoCAD's LISPSYS at start-up: 0 for AutoLISP without Unicode
     };
 
     // What the command line placed: a block, exploded or not, or an external reference.
@@ -55,8 +58,11 @@ public:
     // A drawing dropped on the host's window: inserted where it landed, as the CAD program does with a
     // file dropped on it; no variable or command takes part.
     void insertByDrop(const QString &drawingPath);
-    // The drafter picks the point a command waits for.
+    // The drafter picks the point a command waits for, types at the command line (a line, ended by
+    // Enter), or presses Escape.
     void pickPoint();
+    void typeByDrafter(const QString &line);
+    void cancelByDrafter();
     bool waitingForPoint() const;
     QString prompt() const;
 
@@ -65,6 +71,8 @@ public:
     HostValue variable(const QString &name) const;
     const QList<Insertion> &insertions() const { return m_insertions; }
     const QStringList &commandLog() const { return m_commandLog; }
+    // The model behind it, for tests that lay out a drawing or the files AutoCAD can open.
+    autocadmodel::CadSession &session() { return *m_session; }
 
 Q_SIGNALS:
     void changed();

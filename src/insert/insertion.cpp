@@ -2,6 +2,7 @@
 #include "insertion.h"
 
 #include "host/hostapplication.h"
+#include "insert/ansipath.h"
 #include "insert/insertionprotocol.h"
 #include "platform/files.h"
 #include "platform/logging.h"
@@ -34,6 +35,22 @@ InsertOutcome outcomeOfFailure(const HostError &error)
     }
 }
 
+// The path as AutoLISP in the host can read it: as it stands where the host's AutoLISP has Unicode or
+// the path fits the ANSI code page; else its short form; nothing when there is none.
+std::optional<QString> readablePath(const QString &drawingPath, HostApplication &host)
+{
+    const QString path = files::nativePath(drawingPath);
+    if (ansipath::fits(path))
+        return path;
+    // LISPSYS is there from AutoCAD 2021 on; before, AutoLISP never had Unicode.
+    const HostResult<HostValue> lispsys = host.getVariable(QStringLiteral("LISPSYS"));
+    if (lispsys.ok() && hostValueText(*lispsys.value) != u"0")
+        return path;
+    if (const QString shortPath = ansipath::shortForm(drawingPath); !shortPath.isEmpty())
+        return files::nativePath(shortPath);
+    return std::nullopt;
+}
+
 } // namespace
 
 InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
@@ -41,6 +58,17 @@ InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, Cu
 {
     settings.load(drawingPath);
     const BlockSettings values = settings.value();
+
+    if (const HostResult<HostValue> before = host.getVariable(kConfirmation.toString());
+        before.ok() && hostValueText(*before.value) == kRunningMarker) {
+        qCInfo(lcHost) << "nothing inserted: the last insertion still waits for its point";
+        return {InsertOutcome::StillWaiting, {}};
+    }
+    const std::optional<QString> handedPath = readablePath(drawingPath, host);
+    if (!handedPath) {
+        qCInfo(lcHost) << "nothing inserted: AutoLISP without Unicode cannot read the path";
+        return {InsertOutcome::PathNotReadable, files::nativePath(drawingPath)};
+    }
 
     if (const HostCall started = host.setVariable(kConfirmation.toString(), kStartMarker.toString()); !started.ok()) {
         qCInfo(lcHost).noquote() << "nothing inserted:" << started.error.message;
@@ -54,7 +82,7 @@ InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, Cu
     skipIfFailed(host.setVariable(kCommand.toString(), values.command), kCommand);
     skipIfFailed(host.setVariable(kLayer.toString(), values.layer), kLayer);
     skipIfFailed(host.setVariable(kColor.toString(), values.color), kColor);
-    skipIfFailed(host.setVariable(kDrawingPath.toString(), files::nativePath(drawingPath)), kDrawingPath);
+    skipIfFailed(host.setVariable(kDrawingPath.toString(), *handedPath), kDrawingPath);
     skipIfFailed(host.setVariable(kScale.toString(), double(values.scale)), kScale);
     skipIfFailed(host.setVariable(kExplode.toString(), double(values.explode)), kExplode);
     skipIfFailed(host.setVariable(kXrefAttach.toString(), double(values.xrefAttach)), kXrefAttach);
@@ -70,6 +98,8 @@ InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, Cu
     }
     if (answer == kRunningMarker)
         return {InsertOutcome::AwaitingPoint, {}};
+    if (answer == kCancelledMarker)
+        return {InsertOutcome::Cancelled, {}};
     if (answer == kStartMarker) {
         qCInfo(lcHost) << "the insertion routine never started";
         return {InsertOutcome::RoutineNotLoaded, {}};
@@ -88,8 +118,17 @@ QString insertionProblem(const InsertResult &result, const QString &drawingPath)
     switch (result.outcome) {
     case InsertOutcome::Confirmed:
     case InsertOutcome::AwaitingPoint:
+    case InsertOutcome::Cancelled:
     case InsertOutcome::NotConfirmed:
         return {};
+    case InsertOutcome::StillWaiting:
+        return QStringLiteral("AutoCAD still waits for the insertion point of the last drawing. Pick the point, or "
+                              "press Escape in AutoCAD, then try again.");
+    case InsertOutcome::PathNotReadable:
+        return QStringLiteral("AutoCAD's AutoLISP reads only the characters of the system's code page here (LISPSYS "
+                              "0, or AutoCAD before 2021), and the path of %1 holds others:\n%2\n\nRename the "
+                              "drawing or its folder, or set LISPSYS to 1 in AutoCAD and restart it.")
+            .arg(files::fileNameOf(drawingPath), result.detail);
     case InsertOutcome::RoutineNotLoaded:
         return routineNotLoadedProblem();
     case InsertOutcome::RoutineFailed:

@@ -15,6 +15,9 @@ class HostApplication;
 enum class InsertOutcome {
     Confirmed,        // the routine set the done marker; users5 was cleared
     AwaitingPoint,    // the routine runs and waits for the drafter to pick the insertion point
+    StillWaiting,     // nothing sent: the last insertion's routine still waits for the drafter
+    PathNotReadable,  // nothing sent: AutoLISP without Unicode cannot read the path (`detail`)
+    Cancelled,        // the drafter pressed Escape while the routine waited
     RoutineNotLoaded, // users5 still holds the start marker: the drawing does not know TessarinIn
     RoutineFailed,    // the routine met an error: `detail` holds AutoCAD's message
     NotConfirmed,     // users5 holds something else: another tool changed it
@@ -32,6 +35,12 @@ struct InsertResult
 // Reads the drawing's settings (creating its side file when missing), marks the hand-over, toggles
 // the roll-up, then sends the redraw, the seven variables (the path in the platform's own form) and the
 // insert command, each failure skipped.
+//
+// Before anything is sent it asks two things of the host. Whether the last insertion's routine still
+// waits for its point: AutoCAD's documentation does not say that the escapes of the hand-over end a
+// routine's wait, and where they do not, everything sent would answer that wait. And, for a path
+// outside the ANSI code page, whether AutoLISP runs with Unicode (LISPSYS 1, AutoCAD 2021 and later):
+// without it the path is handed over in its short form, or not at all.
 // The three switches go over as reals (0.0 or 1.0), the type AutoCAD keeps USERR1-USERR3 in.
 InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
                            const std::function<void()> &rollUp = {});

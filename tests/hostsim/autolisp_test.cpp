@@ -5,6 +5,7 @@
 #include "hostsim/autocad/lispreader.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTest>
 
 using namespace autolisp;
@@ -23,8 +24,15 @@ public:
     }
     std::optional<std::string> commandInput(const Value &) override { return std::nullopt; }
     void cancelCommand() override { }
+    bool commandActive() override { return false; }
+    std::optional<std::string> getKeyword(const std::string &, const std::string &) override { return std::string(); }
+    std::string cancelledMessage() override { return "Function cancelled"; }
+    std::optional<std::string> findFile(const std::string &) override { return std::nullopt; }
     Value tableSearch(const std::string &, const std::string &) override { return nullptr; }
+    Value tableObjectName(const std::string &, const std::string &) override { return nullptr; }
     Value lastEntity() override { return nullptr; }
+    Value entityData(std::int32_t) override { return nullptr; }
+    std::optional<std::string> modifyEntity(const Value &) override { return std::nullopt; }
     void print(const std::string &text) override { printedText += text; }
 };
 
@@ -88,6 +96,10 @@ private Q_SLOTS:
         row("wcmatch letters and digits", "(wcmatch \"ab1\" \"@@#\")", "T");
         row("wcmatch negated", "(wcmatch \"ab\" \"~ab\")", "nil");
         row("wcmatch class", "(wcmatch \"B2\" \"[A-C][~0-1]\")", "T");
+        row("vl-string-translate", "(vl-string-translate \",=\" \"__\" \"D=90, B\")", "\"D_90_ B\"");
+        row("vl-string-trim", "(vl-string-trim \" \\t\" \"\\t (a) \")", "\"(a)\"");
+        row("subst replaces the pair", "(subst '(70 . 0) '(70 . 5) '((2 . \"A\") (70 . 5)))", "((2 . \"A\") (70 . 0))");
+        row("logand and ~", "(logand 7 (~ 5))", "2");
         row("getvar", "(getvar \"dimscale\")", "48.0");
         row("unbound is nil", "nothing-here", "nil");
     }
@@ -164,33 +176,63 @@ private Q_SLOTS:
                  "; error: insufficient string space");
     }
 
-    // The routine shipped for AutoCAD: no local or argument carries the name of a function, which
-    // would hide the function inside the routine (a local named `command` once broke every insertion).
+    // The routine shipped for AutoCAD: no local, argument or loop variable carries the name of a
+    // function AutoCAD documents (or one of the model's own), which would hide the function while it
+    // is bound (a local named `command` once broke every insertion). *error* is the exception: a
+    // routine binds its own handler as a local on purpose.
     void shippedRoutineShadowsNoBuiltIn()
     {
         const std::string routine = routineText().toStdString();
         QVERIFY2(!routine.empty(), "the routine's file cannot be read");
+        QFile list(QStringLiteral(TESSARIN_SOURCE_DIR "/tests/hostsim/autolisp-functions.txt"));
+        QVERIFY(list.open(QIODevice::ReadOnly | QIODevice::Text));
+        QSet<QString> documented;
+        while (!list.atEnd()) {
+            const QString name = QString::fromUtf8(list.readLine()).trimmed().toUpper();
+            if (!name.isEmpty() && !name.startsWith(u'#'))
+                documented.insert(name);
+        }
+        QVERIFY(documented.contains(QStringLiteral("COMMAND")));
         TextWindow window;
         Machine fresh(window);
+        const auto hidesAFunction = [&](const Value &name) {
+            const QString upper = QString::fromStdString(name->text);
+            return name->text != "*ERROR*"
+                && (documented.contains(upper) || upper.startsWith(QStringLiteral("VLA-"))
+                    || isA(fresh.valueOf(name->text), Type::Subr));
+        };
+        int bindings = 0;
+        // Every (defun NAME (ARGS / LOCALS) ...), (lambda (ARGS / LOCALS) ...) and (foreach NAME ...)
+        // anywhere in a form.
+        std::vector<Value> pending;
         Reader reader(fresh, routine);
-        Value form;
-        int functions = 0;
-        while (reader.next(form)) {
-            if (!isA(form, Type::List) || form->car != fresh.symbol("DEFUN"))
+        for (Value form; reader.next(form);)
+            pending.push_back(form);
+        while (!pending.empty()) {
+            const Value form = pending.back();
+            pending.pop_back();
+            if (!isA(form, Type::List))
                 continue;
-            ++functions;
             const std::vector<Value> parts = listItems(form);
-            for (const Value &name : listItems(parts.at(2))) {
-                if (name->text == "/")
+            std::vector<Value> bound;
+            const std::string head = isA(parts.front(), Type::Symbol) ? parts.front()->text : std::string();
+            if (head == "DEFUN" && parts.size() > 2)
+                bound = listItems(parts[2]);
+            else if (head == "LAMBDA" && parts.size() > 1)
+                bound = listItems(parts[1]);
+            else if (head == "FOREACH" && parts.size() > 1)
+                bound = {parts[1]};
+            for (const Value &name : bound) {
+                if (!isA(name, Type::Symbol) || name->text == "/")
                     continue; // between the arguments and the locals
-                const Value builtIn = fresh.valueOf(name->text);
-                QVERIFY2(
-                    !isA(builtIn, Type::Subr),
-                    qPrintable(QStringLiteral("%1 in %2 hides a function")
-                                   .arg(QString::fromStdString(name->text), QString::fromStdString(parts[1]->text))));
+                ++bindings;
+                QVERIFY2(!hidesAFunction(name),
+                         qPrintable(QStringLiteral("%1 (in %2) hides a function")
+                                        .arg(QString::fromStdString(name->text), QString::fromStdString(head))));
             }
+            pending.insert(pending.end(), parts.begin(), parts.end());
         }
-        QVERIFY(functions > 0);
+        QVERIFY(bindings > 20);
     }
 };
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in host runs the routine shipped for AutoCAD through its AutoLISP evaluator and its model
-// of AutoCAD's command line: block settings in, the command line's transcript and the insertion out.
-#include "hostsim/simulatedhost.h"
+// of AutoCAD's command line (held to AutoCAD's documentation in autocadmodel_test): block settings in,
+// the command line's transcript, USERS5 and the insertion out.
+#include "cadactions.h"
 
+#include "hostsim/simulatedhost.h"
 #include "insert/insertionprotocol.h"
 
 #include <QJsonObject>
@@ -10,10 +12,13 @@
 
 using namespace Qt::StringLiterals;
 using namespace insertionprotocol;
+using namespace cadactions;
 
 namespace {
 
 const QString kRoutine = QStringLiteral(TESSARIN_SOURCE_DIR "/src/host/autocad/tessarin.lsp");
+const QString kDoor = uR"(C:\Lib\Door.dwg)"_s;
+const QString kInsertDoorByHand = uR"((command "._-INSERT" "C:\\Lib\\Door.dwg" "0,0" "" "" ""))"_s;
 
 QJsonObject setVariable(QStringView name, const QString &type, const QJsonValue &value)
 {
@@ -27,20 +32,44 @@ QJsonObject sendCommand(QStringView text)
     return {{u"op"_s, u"sendCommand"_s}, {u"text"_s, text.toString()}};
 }
 
+// One drawing handed over, and the AutoCAD it meets.
+struct RoutineCase
+{
+    QString drawing = kDoor;
+    QString command{};
+    QString layer{};
+    QString colour = u"7 White"_s;
+    double dimscale = 0, explode = 0, xref = 0;
+
+    QStringList files{kDoor}; // the drawings AutoCAD can open (cadactions::enterFile)
+    QStringList setup{};      // done in the drawing before (cadactions::act)
+    QStringList answers{};    // the drafter's, after the hand-over
+    QStringList after{};      // asked of the drawing at the end; their answers go to the transcript
+    QStringList transcript{}; // lines that appear, in this order
+    QStringList absent{};     // lines that never appear
+    QString users5 = kDoneMarker.toString();
+    QString action{}; // the insertion made; empty: none
+    QString layerMade = u"0"_s;
+    QString colourMade = u"7"_s;
+    QString scale = u"1"_s;
+    bool byUser = false;
+    bool german = false;
+    int lispsys = 1;
+};
+
 // The program's hand-over, as insertion.cpp sends it.
-void handOver(SimulatedHost &host, const QString &drawing, const QString &command, const QString &layer,
-              const QString &colour, double dimscale, double explode, double xref)
+void handOver(SimulatedHost &host, const RoutineCase &handed)
 {
     const QList<QJsonObject> requests = {
         setVariable(kConfirmation, u"string"_s, kStartMarker.toString()),
         sendCommand(kRedraw),
-        setVariable(kCommand, u"string"_s, command),
-        setVariable(kLayer, u"string"_s, layer),
-        setVariable(kColor, u"string"_s, colour),
-        setVariable(kDrawingPath, u"string"_s, drawing),
-        setVariable(kScale, u"real"_s, dimscale),
-        setVariable(kExplode, u"real"_s, explode),
-        setVariable(kXrefAttach, u"real"_s, xref),
+        setVariable(kCommand, u"string"_s, handed.command),
+        setVariable(kLayer, u"string"_s, handed.layer),
+        setVariable(kColor, u"string"_s, handed.colour),
+        setVariable(kDrawingPath, u"string"_s, handed.drawing),
+        setVariable(kScale, u"real"_s, handed.dimscale),
+        setVariable(kExplode, u"real"_s, handed.explode),
+        setVariable(kXrefAttach, u"real"_s, handed.xref),
         sendCommand(kInsertCommand),
     };
     for (const QJsonObject &request : requests)
@@ -49,190 +78,322 @@ void handOver(SimulatedHost &host, const QString &drawing, const QString &comman
 
 } // namespace
 
+Q_DECLARE_METATYPE(RoutineCase)
+
 class SimulatedHostTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void routineDrivesTheCommandLine_data()
-    {
-        QTest::addColumn<QString>("drawing");
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("layer");
-        QTest::addColumn<QString>("colour");
-        QTest::addColumn<double>("dimscale");
-        QTest::addColumn<double>("explode");
-        QTest::addColumn<double>("xref");
-        QTest::addColumn<QStringList>("transcript"); // lines that must appear, in this order
-        QTest::addColumn<QString>("action");         // empty: nothing is inserted
-        QTest::addColumn<QString>("madeLayer");
-        QTest::addColumn<QString>("madeColour");
-        QTest::addColumn<QString>("scale");
-
-        const QString door = u"C:\\Blocks\\Door.dwg"_s;
-        QTest::newRow("plain insert")
-            << door << QString() << QString() << u"7 White"_s << 0.0 << 0.0 << 0.0
-            << QStringList{u"Command: ._-INSERT"_s,
-                           u"Enter block name or [?] <last>: Door=C:\\Blocks\\Door.dwg"_s,
-                           u"Specify insertion point or [Basepoint/Scale/X/Y/Z/Rotate]: 10,10,0"_s,
-                           u"Enter X scale factor, specify opposite corner, or [Corner/XYZ] <1>: 1"_s,
-                           u"Enter Y scale factor <use X scale factor>:"_s,
-                           u"Specify rotation angle <0>: 0"_s}
-            << u"insert"_s << u"0"_s << u"7"_s << u"1"_s;
-        QTest::newRow("layer, colour and DIMSCALE")
-            << door << QString() << u"A-DOOR"_s << u"1 Red"_s << 1.0 << 0.0 << 0.0
-            << QStringList{u"Command: ._-LAYER"_s,
-                           u"Enter name for new layer (becomes the current layer) <0>: A-DOOR"_s,
-                           u"New color [Truecolor/COlorbook] : 1"_s,
-                           u"Enter name list of layer(s) for color 1 (red) <A-DOOR>: A-DOOR"_s,
-                           u"Enter X scale factor, specify opposite corner, or [Corner/XYZ] <1>: 48"_s}
-            << u"insert"_s << u"A-DOOR"_s << u"1"_s << u"48"_s;
-        QTest::newRow("colour by number, exploded")
-            << door << QString() << u"A-DOOR"_s << u"142"_s << 0.0 << 1.0 << 0.0
-            << QStringList{u"New color [Truecolor/COlorbook] : 142"_s, u"Command: ._EXPLODE"_s, u"1 found"_s}
-            << u"insert exploded"_s << u"A-DOOR"_s << u"142"_s << u"1"_s;
-        QTest::newRow("a colour typed by hand is left alone")
-            << door << QString() << u"A-DOOR"_s << u"Burnt Umber"_s << 0.0 << 0.0 << 0.0
-            << QStringList{u"Enter name for new layer (becomes the current layer) <0>: A-DOOR"_s} << u"insert"_s
-            << u"A-DOOR"_s << u"7"_s << u"1"_s;
-        QTest::newRow("xref, exploding left out")
-            << door << QString() << QString() << u"7 White"_s << 1.0 << 1.0 << 1.0
-            << QStringList{u"Command: ._-XREF"_s,
-                           u"Enter an option [?/Bind/Detach/Path/Unload/Reload/Overlay/Attach] <Attach>: _Attach"_s,
-                           u"Enter name of file to attach: C:\\Blocks\\Door.dwg"_s,
-                           u"Specify insertion point or [Scale/X/Y/Z/Rotate/PScale/PX/PY/PZ/PRotate]: 10,10,0"_s}
-            << u"attach as xref"_s << u"0"_s << u"7"_s << u"48"_s;
-        QTest::newRow("xref alone, at scale 1")
-            << door << QString() << QString() << u"7 White"_s << 0.0 << 0.0 << 1.0
-            << QStringList{u"Command: ._-XREF"_s, u"Enter name of file to attach: C:\\Blocks\\Door.dwg"_s}
-            << u"attach as xref"_s << u"0"_s << u"7"_s << u"1"_s;
-        QTest::newRow("blanks and letters beyond ASCII")
-            << u"\\\\server\\blocks\\Porte d'entrée Ø90.dwg"_s << QString() << QString() << u"7 White"_s << 0.0 << 0.0
-            << 0.0
-            << QStringList{u"Enter block name or [?] <last>: Porte d'entrée Ø90=\\\\server\\blocks\\Porte d'entrée Ø90.dwg"_s}
-            << u"insert"_s << u"0"_s << u"7"_s << u"1"_s;
-        QTest::newRow("a Lisp command instead")
-            << door << u"(princ \"door in place\")"_s << u"A-DOOR"_s << u"1 Red"_s << 1.0 << 1.0 << 0.0
-            << QStringList{u"Command: TessarinIn"_s, u"door in place"_s} << QString() << QString() << QString()
-            << QString();
-    }
-    void routineDrivesTheCommandLine()
-    {
-        QFETCH(QString, drawing);
-        QFETCH(QString, command);
-        QFETCH(QString, layer);
-        QFETCH(QString, colour);
-        QFETCH(double, dimscale);
-        QFETCH(double, explode);
-        QFETCH(double, xref);
-        QFETCH(QStringList, transcript);
-        QFETCH(QString, action);
-
-        SimulatedHost host({false, kRoutine, 0, false});
-        QVERIFY(host.handle(setVariable(u"dimscale", u"real"_s, 48.0)).value(u"ok"_s).toBool());
-        handOver(host, drawing, command, layer, colour, dimscale, explode, xref);
-
-        const QStringList log = host.commandLog();
-        qsizetype at = 0;
-        for (const QString &line : transcript) {
-            at = log.indexOf(line, at);
-            QVERIFY2(at >= 0, qPrintable(u"missing: "_s + line + u"\n"_s + log.join(u'\n')));
-        }
-        QVERIFY2(!log.join(u'\n').contains(u"error"_s), qPrintable(log.join(u'\n')));
-        QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kDoneMarker.toString());
-        QVERIFY(log.contains(u"Command: TessarinIn"_s));
-        // The routine leaves the current layer as it found it.
-        QCOMPARE(hostValueText(host.variable(u"clayer"_s)), u"0"_s);
-
-        if (action.isEmpty()) {
-            QVERIFY(host.insertions().isEmpty());
-            return;
-        }
-        QCOMPARE(host.insertions().size(), 1);
-        const SimulatedHost::Insertion &made = host.insertions().first();
-        QCOMPARE(made.drawingPath, drawing);
-        QCOMPARE(made.action, action);
-        QTEST(made.layer, "madeLayer");
-        QTEST(made.colour, "madeColour");
-        QTEST(made.scale, "scale");
-    }
-
-    // The second insertion of a drawing uses the block already defined, as it stands.
-    void blockAlreadyDefinedIsInsertedAsItStands()
-    {
-        SimulatedHost host({false, kRoutine, 0, false});
-        handOver(host, u"C:\\Blocks\\Door.dwg"_s, {}, {}, u"7 White"_s, 0, 0, 0);
-        handOver(host, u"D:\\Other\\Door.dwg"_s, {}, {}, u"7 White"_s, 0, 0, 0);
-        QVERIFY(host.commandLog().contains(u"Enter block name or [?] <last>: Door"_s));
-        QCOMPARE(host.insertions().size(), 2);
-        QCOMPARE(host.insertions().last().drawingPath, u"C:\\Blocks\\Door.dwg"_s);
-    }
-
-    void withoutTheStartMarkerNothingIsInserted()
-    {
-        SimulatedHost host({false, kRoutine, 0, false});
-        host.handle(setVariable(kDrawingPath, u"string"_s, u"C:\\Blocks\\Door.dwg"_s));
-        host.handle(sendCommand(kInsertCommand));
-        QVERIFY(host.insertions().isEmpty());
-        QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), QString());
-    }
-
-    void routineNotLoadedIsAnUnknownCommand()
-    {
-        SimulatedHost host({false, QString(), 0, false});
-        handOver(host, u"C:\\Blocks\\Door.dwg"_s, {}, {}, u"7 White"_s, 0, 0, 0);
-        QVERIFY(host.commandLog().contains(u"Unknown command \"TESSARININ\".  Press F1 for help."_s));
-        QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kStartMarker.toString());
-    }
-
-    // AutoCAD keeps USERR1-USERR5 as reals and refuses any other type through automation.
-    void userrTakesRealsAlone_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QJsonValue>("value");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("real") << u"real"_s << QJsonValue(1.0) << true;
-        QTest::newRow("16-bit number") << u"int16"_s << QJsonValue(1) << false;
-        QTest::newRow("text") << u"string"_s << QJsonValue(u"1"_s) << false;
-    }
-    void userrTakesRealsAlone()
-    {
-        QFETCH(QString, type);
-        QFETCH(QJsonValue, value);
-        SimulatedHost host({false, QString(), 0, false});
-        const QJsonObject reply = host.handle(setVariable(kScale, type, value));
-        QTEST(reply.value(u"ok"_s).toBool(), "taken");
-        if (!reply.value(u"ok"_s).toBool())
-            QCOMPARE(reply.value(u"error"_s).toObject().value(u"code"_s).toString(), u"TypeMismatch"_s);
-    }
-
-    // A pick the drafter has not made yet: the routine waits, and a pick finishes the insertion.
-    void pauseWaitsForTheDrafter()
-    {
-        SimulatedHost host({false, kRoutine, 0, true});
-        handOver(host, u"C:\\Blocks\\Door.dwg"_s, {}, {}, u"7 White"_s, 0, 1, 0);
-        QVERIFY(host.waitingForPoint());
-        QCOMPARE(host.prompt(), u"Specify insertion point or [Basepoint/Scale/X/Y/Z/Rotate]:"_s);
-        QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kRunningMarker.toString());
-        QVERIFY(host.insertions().isEmpty());
-        host.pickPoint();
-        QVERIFY(!host.waitingForPoint());
-        QCOMPARE(host.insertions().size(), 1);
-        QCOMPARE(host.insertions().first().action, u"insert exploded"_s);
-        QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kDoneMarker.toString());
-    }
-
-    // Without the escapes, the next hand-over's commands would answer the waiting prompt.
-    void typingIntoAWaitingPromptIsRefused()
-    {
-        SimulatedHost host({false, kRoutine, 0, true});
-        handOver(host, u"C:\\Blocks\\Door.dwg"_s, {}, {}, u"7 White"_s, 0, 0, 0);
-        host.handle(sendCommand(u"._Redraw\r"));
-        QVERIFY(host.commandLog().contains(u"Specify insertion point or [Basepoint/Scale/X/Y/Z/Rotate]: ._Redraw"_s));
-        QVERIFY(host.commandLog().contains(u"Point or option keyword required."_s));
-        QVERIFY(host.waitingForPoint());
-    }
+    void routineInsertsAsAutoCadWould_data();
+    void routineInsertsAsAutoCadWould();
+    void withoutTheStartMarkerNothingIsInserted();
+    void routineNotLoadedIsAnUnknownCommand();
+    void userrTakesRealsAlone_data();
+    void userrTakesRealsAlone();
+    void pauseWaitsForTheDrafter();
+    void typingIntoAWaitingPromptIsRefused();
+    void infoReportsLispsys();
 };
+
+void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
+{
+    QTest::addColumn<RoutineCase>("handed");
+    const QString pointPrompt = u"Specify insertion point or [Basepoint/Scale/X/Y/Z/Rotate]:"_s;
+    const QString dimscale48 = uR"((setvar "DIMSCALE" 48.0))"_s;
+
+    QTest::newRow("plain insert: scale and rotation before the point") << RoutineCase{
+        .transcript = {u"Command: ._-INSERT"_s, uR"(Enter block name or [?] <last>: Door=C:\Lib\Door.dwg)"_s,
+                       pointPrompt + u" _Scale"_s, u"Specify scale factor for XYZ axes <1>: 1"_s,
+                       pointPrompt + u" _Rotate"_s, u"Specify rotation angle <0>: 0"_s, pointPrompt + u" 10,10,0"_s},
+        .action = u"insert"_s};
+    QTest::newRow("layer, colour and DIMSCALE")
+        << RoutineCase{.layer = u"A-DOOR"_s,
+                       .colour = u"1 Red"_s,
+                       .dimscale = 1,
+                       .setup = {dimscale48},
+                       .transcript = {u"Enter name for new layer (becomes the current layer) <0>: A-DOOR"_s,
+                                      u"New color [Truecolor/COlorbook] : 1"_s,
+                                      u"Enter name list of layer(s) for color 1 (red) <A-DOOR>:"_s,
+                                      u"Specify scale factor for XYZ axes <1>: 48"_s},
+                       .action = u"insert"_s,
+                       .layerMade = u"A-DOOR"_s,
+                       .colourMade = u"1"_s,
+                       .scale = u"48"_s};
+    QTest::newRow("colour by number, exploded: EXPLODE gets the new block alone") << RoutineCase{
+        .layer = u"A-DOOR"_s,
+        .colour = u"142"_s,
+        .explode = 1,
+        .transcript = {u"New color [Truecolor/COlorbook] : 142"_s, u"Command: ._EXPLODE"_s, u"1 found"_s},
+        .action = u"insert exploded"_s,
+        .layerMade = u"A-DOOR"_s,
+        .colourMade = u"142"_s};
+    QTest::newRow("a colour that is no colour number is told, the layer keeps its own")
+        << RoutineCase{.layer = u"A-DOOR"_s,
+                       .colour = u"255,0,0"_s,
+                       .transcript = {u"TessarinIn: \"255,0,0\" is no colour number from 1 to 255: layer A-DOOR keeps "
+                                      u"its colour."_s},
+                       .absent = {u"New color [Truecolor/COlorbook] : 255"_s},
+                       .action = u"insert"_s,
+                       .layerMade = u"A-DOOR"_s};
+    QTest::newRow("xref, exploding left out") << RoutineCase{
+        .dimscale = 1,
+        .explode = 1,
+        .xref = 1,
+        .setup = {dimscale48},
+        .transcript
+        = {u"Command: ._-XREF"_s,
+           u"Enter an option [?/Bind/Detach/Path/Unload/Reload/Overlay/Attach] <Attach>: _Attach"_s,
+           uR"(Enter name of file to attach: C:\Lib\Door.dwg)"_s, u"Specify scale factor for XYZ axes <1>: 48"_s,
+           u"Specify insertion point or [Scale/X/Y/Z/Rotate/PScale/PX/PY/PZ/PRotate]: 10,10,0"_s},
+        .absent = {u"Command: ._EXPLODE"_s},
+        .action = u"attach as xref"_s,
+        .scale = u"48"_s};
+    QTest::newRow("blanks and letters beyond ASCII") << RoutineCase{
+        .drawing = uR"(\\server\blocks\Porte d'entrée Ø90.dwg)"_s,
+        .files = {uR"(\\server\blocks\Porte d'entrée Ø90.dwg)"_s},
+        .transcript
+        = {uR"(Enter block name or [?] <last>: Porte d'entrée Ø90=\\server\blocks\Porte d'entrée Ø90.dwg)"_s},
+        .action = u"insert"_s};
+    QTest::newRow("a drawing that is not there: told, nothing inserted, the drafter's block left whole")
+        << RoutineCase{.explode = 1,
+                       .files = {uR"(C:\Lib\Chair.dwg)"_s},
+                       .setup = {uR"((command "._-INSERT" "C:\\Lib\\Chair.dwg" "0,0" "" "" ""))"_s},
+                       .after = {u"(cdr (assoc 2 (entget (entlast))))"_s},
+                       .transcript = {uR"(TessarinIn: drawing not found: C:\Lib\Door.dwg)"_s, u"\"Chair\""_s},
+                       .absent = {u"Command: ._EXPLODE"_s},
+                       .users5 = kFailedMarker + uR"(: drawing not found: C:\Lib\Door.dwg)"_s};
+    QTest::newRow("a name with a comma: a block name AutoCAD takes")
+        << RoutineCase{.drawing = uR"(C:\Lib\Door, 90.dwg)"_s,
+                       .files = {uR"(C:\Lib\Door, 90.dwg)"_s},
+                       .transcript = {uR"(Enter block name or [?] <last>: Door_ 90=C:\Lib\Door, 90.dwg)"_s},
+                       .action = u"insert"_s};
+    QTest::newRow("a name with an equals sign: name=path never ambiguous")
+        << RoutineCase{.drawing = uR"(C:\Lib\D=90.dwg)"_s,
+                       .files = {uR"(C:\Lib\D=90.dwg)"_s},
+                       .transcript = {uR"(Enter block name or [?] <last>: D_90=C:\Lib\D=90.dwg)"_s},
+                       .action = u"insert"_s};
+    QTest::newRow("layer ~TEMP with a colour: no other layer changes") << RoutineCase{
+        .layer = u"~TEMP"_s,
+        .colour = u"1 Red"_s,
+        .setup = {uR"((command "._-LAYER" "_Make" "TEMP" "_Make" "A" "_Make" "0" ""))"_s},
+        .after = {uR"((mapcar '(lambda (n) (cdr (assoc 62 (tblsearch "LAYER" n)))) '("0" "TEMP" "A" "~TEMP")))"_s},
+        .transcript = {u"(7 7 7 1)"_s},
+        .action = u"insert"_s,
+        .layerMade = u"~TEMP"_s,
+        .colourMade = u"1"_s};
+    QTest::newRow("a block with attributes, ATTREQ 1 before: no prompt, ATTREQ 1 after")
+        << RoutineCase{.files = {kDoor + u" |attributes"_s},
+                       .setup = {uR"((setvar "ATTREQ" 1))"_s},
+                       .after = {uR"((getvar "ATTREQ"))"_s},
+                       .transcript = {u"1"_s},
+                       .absent = {u"Enter attribute values"_s},
+                       .action = u"insert"_s};
+    QTest::newRow("a block already defined, redefined when the drafter says Yes")
+        << RoutineCase{.setup = {kInsertDoorByHand},
+                       .answers = {u"<type>Yes"_s, u"<pick>"_s},
+                       .transcript = {u"Block Door is already defined. Redefine it from the library drawing? [Yes/No] "
+                                      u"<No>: Yes"_s,
+                                      u"Block \"Door\" already exists. Redefine it? [Yes/No] <No>: _Yes"_s,
+                                      u"Block \"Door\" redefined"_s},
+                       .action = u"insert"_s,
+                       .byUser = true};
+    QTest::newRow("a block already defined, inserted as it stands when the drafter says No")
+        << RoutineCase{.setup = {kInsertDoorByHand},
+                       .answers = {u"<type>No"_s, u"<pick>"_s},
+                       .transcript = {u"Enter block name or [?] <last>: Door"_s},
+                       .absent = {u"Block \"Door\" redefined"_s},
+                       .action = u"insert"_s,
+                       .byUser = true};
+    QTest::newRow("an external reference of that name: never inserted over, never exploded")
+        << RoutineCase{.explode = 1,
+                       .setup = {uR"((command "._-XREF" "_Attach" "C:\\Lib\\Door.dwg" "0,0" "" "" ""))"_s},
+                       .absent = {u"Command: ._EXPLODE"_s, u"Command: ._-INSERT"_s},
+                       .users5 = kFailedMarker
+                           + u": the drawing already holds an external reference named Door: a block of that name "
+                             u"cannot be inserted"_s};
+    QTest::newRow("Xref over an ordinary block of the same name: refused")
+        << RoutineCase{.xref = 1,
+                       .setup = {kInsertDoorByHand},
+                       .absent = {u"Command: ._-XREF"_s},
+                       .users5 = kFailedMarker
+                           + u": the drawing already holds a block named Door: it cannot be attached as an external "
+                             u"reference under that name"_s};
+    QTest::newRow("XREFLAYER set: the attach lands on the block's layer, XREFLAYER kept")
+        << RoutineCase{.layer = u"A-XREF"_s,
+                       .xref = 1,
+                       .setup = {uR"((setvar "XREFLAYER" "XREFS"))"_s},
+                       .after = {uR"((getvar "XREFLAYER"))"_s},
+                       .transcript = {u"\"XREFS\""_s},
+                       .action = u"attach as xref"_s,
+                       .layerMade = u"A-XREF"_s};
+    QTest::newRow("a frozen, locked and off target layer is thawed, unlocked and on, and said so") << RoutineCase{
+        .layer = u"A-DOOR"_s,
+        .setup
+        = {uR"((command "._-LAYER" "_Make" "A-DOOR" "_Make" "0" "_Freeze" "A-DOOR" "_LOck" "A-DOOR" "_OFF" "A-DOOR" ""))"_s},
+        .after = {uR"((cdr (assoc 70 (tblsearch "LAYER" "A-DOOR"))))"_s},
+        .transcript = {u"TessarinIn: layer A-DOOR was frozen, locked or off: it is thawed, unlocked and on."_s, u"0"_s},
+        .action = u"insert"_s,
+        .layerMade = u"A-DOOR"_s};
+    QTest::newRow("a block that scales uniformly: the scale set before the point")
+        << RoutineCase{.dimscale = 1,
+                       .files = {kDoor + u" |uniform"_s},
+                       .setup = {dimscale48},
+                       .transcript = {u"Specify scale factor for XYZ axes <1>: 48"_s},
+                       .absent = {u"Specify scale factor <1>:"_s},
+                       .action = u"insert"_s,
+                       .scale = u"48"_s};
+    QTest::newRow("a Lisp command of two expressions: both run")
+        << RoutineCase{.command = u"(princ \"a\") (princ \"b\")"_s, .transcript = {u"Command: TessarinIn"_s, u"ab"_s}};
+    QTest::newRow("a Lisp command sees the drafter's ATTREQ") << RoutineCase{
+        .command = u"(princ (getvar \"ATTREQ\"))"_s, .setup = {uR"((setvar "ATTREQ" 1))"_s}, .transcript = {u"1"_s}};
+    QTest::newRow("a bare command name is no Lisp: refused, not reported done")
+        << RoutineCase{.command = u"LINE"_s,
+                       .transcript = {u"TessarinIn: the block's command is not AutoLISP: LINE"_s},
+                       .users5 = kFailedMarker + u": the block's command is not AutoLISP: LINE"_s};
+    QTest::newRow("Escape at the point: a cancel, not a failure")
+        << RoutineCase{.answers = {u"<escape>"_s},
+                       .absent = {u"TessarinIn: Function cancelled"_s},
+                       .users5 = kCancelledMarker.toString(),
+                       .byUser = true};
+    QTest::newRow("Escape at the point in a German AutoCAD: a cancel all the same")
+        << RoutineCase{.answers = {u"<escape>"_s},
+                       .absent = {u"TessarinIn: Funktion abgebrochen"_s},
+                       .users5 = kCancelledMarker.toString(),
+                       .byUser = true,
+                       .german = true};
+    QTest::newRow("a path outside the ANSI code page with LISPSYS 0: not found, and told")
+        << RoutineCase{.drawing = uR"(C:\Lib\Дверь.dwg)"_s,
+                       .files = {uR"(C:\Lib\Дверь.dwg)"_s},
+                       .users5 = kFailedMarker + uR"(: drawing not found: C:\Lib\?????.dwg)"_s,
+                       .lispsys = 0};
+}
+
+void SimulatedHostTest::routineInsertsAsAutoCadWould()
+{
+    QFETCH(RoutineCase, handed);
+    SimulatedHost host({false, kRoutine, 0, handed.byUser,
+                        handed.german ? autocadmodel::Language::German : autocadmodel::Language::English,
+                        handed.lispsys});
+    host.session().files().setUsesDisk(false);
+    for (const QString &file : handed.files)
+        enterFile(host.session(), file);
+    for (const QString &action : handed.setup)
+        act(host.session(), action);
+    const qsizetype insertionsBefore = host.insertions().size();
+    const QString layerBefore = hostValueText(host.variable(u"clayer"_s));
+
+    handOver(host, handed);
+    for (const QString &answer : handed.answers)
+        act(host.session(), answer);
+    QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), handed.users5);
+    for (const QString &question : handed.after)
+        act(host.session(), question);
+
+    const QStringList log = host.commandLog();
+    QString missing;
+    QVERIFY2(inOrder(log, handed.transcript, &missing),
+             qPrintable(u"missing: "_s + missing + u"\n"_s + log.join(u'\n')));
+    for (const QString &line : handed.absent)
+        QVERIFY2(!log.contains(line), qPrintable(u"there: "_s + line + u"\n"_s + log.join(u'\n')));
+    // Nothing left for the drafter to answer, and the drawing's own current layer back.
+    QCOMPARE(host.prompt(), u"Command:"_s);
+    QCOMPARE(hostValueText(host.variable(u"clayer"_s)), layerBefore);
+
+    const QList<SimulatedHost::Insertion> made = host.insertions().mid(insertionsBefore);
+    if (handed.action.isEmpty()) {
+        QVERIFY(made.isEmpty());
+        return;
+    }
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(made.first().drawingPath, handed.drawing);
+    QCOMPARE(made.first().action, handed.action);
+    QCOMPARE(made.first().layer, handed.layerMade);
+    QCOMPARE(made.first().colour, handed.colourMade);
+    QCOMPARE(made.first().scale, handed.scale);
+}
+
+void SimulatedHostTest::withoutTheStartMarkerNothingIsInserted()
+{
+    SimulatedHost host({false, kRoutine, 0, false});
+    host.handle(setVariable(kDrawingPath, u"string"_s, kDoor));
+    host.handle(sendCommand(kInsertCommand));
+    QVERIFY(host.insertions().isEmpty());
+    QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), QString());
+}
+
+void SimulatedHostTest::routineNotLoadedIsAnUnknownCommand()
+{
+    SimulatedHost host({false, QString(), 0, false});
+    handOver(host, RoutineCase{});
+    QVERIFY(host.commandLog().contains(u"Unknown command \"TESSARININ\".  Press F1 for help."_s));
+    QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kStartMarker.toString());
+}
+
+// AutoCAD keeps USERR1-USERR5 as reals and refuses any other type through automation.
+void SimulatedHostTest::userrTakesRealsAlone_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("real") << u"real"_s << QJsonValue(1.0) << true;
+    QTest::newRow("16-bit number") << u"int16"_s << QJsonValue(1) << false;
+    QTest::newRow("text") << u"string"_s << QJsonValue(u"1"_s) << false;
+}
+
+void SimulatedHostTest::userrTakesRealsAlone()
+{
+    QFETCH(QString, type);
+    QFETCH(QJsonValue, value);
+    SimulatedHost host({false, QString(), 0, false});
+    const QJsonObject reply = host.handle(setVariable(kScale, type, value));
+    QTEST(reply.value(u"ok"_s).toBool(), "taken");
+    if (!reply.value(u"ok"_s).toBool())
+        QCOMPARE(reply.value(u"error"_s).toObject().value(u"code"_s).toString(), u"TypeMismatch"_s);
+}
+
+// A pick the drafter has not made yet: the routine waits, and a pick finishes the insertion.
+void SimulatedHostTest::pauseWaitsForTheDrafter()
+{
+    SimulatedHost host({false, kRoutine, 0, true});
+    host.session().files().add(kDoor.toStdString());
+    handOver(host, RoutineCase{.explode = 1});
+    QVERIFY(host.waitingForPoint());
+    QCOMPARE(host.prompt(), u"Specify insertion point or [Basepoint/Scale/X/Y/Z/Rotate]:"_s);
+    QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kRunningMarker.toString());
+    QVERIFY(host.insertions().isEmpty());
+    host.pickPoint();
+    QVERIFY(!host.waitingForPoint());
+    QCOMPARE(host.insertions().size(), 1);
+    QCOMPARE(host.insertions().first().action, u"insert exploded"_s);
+    QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kDoneMarker.toString());
+}
+
+// What automation types while the routine waits for the point is an answer to that prompt, refused.
+void SimulatedHostTest::typingIntoAWaitingPromptIsRefused()
+{
+    SimulatedHost host({false, kRoutine, 0, true});
+    host.session().files().add(kDoor.toStdString());
+    handOver(host, RoutineCase{});
+    host.handle(sendCommand(kRedraw));
+    QVERIFY(host.commandLog().contains(u"Specify insertion point or [Basepoint/Scale/X/Y/Z/Rotate]: ._Redraw"_s));
+    QVERIFY(host.commandLog().contains(u"Point or option keyword required."_s));
+    QVERIFY(host.waitingForPoint());
+    QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kRunningMarker.toString());
+    host.cancelByDrafter();
+    QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kCancelledMarker.toString());
+}
+
+void SimulatedHostTest::infoReportsLispsys()
+{
+    for (const int lispsys : {0, 1}) {
+        SimulatedHost host({false, kRoutine, 0, false, autocadmodel::Language::English, lispsys});
+        host.handle(setVariable(kConfirmation, u"string"_s, kStartMarker.toString()));
+        host.handle(sendCommand(kInfoCommand));
+        QVERIFY(host.commandLog().contains(u"LISPSYS: "_s + QString::number(lispsys)));
+        QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kDoneMarker.toString());
+    }
+}
 
 QTEST_GUILESS_MAIN(SimulatedHostTest)
 #include "simulatedhost_test.moc"

@@ -103,8 +103,9 @@ private Q_SLOTS:
         QCOMPARE(withoutWindowManager.actions.insertDrawing(drawing)->outcome, InsertOutcome::Confirmed);
         QCOMPARE(withoutWindowManager.recorder.steps, QStringList{u"roll up"_s});
         QCOMPARE(fixture.recorder.steps, (QStringList{u"activate Host Simulator - [Drawing1.dwg]"_s, u"roll up"_s}));
-        QCOMPARE(requestSummary(hostsim).mid(0, 4), // the window manager asked for the caption first
-                 (QStringList{u"getCaption"_s, u"setVariable"_s, u"sendCommand \x1b\x1b._Redraw"_s, u"setVariable"_s}));
+        QCOMPARE(requestSummary(hostsim).mid(0, 5), // the window manager asked for the caption first
+                 (QStringList{u"getCaption"_s, u"getVariable"_s, u"setVariable"_s, u"sendCommand \x1b\x1b._Redraw"_s,
+                              u"setVariable"_s}));
         QCOMPARE(fixture.settings.value(),
                  BlockSettings::defaultsFor(drawing)); // the drawing's settings became current
     }

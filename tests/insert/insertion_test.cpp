@@ -52,10 +52,11 @@ QJsonObject getVariable(const QString &name)
     return {{u"op"_s, u"getVariable"_s}, {u"name"_s, name}};
 }
 
-// The whole exchange of an insertion, in order.
+// The whole exchange of an insertion, in order: whether the last one still waits, then the hand-over.
 QList<QJsonObject> insertionRequests(const QString &drawing, const BlockSettings &settings, bool confirmed)
 {
     QList<QJsonObject> requests = {
+        getVariable(u"users5"_s),
         setText(u"users5"_s, u"Tessarin:start"_s),
         command(u"\x1b\x1b._Redraw\r"_s),
         setText(u"users1"_s, settings.command),
@@ -86,7 +87,9 @@ private Q_SLOTS:
     void noDocumentEndsBeforeAnythingElse();
     void missingRoutineLeavesTheStartMarker();
     void routineErrorReachesTheDrafter();
-    void commandInProgressIsCancelledFirst();
+    void anInsertionStillWaitingIsNotAnswered();
+    void pathOutsideTheCodePage_data();
+    void pathOutsideTheCodePage();
     void hostNotRunningIsNoConnection();
     void restartedHostIsReachedAgain();
     void busyHostIsAskedAgain();
@@ -164,7 +167,7 @@ void InsertionTest::noDocumentEndsBeforeAnythingElse()
     bool rolledUp = false;
     QCOMPARE(insertDrawing(drawing, *host, current, [&] { rolledUp = true; }).outcome, InsertOutcome::NoDocument);
     QVERIFY(!rolledUp);
-    QCOMPARE(hostsim.requests().size(), 2);              // the caption, and the start marker that failed
+    QCOMPARE(hostsim.requests().size(), 3); // the caption, the last marker, and the start marker that failed
     QVERIFY(QFileInfo::exists(dir.path(u"Door.DWI"_s))); // the settings were read all the same
 }
 
@@ -206,9 +209,10 @@ void InsertionTest::routineErrorReachesTheDrafter()
     QVERIFY(hostsim.commandLine().contains(u"TessarinIn: bad function: \"\""_s));
 }
 
-// A double-click while the last insertion still waits for its point: the escapes end that command, and
-// the new hand-over reaches the Command prompt whole instead of answering the old prompt.
-void InsertionTest::commandInProgressIsCancelledFirst()
+// A double-click while the last insertion still waits for its point: AutoCAD's documentation does
+// not say the hand-over's escapes end that wait, and where they do not, the new hand-over would answer
+// the old prompt. So nothing is sent, and the drafter is told to pick the point or press Escape.
+void InsertionTest::anInsertionStillWaitingIsNotAnswered()
 {
     HostSimProcess hostsim;
     QVERIFY(hostsim.start({u"--pick-by-user"_s}));
@@ -218,18 +222,49 @@ void InsertionTest::commandInProgressIsCancelledFirst()
     LocalSocketConnector connector;
     CurrentBlockSettings current;
     QCOMPARE(insertDrawing(door, *connector.connect(kIdentifier), current).outcome, InsertOutcome::AwaitingPoint);
-    QCOMPARE(insertDrawing(chair, *connector.connect(kIdentifier), current).outcome, InsertOutcome::AwaitingPoint);
+    const qsizetype before = hostsim.requests().size();
+    bool rolledUp = false;
+    const InsertResult second
+        = insertDrawing(chair, *connector.connect(kIdentifier), current, [&] { rolledUp = true; });
+    QCOMPARE(second.outcome, InsertOutcome::StillWaiting);
+    QVERIFY(insertionProblem(second, chair).contains(u"still waits for the insertion point"_s));
+    QVERIFY(!rolledUp);
+    QCOMPARE(hostsim.requests().mid(before), QList<QJsonObject>{getVariable(u"users5"_s)});
     const QStringList lines = hostsim.commandLine();
-    const QString chairName = u"Enter block name or [?] <last>: Chair="_s + chair;
-    QVERIFY2(lines.contains(chairName), qPrintable(lines.join(u'\n')));
-    const qsizetype doorNamed = lines.indexOf(u"Enter block name or [?] <last>: Door="_s + door);
-    QVERIFY(doorNamed >= 0);
-    const qsizetype cancelled = lines.indexOf(u"*Cancel*"_s, doorNamed);
-    QVERIFY(cancelled > doorNamed);
-    // Both escapes are spent before the new hand-over's first command.
-    QCOMPARE(lines.mid(cancelled, 3), (QStringList{u"*Cancel*"_s, u"*Cancel*"_s, u"Command: ._Redraw"_s}));
-    QVERIFY(cancelled < lines.indexOf(chairName));
-    QVERIFY(!lines.contains(u"Point or option keyword required."_s));
+    QVERIFY2(!lines.join(u'\n').contains(u"Chair"_s), qPrintable(lines.join(u'\n')));
+    QCOMPARE(lines.count(u"*Cancel*"_s), 2); // the first hand-over's escapes alone
+}
+
+// A path with characters outside the ANSI code page reaches AutoLISP without Unicode (LISPSYS 0, or
+// AutoCAD before 2021) mangled: without a short form to hand over instead, nothing is sent and the
+// drafter is told why. With Unicode it goes over as it stands.
+void InsertionTest::pathOutsideTheCodePage_data()
+{
+    QTest::addColumn<QString>("lispsys");
+    QTest::addColumn<InsertOutcome>("outcome");
+    QTest::newRow("LISPSYS 0") << u"0"_s << InsertOutcome::PathNotReadable;
+    QTest::newRow("LISPSYS 1") << u"1"_s << InsertOutcome::Confirmed;
+}
+
+void InsertionTest::pathOutsideTheCodePage()
+{
+    QFETCH(QString, lispsys);
+    QFETCH(InsertOutcome, outcome);
+    HostSimProcess hostsim;
+    QVERIFY(hostsim.start({u"--lispsys"_s, lispsys}));
+    TestDir dir;
+    const QString drawing = dir.write(u"Двери/Door.dwg"_s);
+    LocalSocketConnector connector;
+    CurrentBlockSettings current;
+    const InsertResult result = insertDrawing(drawing, *connector.connect(kIdentifier), current);
+    QCOMPARE(result.outcome, outcome);
+    const QList<QJsonObject> requests = hostsim.requests();
+    if (outcome == InsertOutcome::PathNotReadable) {
+        QCOMPARE(requests, (QList<QJsonObject>{getVariable(u"users5"_s), getVariable(u"LISPSYS"_s)}));
+        QVERIFY2(insertionProblem(result, drawing).contains(drawing), qPrintable(insertionProblem(result, drawing)));
+    } else {
+        QVERIFY(requests.contains(setText(u"users4"_s, drawing)));
+    }
 }
 
 void InsertionTest::hostNotRunningIsNoConnection()

@@ -224,10 +224,11 @@ def main():
     at_twips(main_window, 60 + 1400, 120 + 900, double=True)
     # The hand-over ends with users5 cleared once the routine confirmed.
     document_calls = lambda: [line for line in host.lines() if line.startswith("Document.")]
-    wait_for(lambda: len(document_calls()) >= 12, 20)
+    wait_for(lambda: len(document_calls()) >= 13, 20)
     calls = document_calls()
     first = windows_path(library / names[0])
     expected = [
+        "Document.GetVariable METHOD VT_BSTR:users5",  # the last insertion no longer waits
         "Document.SetVariable METHOD VT_BSTR:users5 VT_BSTR:Tessarin:start",
         "Document.SendCommand METHOD VT_BSTR:\\e\\e._Redraw\\r",
         "Document.SetVariable METHOD VT_BSTR:users1 VT_BSTR:",

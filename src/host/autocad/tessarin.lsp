@@ -5,8 +5,15 @@
 ;;; docs/host-protocol.md in Tessarin's sources): it sets USERS5 to the start marker, USERS1 to USERS4
 ;;; and USERR1 to USERR3 to the drawing and its block settings, and sends TessarinIn. This file
 ;;; defines that command and tessarininfo. TessarinIn answers in USERS5: running while it waits for
-;;; the insertion point, done when it has finished, failed (with AutoCAD's message) after an error;
-;;; tessarininfo answers done.
+;;; the drafter, done when it has finished, cancelled when the drafter pressed Escape there, failed
+;;; (with the reason) when it could not insert; tessarininfo answers done.
+;;;
+;;; What it does, in order: the drawing must be there (findfile); the target layer is made, thawed,
+;;; unlocked and turned on, and given its colour; the block's name is the file's base name with the
+;;; characters AutoCAD refuses in names replaced by "_"; a block of that name already in the drawing
+;;; is redefined from the library drawing only when the drafter says so; scale and rotation are set
+;;; before the drafter picks the point, so the block is dragged at its true size; and only the block
+;;; just inserted is ever exploded. It changes no other layer, object or setting of the drawing.
 ;;;
 ;;; AutoLISP keeps functions and variables under one name: never give a local or an argument the
 ;;; name of a function (a local named `command` hides AutoCAD's command function).
@@ -22,6 +29,7 @@
 (setq tessarin:start-marker "Tessarin:start"
       tessarin:running-marker "Tessarin:running"
       tessarin:done-marker "Tessarin:done"
+      tessarin:cancelled-marker "Tessarin:cancelled"
       tessarin:failed-marker "Tessarin:failed"
       tessarin:confirmation "USERS5"
       tessarin:command "USERS1"
@@ -33,9 +41,20 @@
       tessarin:xref "USERR3"
 )
 
-;; The system variables the routine changes while it works, and their values then.
-;; No echo of the routine's own commands, and attributes take their default values.
+;; The system variables the routine changes while it works, and their values then: no echo of the
+;; routine's own commands, and attributes take their default values (no prompt for each).
 (setq tessarin:working-values '(("CMDECHO" . 0) ("ATTREQ" . 0)))
+;; Every variable the routine may change, restored when it ends however it ends. XREFLAYER exists
+;; from AutoCAD 2018.1 on; where it does not, it is left alone.
+(setq tessarin:saved-names '("CLAYER" "CMDECHO" "ATTREQ" "XREFLAYER"))
+
+;; The routine's own state, so that an error is told apart from the drafter's Escape without reading
+;; AutoCAD's words, which a localised AutoCAD translates: the drafter can cancel only where the
+;; routine waits for them (tessarin:waiting), and the routine's own refusals carry their reason
+;; (tessarin:failure).
+(setq tessarin:waiting nil
+      tessarin:failure nil
+)
 
 (defun tessarin:save-variables (names)
   (mapcar '(lambda (name) (cons name (getvar name))) names)
@@ -43,10 +62,16 @@
 
 (defun tessarin:restore-variables (saved)
   (foreach pair saved
-    (if (/= (getvar (car pair)) (cdr pair))
+    (if (and (cdr pair) (/= (getvar (car pair)) (cdr pair)))
       (setvar (car pair) (cdr pair))
     )
   )
+)
+
+;; Ends the routine with `reason`, which Tessarin shows the drafter.
+(defun tessarin:fail (reason)
+  (setq tessarin:failure reason)
+  (exit)
 )
 
 ;; A switch of the block settings: USERR1 to USERR3 hold 0.0 or 1.0 (AutoCAD keeps them as reals).
@@ -55,66 +80,267 @@
   (and value (/= (fix value) 0))
 )
 
-;; The colour number at the start of a colour entry ("7 White" gives 7, "42" gives 42); nothing for
-;; text that names no colour number from 1 to 255.
-(defun tessarin:colour-number (entry / number)
-  (setq number (atoi entry))
-  (if (and (>= number 1) (<= number 255))
-    number
+;; The colour number of a colour entry: "42", or "7 White" with AutoCAD's own name for 1 to 7; nil for
+;; anything else ("255,0,0", "Red", "999", "7 Purple"), which leaves the layer's colour alone.
+(defun tessarin:colour-number (entry / number names)
+  (setq names '("RED" "YELLOW" "GREEN" "CYAN" "BLUE" "MAGENTA" "WHITE")
+        number (atoi entry)
+  )
+  (cond
+    ((or (< number 1) (> number 255)) nil)
+    ((= entry (itoa number)) number)
+    ((and (<= number 7) (= (strcase entry) (strcat (itoa number) " " (nth (1- number) names)))) number)
   )
 )
 
-;; The file name without folder and extension, for the block's name.
-(defun tessarin:block-name (path)
-  (vl-filename-base path)
+;; The block's name: the file's base name with each character AutoCAD refuses in a name (snvalid's
+;; list) made "_", so "Door, 90.dwg" gives "Door_ 90" and a name never holds the "=" of name=path.
+(defun tessarin:block-name (path / name)
+  (setq name (vl-string-translate "<>/\\\":;?*|,=`" "_____________" (vl-filename-base path)))
+  (if (snvalid name)
+    name
+    (tessarin:fail (strcat "\"" (vl-filename-base path) "\" cannot be made a block name"))
+  )
 )
 
-;; Makes the target layer (with its colour when one is given) and makes it current.
-(defun tessarin:make-layer (layer colour / number)
+;; Makes the target layer the current one, with its colour when the entry names one. A layer that is
+;; there but frozen, locked or off is thawed, unlocked and turned on first, and the drafter told so:
+;; the block must land where it can be seen and worked on. Only this layer is touched.
+(defun tessarin:make-layer (layer colour / record data flags number)
+  (if (not (snvalid layer))
+    (tessarin:fail (strcat "\"" layer "\" is not a layer name AutoCAD takes"))
+  )
+  (if (setq record (tblobjname "LAYER" layer))
+    (progn
+      (setq data (entget record)
+            flags (cdr (assoc 70 data))
+      )
+      (if (or (/= (logand flags 5) 0) (< (cdr (assoc 62 data)) 0))
+        (progn
+          (setq data (subst (cons 70 (logand flags (~ 5))) (assoc 70 data) data)
+                data (subst (cons 62 (abs (cdr (assoc 62 data)))) (assoc 62 data) data)
+          )
+          (if (not (entmod data))
+            (tessarin:fail (strcat "layer " layer " is frozen, locked or off, and cannot be changed"))
+          )
+          (princ (strcat "\nTessarinIn: layer " layer " was frozen, locked or off: it is thawed, unlocked and on."))
+        )
+      )
+    )
+  )
+  ;; The colour goes to the current layer, the one just made, through the name list's default: a
+  ;; name typed there would be read as a wildcard pattern (~TEMP is every layer but TEMP).
   (setq number (tessarin:colour-number colour))
   (if number
-    (command "._-LAYER" "_Make" layer "_Color" (itoa number) layer "")
-    (command "._-LAYER" "_Make" layer "")
+    (command-s "._-LAYER" "_Make" layer "_Color" (itoa number) "" "")
+    (command-s "._-LAYER" "_Make" layer "")
+  )
+  (if (/= (strcase (getvar "CLAYER")) (strcase layer))
+    (tessarin:fail (strcat "layer " layer " could not be made current"))
+  )
+  (if (and (not number) (/= colour ""))
+    (princ (strcat "\nTessarinIn: \"" colour "\" is no colour number from 1 to 255: layer " layer
+                   " keeps its colour."
+           )
+    )
   )
 )
 
-;; Inserts the drawing at a point the user picks: as a block (the drawing's own definition when the
-;; block is not yet in the drawing), exploded when asked, or attached as an external reference.
-(defun tessarin:insert (drawing scale explode xref / name)
-  (setq name (tessarin:block-name drawing))
+;; Lets the drafter pick the insertion point, with scale and rotation set before it, so the drag shows
+;; the true size for blocks that scale uniformly and others alike. The command must still be waiting
+;; for its point, or what follows would reach the Command prompt.
+(defun tessarin:place (scale what)
+  (if (= (logand (getvar "CMDACTIVE") 1) 0)
+    (tessarin:fail (strcat "AutoCAD could not " what))
+  )
+  (setq tessarin:waiting T)
+  (command "_Scale" scale "_Rotate" 0 pause)
+  (setq tessarin:waiting nil)
+  (if (/= (logand (getvar "CMDACTIVE") 1) 0)
+    (progn
+      (command)
+      (tessarin:fail (strcat "AutoCAD asked for more than the routine knows to " what))
+    )
+  )
+)
+
+;; Whether the command line made a new entity since `before`: the one it made, or nil.
+(defun tessarin:made-since (before / newest)
+  (setq newest (entlast))
+  (if (and newest (not (equal newest before)))
+    newest
+  )
+)
+
+;; Inserts the drawing as a block. A block of the same name already in the drawing is redefined from
+;; the library drawing when the drafter says so, else inserted as it stands; an external reference of
+;; that name is never touched. Exploded when asked: the block just inserted, and nothing else.
+(defun tessarin:insert (drawing scale explode / name existing spec before inserted)
+  (setq name (tessarin:block-name drawing)
+        existing (tblsearch "BLOCK" name)
+        spec (strcat name "=" drawing)
+  )
   (cond
-    (xref
-     (command "._-XREF" "_Attach" drawing pause scale "" 0)
+    ((and existing (= (logand (cdr (assoc 70 existing)) 4) 4))
+     (tessarin:fail (strcat "the drawing already holds an external reference named " name
+                            ": a block of that name cannot be inserted"
+                    )
+     )
     )
-    (t
-     ;; "name=path" takes the file as it is, whatever blanks or letters its path holds; a block already
-     ;; defined in the drawing is inserted as it stands.
-     (command "._-INSERT"
-              (if (tblsearch "BLOCK" name) name (strcat name "=" drawing))
-              pause scale "" 0
+    (existing
+     (initget "Yes No")
+     (setq tessarin:waiting T)
+     (if (/= (getkword (strcat "\nBlock " name
+                               " is already defined. Redefine it from the library drawing? [Yes/No] <No>: "
+                       )
+             )
+             "Yes"
+         )
+       (setq spec name)
      )
-     (if explode
-       (command "._EXPLODE" (entlast) "")
-     )
+     (setq tessarin:waiting nil)
+    )
+  )
+  (setq before (entlast))
+  (command "._-INSERT" spec)
+  (if (and existing (/= spec name))
+    (command "_Yes") ; AutoCAD's own question: Block "name" already exists. Redefine it?
+  )
+  (tessarin:place scale (strcat "insert " drawing))
+  (if (not (setq inserted (tessarin:made-since before)))
+    (tessarin:fail (strcat "nothing was inserted from " drawing))
+  )
+  (if explode
+    (progn
+      ;; EXPLODE from a program takes one object and ends: no answer follows it.
+      (command "._EXPLODE" inserted)
+      (if (entget inserted)
+        (princ (strcat "\nTessarinIn: block " name " could not be exploded (is its layer locked?)."))
+      )
     )
   )
 )
 
-(defun c:TessarinIn (/ saved *error* lisp-command layer colour drawing scale)
-  (setq saved (tessarin:save-variables
-                (cons "CLAYER" (mapcar 'car tessarin:working-values))
-              )
+;; Attaches the drawing as an external reference on the current layer, whatever XREFLAYER says
+;; (the routine restores it). A block of that name, or an external reference of it from another file,
+;; is never taken over.
+(defun tessarin:attach (drawing scale / name existing before)
+  (setq name (vl-filename-base drawing)
+        existing (tblsearch "BLOCK" name)
+  )
+  (if (not (snvalid name))
+    (tessarin:fail (strcat "\"" name "\" is not a name AutoCAD takes for an external reference"))
+  )
+  (cond
+    ((and existing (/= (logand (cdr (assoc 70 existing)) 4) 4))
+     (tessarin:fail (strcat "the drawing already holds a block named " name
+                            ": it cannot be attached as an external reference under that name"
+                    )
+     )
+    )
+    ((and existing (/= (strcase (cdr (assoc 1 existing))) (strcase drawing)))
+     (tessarin:fail (strcat "an external reference named " name " is already attached from "
+                            (cdr (assoc 1 existing))
+                    )
+     )
+    )
+  )
+  (if (getvar "XREFLAYER")
+    (setvar "XREFLAYER" ".")
+  )
+  (setq before (entlast))
+  (command "._-XREF" "_Attach" drawing)
+  (tessarin:place scale (strcat "attach " drawing))
+  (if (not (tessarin:made-since before))
+    (tessarin:fail (strcat "nothing was attached from " drawing))
+  )
+)
+
+;; Whether a block's command reads as AutoLISP: it begins with "(" and its parentheses close, outside
+;; strings and comments.
+(defun tessarin:lisp-text-p (source / depth at letter in-string ok)
+  (setq source (vl-string-trim " \t\r\n" source)
+        depth 0
+        at 1
+        ok (= (substr source 1 1) "(")
+  )
+  (while (and ok (<= at (strlen source)))
+    (setq letter (substr source at 1))
+    (cond
+      (in-string
+       (cond
+         ((= letter "\\") (setq at (1+ at)))
+         ((= letter "\"") (setq in-string nil))
+       )
+      )
+      ((= letter "\"") (setq in-string T))
+      ((= letter ";")
+       (while (and (<= at (strlen source)) (/= (substr source at 1) "\n"))
+         (setq at (1+ at))
+       )
+      )
+      ((= letter "(") (setq depth (1+ depth)))
+      ((= letter ")") (setq depth (1- depth) ok (>= depth 0)))
+    )
+    (setq at (1+ at))
+  )
+  (and ok (not in-string) (= depth 0))
+)
+
+;; A drawing with a command runs it instead of being inserted: every expression of it, in order, with
+;; the drafter's own ATTREQ back first.
+(defun tessarin:run-command (source saved)
+  (if (not (tessarin:lisp-text-p source))
+    (tessarin:fail (strcat "the block's command is not AutoLISP: " source))
+  )
+  (tessarin:restore-variables (list (assoc "ATTREQ" saved)))
+  (eval (read (strcat "(progn " source "\n)")))
+)
+
+(defun tessarin:place-drawing (drawing layer colour / scale)
+  (if (not (findfile drawing))
+    (tessarin:fail (strcat "drawing not found: " drawing))
+  )
+  (setq scale 1.0)
+  (if (and (tessarin:switch-on tessarin:dimscale) (> (getvar "DIMSCALE") 0.0))
+    (setq scale (getvar "DIMSCALE"))
+  )
+  (if (/= layer "")
+    (tessarin:make-layer layer colour)
+  )
+  (if (tessarin:switch-on tessarin:xref)
+    (tessarin:attach drawing scale)
+    (tessarin:insert drawing scale (tessarin:switch-on tessarin:explode))
+  )
+)
+
+;; Tells Tessarin how the run ended, when the run was Tessarin's.
+(defun tessarin:answer (marker)
+  (if (= (getvar tessarin:confirmation) tessarin:running-marker)
+    (setvar tessarin:confirmation marker)
+  )
+)
+
+(defun c:TessarinIn (/ saved *error* lisp-command)
+  (setq tessarin:waiting nil
+        tessarin:failure nil
+        saved (tessarin:save-variables tessarin:saved-names)
   )
   (defun *error* (message)
     (tessarin:restore-variables saved)
-    (if (not (wcmatch (strcase message) "*CANCEL*,*QUIT*"))
-      (progn
-        ;; Tessarin tells the drafter, when this run was its own.
-        (if (= (getvar tessarin:confirmation) tessarin:running-marker)
-          (setvar tessarin:confirmation (strcat tessarin:failed-marker ": " message))
-        )
-        (princ (strcat "\nTessarinIn: " message))
+    (cond
+      (tessarin:failure
+       (tessarin:answer (strcat tessarin:failed-marker ": " tessarin:failure))
+       (princ (strcat "\nTessarinIn: " tessarin:failure))
       )
+      (tessarin:waiting (tessarin:answer tessarin:cancelled-marker))
+      (t
+       (tessarin:answer (strcat tessarin:failed-marker ": " message))
+       (princ (strcat "\nTessarinIn: " message))
+      )
+    )
+    (setq tessarin:waiting nil
+          tessarin:failure nil
     )
     (princ)
   )
@@ -125,26 +351,10 @@
       (foreach pair tessarin:working-values
         (setvar (car pair) (cdr pair))
       )
-      (setq lisp-command (getvar tessarin:command)
-            layer (getvar tessarin:layer)
-            colour (getvar tessarin:colour)
-            drawing (getvar tessarin:drawing)
-      )
-      (if (/= lisp-command "")
-        ;; A drawing with a command runs it instead of being inserted.
-        (eval (read lisp-command))
-        (progn
-          (setq scale 1.0)
-          (if (and (tessarin:switch-on tessarin:dimscale) (> (getvar "DIMSCALE") 0.0))
-            (setq scale (getvar "DIMSCALE"))
-          )
-          (if (/= layer "")
-            (tessarin:make-layer layer colour)
-          )
-          (tessarin:insert drawing scale (tessarin:switch-on tessarin:explode)
-                           (tessarin:switch-on tessarin:xref)
-          )
-        )
+      (setq lisp-command (getvar tessarin:command))
+      (if (/= (vl-string-trim " \t\r\n" lisp-command) "")
+        (tessarin:run-command lisp-command saved)
+        (tessarin:place-drawing (getvar tessarin:drawing) (getvar tessarin:layer) (getvar tessarin:colour))
       )
       (tessarin:restore-variables saved)
       (setvar tessarin:confirmation tessarin:done-marker)
@@ -159,6 +369,8 @@
                  (if (= (getvar tessarin:drawing) "") "none" (getvar tessarin:drawing))
          )
   )
+  ;; LISPSYS 0 runs AutoLISP without Unicode: paths outside the ANSI code page cannot reach it.
+  (princ (strcat "\nLISPSYS: " (if (getvar "LISPSYS") (itoa (getvar "LISPSYS")) "none (before AutoCAD 2021)")))
   ;; Tells Tessarin that the routine answered.
   (setvar tessarin:confirmation tessarin:done-marker)
   (princ)

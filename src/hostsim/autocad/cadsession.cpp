@@ -3,17 +3,69 @@
 
 #include "names.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace autocadmodel {
 
+using autolisp::cons;
 using autolisp::isA;
+using autolisp::makeEntityName;
+using autolisp::makeInteger;
+using autolisp::makeList;
+using autolisp::makeReal;
+using autolisp::makeString;
 using autolisp::Type;
 using autolisp::Value;
 
-CadSession::CadSession(Picking picking, std::string drawingName)
-    : m_picking(picking)
-    , m_drawing(std::move(drawingName))
-    , m_commandLine(m_drawing, [this](const std::string &line) { say(line); })
+namespace {
+
+// Text as AutoLISP without Unicode holds it: each character outside Windows-1252 becomes "?".
+std::string inAnsiCodePage(const std::string &utf8)
+{
+    // The characters Windows-1252 puts at 0x80-0x9F, beside Latin-1's 0xA0-0xFF.
+    static const char32_t extras[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+                                      0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    std::string kept;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        const bool inPage = code < 0x80 || (code >= 0xA0 && code <= 0xFF)
+            || std::find(std::begin(extras), std::end(extras), code) != std::end(extras);
+        kept += inPage ? utf8.substr(i, length) : std::string("?");
+        i += length;
+    }
+    return kept;
+}
+
+Value pair(int group, Value value)
+{
+    return cons(makeInteger(group), std::move(value));
+}
+
+Value pointValue(const Point &point)
+{
+    return makeList({makeReal(point.x), makeReal(point.y), makeReal(point.z)});
+}
+
+} // namespace
+
+CadSession::CadSession(Options options)
+    : m_options(std::move(options))
+    , m_messages(messagesFor(m_options.language))
+    , m_drawing(m_options.drawingName)
+    , m_commandLine(m_drawing, m_files, m_messages, [this](const std::string &line) { say(line); })
     , m_machine(*this)
+{
+    m_drawing.variables["LISPSYS"].value = m_options.lispsys;
+}
+
+CadSession::CadSession(Picking picking, std::string drawingName)
+    : CadSession(Options{picking, std::move(drawingName), Language::English, 1})
 { }
 
 CadSession::~CadSession()
@@ -38,7 +90,13 @@ void CadSession::type(std::string_view text)
     for (const char c : text) {
         if (c == '\x1b' || c == '\x03') {
             m_typing.clear();
-            cancelEverything();
+            // A routine's own wait is not for typed escapes to end (see the class comment).
+            if (m_routineWaiting)
+                continue;
+            if (m_commandLine.active())
+                m_commandLine.cancel();
+            else
+                say(m_messages.cancelLine);
         } else if (c == '\r' || c == '\n' || (c == ' ' && (m_typing.empty() || m_typing[0] != '('))) {
             const std::string typed = std::move(m_typing);
             m_typing.clear();
@@ -57,6 +115,23 @@ void CadSession::pickPoint()
     else if (!m_routineRunning && m_commandLine.wantsPoint())
         m_commandLine.answer(Input::picked(nextPick()));
     deliver();
+}
+
+void CadSession::cancelByDrafter()
+{
+    m_typing.clear();
+    if (m_routineWaiting)
+        resumeRoutine(std::nullopt);
+    else if (m_commandLine.active())
+        m_commandLine.cancel();
+    else
+        say(m_messages.cancelLine);
+    deliver();
+}
+
+std::string CadSession::prompt() const
+{
+    return m_routineWaiting && !m_routinePrompt.empty() ? m_routinePrompt : m_commandLine.prompt();
 }
 
 Point CadSession::nextPick()
@@ -85,14 +160,19 @@ void CadSession::submit(const std::string &typed)
         runLisp([&] { return m_machine.evaluateTyped(typed); });
         return;
     }
+    startCommand(typed);
+}
+
+void CadSession::startCommand(const std::string &typed)
+{
     m_lastCommand = typed;
-    if (m_commandLine.start(typed))
+    if (m_commandLine.start(typed, false))
         return;
     const std::string name = CommandLine::commandName(typed);
     const Value function = m_machine.valueOf("C:" + name);
     say("Command: " + typed);
     if (!isA(function, Type::UserFunction) && !isA(function, Type::Subr)) {
-        say(unknownCommand(name));
+        say(m_messages.unknownCommand(name));
         return;
     }
     runLisp([&] { return m_machine.runCommandFunction("C:" + name); });
@@ -109,16 +189,6 @@ void CadSession::runLisp(const std::function<std::optional<Value>()> &evaluate)
         }
         return result.has_value();
     });
-}
-
-void CadSession::cancelEverything()
-{
-    if (m_routineWaiting)
-        resumeRoutine(std::nullopt);
-    else if (m_commandLine.active())
-        m_commandLine.cancel();
-    else
-        say("*Cancel*");
 }
 
 void CadSession::say(const std::string &line)
@@ -212,15 +282,17 @@ void CadSession::resumeRoutine(std::optional<Input> input)
     waitForOurTurn();
 }
 
-std::optional<Input> CadSession::waitForUser()
+std::optional<Input> CadSession::waitForUser(std::string prompt)
 {
     flushPartialLine();
     std::unique_lock lock(m_mutex);
+    m_routinePrompt = std::move(prompt);
     m_routineWaiting = true;
     m_routineHasTurn = false;
     m_turnChanged.notify_all();
     m_turnChanged.wait(lock, [this] { return m_routineHasTurn; });
     m_routineWaiting = false;
+    m_routinePrompt.clear();
     return std::move(m_userInput);
 }
 
@@ -232,10 +304,10 @@ Value CadSession::getVariable(const std::string &name)
     if (!value)
         return nullptr;
     if (const auto *text = std::get_if<std::string>(&*value))
-        return autolisp::makeString(*text);
+        return makeString(m_options.lispsys == 0 ? inAnsiCodePage(*text) : *text);
     if (const auto *number = std::get_if<std::int32_t>(&*value))
-        return autolisp::makeInteger(*number);
-    return autolisp::makeReal(std::get<double>(*value));
+        return makeInteger(*number);
+    return makeReal(std::get<double>(*value));
 }
 
 std::optional<std::string> CadSession::setVariable(const std::string &name, const Value &value)
@@ -268,7 +340,7 @@ CadSession::Access CadSession::setVariable(const std::string &name, const Variab
         return Access::WrongType;
     if (found->first == "CLAYER") {
         const Layer *layer = m_drawing.findLayer(std::get<std::string>(value));
-        if (!layer)
+        if (!layer || layer->frozen)
             return Access::WrongType;
         found->second.value = layer->name;
         return Access::Done;
@@ -285,21 +357,37 @@ std::optional<VariableValue> CadSession::variable(const std::string &name) const
     return found->second.value;
 }
 
+std::optional<std::string> CadSession::pauseAtCommandPrompt()
+{
+    // AutoLISP reference (command): a pause waits for the user wherever the command line is, the
+    // Command prompt too; what is typed there starts a command.
+    if (m_options.picking == Picking::Immediate)
+        return std::nullopt;
+    const std::optional<Input> input = waitForUser({});
+    if (!input)
+        return m_messages.cancelled;
+    const std::string typed = input->kind == Input::Kind::Text ? input->text : m_lastCommand;
+    // The routine's own commands cannot start while the routine runs: only AutoCAD's.
+    if (!typed.empty() && !m_commandLine.start(typed, false))
+        say(m_messages.unknownCommand(CommandLine::commandName(typed)));
+    return std::nullopt;
+}
+
 std::optional<std::string> CadSession::commandInput(const Value &argument)
 {
     // `pause` hands the prompt to the drafter.
     if (isA(argument, Type::String) && argument->text == "\\") {
         if (!m_commandLine.active())
-            return std::nullopt;
+            return pauseAtCommandPrompt();
         for (;;) {
-            if (m_picking == Picking::Immediate) {
+            if (m_options.picking == Picking::Immediate) {
                 m_commandLine.answer(m_commandLine.wantsPoint() ? Input::picked(nextPick()) : Input::typed({}));
                 return std::nullopt;
             }
-            const std::optional<Input> input = waitForUser();
+            const std::optional<Input> input = waitForUser({});
             if (!input) {
                 m_commandLine.cancel();
-                return "Function cancelled";
+                return m_messages.cancelled;
             }
             if (m_commandLine.answer(*input))
                 return std::nullopt;
@@ -330,12 +418,18 @@ std::optional<std::string> CadSession::commandInput(const Value &argument)
         m_commandLine.answer(input);
         return std::nullopt;
     }
-    if (input.kind == Input::Kind::Enter)
+    // At the Command prompt: Enter repeats the last command, as it does from the keyboard.
+    if (input.kind == Input::Kind::Enter) {
+        if (!m_lastCommand.empty() && m_commandLine.start(m_lastCommand, true))
+            return std::nullopt;
         return std::nullopt;
-    if (input.kind != Input::Kind::Text || !m_commandLine.start(input.text)) {
-        say(unknownCommand(CommandLine::commandName(input.echo())));
-        return "Function cancelled";
     }
+    if (input.kind != Input::Kind::Text || !m_commandLine.start(input.text, true)) {
+        // Not documented: the stricter reading is that an unknown name ends the routine.
+        say(m_messages.unknownCommand(CommandLine::commandName(input.echo())));
+        return m_messages.cancelled;
+    }
+    m_lastCommand = input.text;
     return std::nullopt;
 }
 
@@ -345,33 +439,135 @@ void CadSession::cancelCommand()
         m_commandLine.cancel();
 }
 
+std::optional<std::string> CadSession::getKeyword(const std::string &prompt, const std::string &keywords)
+{
+    // The keywords of initget: blank-separated, each with its capitals as its shortest form.
+    std::vector<std::string> words;
+    for (size_t start = 0; start < keywords.size();) {
+        const size_t end = std::min(keywords.find(' ', start), keywords.size());
+        if (end > start)
+            words.push_back(keywords.substr(start, end - start));
+        start = end + 1;
+    }
+    std::string shown = prompt;
+    while (!shown.empty() && shown.front() == '\n')
+        shown.erase(0, 1);
+    while (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
+    for (;;) {
+        if (m_options.picking == Picking::Immediate) {
+            say(shown);
+            return std::string();
+        }
+        const std::optional<Input> input = waitForUser(shown);
+        if (!input)
+            return std::nullopt;
+        say(shown + (input->kind == Input::Kind::Text ? " " + input->text : std::string()));
+        if (input->kind == Input::Kind::Enter)
+            return std::string();
+        for (const std::string &word : words) {
+            if (isKeyword(*input, word))
+                return word;
+        }
+        say(m_messages.invalidKeyword);
+    }
+}
+
+std::optional<std::string> CadSession::findFile(const std::string &name)
+{
+    if (m_files.find(name))
+        return name;
+    return std::nullopt;
+}
+
 Value CadSession::tableSearch(const std::string &table, const std::string &name)
 {
-    using autolisp::cons;
-    using autolisp::makeInteger;
-    using autolisp::makeString;
     if (table == "BLOCK") {
-        if (const BlockDefinition *block = m_drawing.findBlock(name))
-            return autolisp::makeList({cons(makeInteger(0), makeString("BLOCK")),
-                                       cons(makeInteger(2), makeString(block->name)),
-                                       cons(makeInteger(70), makeInteger(block->xref ? 4 : 0)),
-                                       cons(makeInteger(1), makeString(block->file))});
+        if (const BlockDefinition *block = m_drawing.findBlock(name)) {
+            std::vector<Value> record{pair(0, makeString("BLOCK")), pair(2, makeString(block->name)),
+                                      pair(70, makeInteger(block->xref ? 4 | 32 : 0)), pair(10, pointValue({}))};
+            // AutoLISP Reference (tblsearch), DXF Reference (BLOCK): group 1 is an external
+            // reference's path, and only an external reference has one.
+            if (block->xref)
+                record.push_back(pair(1, makeString(block->file)));
+            return makeList(record);
+        }
     } else if (table == "LAYER") {
         if (const Layer *layer = m_drawing.findLayer(name))
-            return autolisp::makeList(
-                {cons(makeInteger(0), makeString("LAYER")), cons(makeInteger(2), makeString(layer->name)),
-                 cons(makeInteger(70), makeInteger(0)), cons(makeInteger(62), makeInteger(layer->colour))});
+            return makeList({pair(0, makeString("LAYER")), pair(2, makeString(layer->name)),
+                             pair(70, makeInteger((layer->frozen ? 1 : 0) | (layer->locked ? 4 : 0))),
+                             pair(62, makeInteger(layer->off ? -layer->colour : layer->colour)),
+                             pair(6, makeString("Continuous"))});
+    }
+    return nullptr;
+}
+
+Value CadSession::tableObjectName(const std::string &table, const std::string &name)
+{
+    if (table == "LAYER") {
+        if (const Layer *layer = m_drawing.findLayer(name))
+            return makeEntityName(layer->handle);
     }
     return nullptr;
 }
 
 Value CadSession::lastEntity()
 {
-    for (auto insertion = m_drawing.insertions.rbegin(); insertion != m_drawing.insertions.rend(); ++insertion) {
-        if (!insertion->exploded)
-            return autolisp::makeEntityName(insertion->handle);
+    const std::optional<std::int32_t> last = m_drawing.lastEntity();
+    return last ? makeEntityName(*last) : nullptr;
+}
+
+Value CadSession::entityData(std::int32_t handle)
+{
+    const Value name = makeEntityName(handle);
+    if (const Insertion *insertion = m_drawing.findInsertion(handle); insertion && !insertion->exploded)
+        return makeList({pair(-1, name), pair(0, makeString("INSERT")), pair(8, makeString(insertion->layer)),
+                         pair(2, makeString(insertion->block)), pair(10, pointValue(insertion->point)),
+                         pair(41, makeReal(insertion->scale)), pair(42, makeReal(insertion->yScale)),
+                         pair(50, makeReal(insertion->rotation * 3.14159265358979323846 / 180))});
+    if (const DrawnObject *object = m_drawing.findDrawnObject(handle); object && !object->erased)
+        return makeList({pair(-1, name), pair(0, makeString(object->type)), pair(8, makeString(object->layer))});
+    if (const Layer *layer = m_drawing.findLayer(handle)) {
+        Value record = tableSearch("LAYER", layer->name);
+        return cons(pair(-1, name), record);
     }
     return nullptr;
+}
+
+std::optional<std::string> CadSession::modifyEntity(const Value &data)
+{
+    // entmod changes what the model keeps of a layer: its flags and its colour (negative: off).
+    std::optional<std::int32_t> handle;
+    std::optional<std::int32_t> flags;
+    std::optional<std::int32_t> colour;
+    for (const Value &item : autolisp::listItems(data)) {
+        if (!isA(item, Type::List) || !isA(item->car, Type::Integer))
+            return "bad DXF group: " + autolisp::printed(item, true);
+        const std::int32_t group = item->car->integer;
+        if (group == -1 && isA(item->cdr, Type::EntityName))
+            handle = item->cdr->integer;
+        else if (group == 70 && isA(item->cdr, Type::Integer))
+            flags = item->cdr->integer;
+        else if (group == 62 && isA(item->cdr, Type::Integer))
+            colour = item->cdr->integer;
+    }
+    Layer *layer = handle ? m_drawing.findLayer(*handle) : nullptr;
+    if (!layer)
+        return std::string("bad entity name");
+    if (colour && (std::abs(*colour) < 1 || std::abs(*colour) > 255))
+        return "bad DXF group: (62 . " + std::to_string(*colour) + ")";
+    if (flags) {
+        const bool frozen = *flags & 1;
+        if (frozen && sameName(layer->name, m_drawing.currentLayer()))
+            return std::string("bad DXF group: (70 . ") + std::to_string(*flags) + ")";
+        layer->frozen = frozen;
+        layer->locked = *flags & 4;
+    }
+    if (colour) {
+        layer->off = *colour < 0;
+        layer->colour = std::abs(*colour);
+    }
+    return std::nullopt;
 }
 
 } // namespace autocadmodel

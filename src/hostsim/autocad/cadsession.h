@@ -3,7 +3,9 @@
 
 #include "commandline.h"
 #include "drawing.h"
+#include "filetable.h"
 #include "lispmachine.h"
+#include "messages.h"
 
 #include <condition_variable>
 #include <functional>
@@ -16,10 +18,14 @@
 // One open drawing of the stand-in host's AutoCAD model, as automation reaches it: text typed into the
 // command line (SendCommand), system variables read and set, and an AutoLISP routine loaded into it.
 // A command the routine defines (`c:TessarinIn`) runs on a thread of its own, taking turns with the
-// caller and never running beside it, so that a `pause` can wait for the drafter as in AutoCAD: `type`
-// returns as soon as the command line waits for the user, and what is typed next goes to that prompt.
-// Escape cancels the routine's command ("Function cancelled", *error*). Plain C++ without Qt; the
-// caller's thread alone calls the public functions.
+// caller and never running beside it, so that a `pause` or a question can wait for the drafter as in
+// AutoCAD: `type` returns as soon as the command line waits for the user, and what is typed next goes
+// to that prompt. Plain C++ without Qt; the caller's thread alone calls the public functions.
+//
+// Escape typed while a routine waits at a `pause` or a question: the stricter reading of a point
+// AutoCAD's documentation leaves open is that an escape sent through automation reaches the native
+// command the routine runs, never the routine's own wait, which goes on waiting; only the drafter's
+// own Escape (cancelByDrafter) cancels the routine ("Function cancelled", *error*).
 namespace autocadmodel {
 
 class CadSession : private autolisp::AutoCad
@@ -28,25 +34,39 @@ public:
     // Whether a `pause` is answered at once with a point the host picks, or waits for pickPoint().
     enum class Picking { Immediate, ByUser };
 
+    struct Options
+    {
+        Picking picking = Picking::Immediate;
+        std::string drawingName = "Drawing1.dwg";
+        Language language = Language::English;
+        // LISPSYS at start-up: 0 runs AutoLISP without Unicode, whose strings hold only the ANSI code
+        // page's characters (here Windows-1252): text from the drawing loses the others to "?".
+        std::int32_t lispsys = 1;
+    };
+
+    explicit CadSession(Options options);
     explicit CadSession(Picking picking = Picking::Immediate, std::string drawingName = "Drawing1.dwg");
     ~CadSession() override;
     CadSession(const CadSession &) = delete;
     CadSession &operator=(const CadSession &) = delete;
 
     Drawing &drawing() { return m_drawing; }
+    FileTable &files() { return m_files; }
     autolisp::Machine &lisp() { return m_machine; }
 
     // Loads an AutoLISP file's text, as `load` does; false with AutoLISP's message when it failed.
     bool loadRoutine(std::string_view source, std::string *error = nullptr);
 
     // Text typed into the command line, as SendCommand types it: a carriage return, a line feed or a
-    // blank ends an input, an escape character cancels. Returns when the command line is idle again
-    // or waits for the drafter.
+    // blank ends an input, an escape character cancels the native command in progress. Returns when
+    // the command line is idle again or waits for the drafter.
     void type(std::string_view text);
     // The drafter picks a point at a prompt that waits for one.
     void pickPoint();
+    // The drafter presses Escape: whatever waits, a routine's `pause` too, is cancelled.
+    void cancelByDrafter();
     bool waitingForUser() const { return m_routineWaiting || (m_commandLine.active() && !m_routineRunning); }
-    std::string prompt() const { return m_commandLine.prompt(); }
+    std::string prompt() const;
 
     // Automation's SetVariable and GetVariable: the value must have the variable's own type.
     enum class Access { Done, Unknown, WrongType, ReadOnly };
@@ -65,14 +85,24 @@ private:
     std::optional<std::string> setVariable(const std::string &name, const autolisp::Value &value) override;
     std::optional<std::string> commandInput(const autolisp::Value &argument) override;
     void cancelCommand() override;
+    bool commandActive() override { return m_commandLine.active(); }
+    std::optional<std::string> getKeyword(const std::string &prompt, const std::string &keywords) override;
+    std::string cancelledMessage() override { return m_messages.cancelled; }
+    std::optional<std::string> findFile(const std::string &name) override;
     autolisp::Value tableSearch(const std::string &table, const std::string &name) override;
+    autolisp::Value tableObjectName(const std::string &table, const std::string &name) override;
     autolisp::Value lastEntity() override;
+    autolisp::Value entityData(std::int32_t handle) override;
+    std::optional<std::string> modifyEntity(const autolisp::Value &data) override;
     void print(const std::string &text) override;
 
     void submit(const std::string &typed);
+    // Starts a command at the Command prompt: a native one, else one the routine defines.
+    void startCommand(const std::string &typed);
     // Runs a command function or a typed expression on the routine's thread, showing its value.
     void runLisp(const std::function<std::optional<autolisp::Value>()> &evaluate);
-    void cancelEverything();
+    // A `pause` at the Command prompt: what the user types there is a command.
+    std::optional<std::string> pauseAtCommandPrompt();
     void say(const std::string &line);
     void flushPartialLine();
     // Hands the lines and insertions of this round to the callbacks; the public calls end with it.
@@ -82,16 +112,19 @@ private:
     // Turn-taking with the routine's thread.
     void runRoutine(std::function<bool()> work); // `work` says whether it ended without an error
     void waitForOurTurn();
-    void resumeRoutine(std::optional<Input> input); // nothing: the drafter cancelled
-    std::optional<Input> waitForUser();             // on the routine's thread
+    void resumeRoutine(std::optional<Input> input);       // nothing: the drafter cancelled
+    std::optional<Input> waitForUser(std::string prompt); // on the routine's thread
 
-    Picking m_picking;
+    Options m_options;
+    const Messages &m_messages;
     Drawing m_drawing;
+    FileTable m_files;
     CommandLine m_commandLine;
     autolisp::Machine m_machine;
     std::string m_typing;      // typed text not yet ended by Enter
     std::string m_lastCommand; // Enter at the Command prompt repeats it
     std::string m_partialLine;
+    std::string m_routinePrompt; // what the routine asks while it waits for the user, when not a command's
     std::vector<std::string> m_unreportedLines;
     size_t m_reportedInsertions = 0;
     int m_picks = 0;

@@ -1,32 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 
+#include "filetable.h"
 #include "names.h"
+#include "wildcard.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace autocadmodel {
 namespace {
-
-// An option keyword as AutoCAD takes it: the capitals are the shortest form ("LOck": "LO", "LOC",
-// "LOCK"), any case, an underscore in front for the English name.
-bool isKeyword(const Input &input, const std::string &keyword)
-{
-    if (input.kind != Input::Kind::Text)
-        return false;
-    std::string typed = upperCase(input.text);
-    if (!typed.empty() && typed[0] == '_')
-        typed.erase(0, 1);
-    size_t shortest = 0;
-    while (shortest < keyword.size() && keyword[shortest] >= 'A' && keyword[shortest] <= 'Z')
-        ++shortest;
-    const std::string full = upperCase(keyword);
-    return typed.size() >= std::max<size_t>(shortest, 1) && typed.size() <= full.size()
-        && full.compare(0, typed.size(), typed) == 0;
-}
 
 // A colour as -LAYER takes it: a number from 1 to 255 or one of the seven named colours.
 std::optional<int> colourFrom(const Input &input)
@@ -52,17 +36,58 @@ std::string colourName(int colour)
                                       : std::to_string(colour);
 }
 
-// A drawing file that this machine can tell is missing: an absolute path of its own kind that is not
-// there. Paths of another system (a Windows path on Linux) are taken as they are.
-bool surelyMissing(const std::string &path)
+// The layers a name list names: comma-separated names, each a wildcard pattern (-LAYER reads its
+// name lists so: "~TEMP" is every layer but TEMP, "A.1" matches "A-1" too), letter case aside.
+std::vector<Layer *> layersNamed(Drawing &drawing, const std::string &nameList)
 {
-    std::error_code error;
-    // UTF-8 whatever the system's code page, as the model's text is.
-    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
-    return file.is_absolute() && !std::filesystem::exists(file, error);
+    std::vector<Layer *> named;
+    const std::string patterns = upperCase(nameList);
+    for (Layer &layer : drawing.layers) {
+        if (wildcardMatch(upperCase(layer.name), patterns))
+            named.push_back(&layer);
+    }
+    return named;
 }
 
-// -LAYER: an option prompt that repeats until Enter; Make and Color as AutoCAD asks for them.
+// INSUNITS in millimetres, for the units' conversion of an inserted drawing; 0 when not a length.
+double millimetresPerUnit(std::int32_t units)
+{
+    switch (units) {
+    case 1:
+        return 25.4; // inches
+    case 2:
+        return 304.8; // feet
+    case 4:
+        return 1; // millimetres
+    case 5:
+        return 10; // centimetres
+    case 6:
+        return 1000; // metres
+    default:
+        return 0;
+    }
+}
+
+const char *unitsName(std::int32_t units)
+{
+    switch (units) {
+    case 1:
+        return "Inches";
+    case 2:
+        return "Feet";
+    case 4:
+        return "Millimeters";
+    case 5:
+        return "Centimeters";
+    case 6:
+        return "Meters";
+    default:
+        return "Unitless";
+    }
+}
+
+// -LAYER: an option prompt that repeats until Enter. Make, Set and the name-list options as AutoCAD
+// asks for them; a name list is read with wildcards.
 class LayerCommand : public NativeCommand
 {
 public:
@@ -89,6 +114,8 @@ public:
         case State::ColourLayers:
             return "Enter name list of layer(s) for color " + colourName(m_colour) + " <"
                 + m_commandLine.drawing().currentLayer() + ">:";
+        case State::NameList:
+            return "Enter name list of layer(s) to " + m_listAction + ":";
         }
         return {};
     }
@@ -98,31 +125,29 @@ public:
         Drawing &drawing = m_commandLine.drawing();
         switch (m_state) {
         case State::Option:
-            if (input.kind == Input::Kind::Enter)
-                return Step::Done;
-            if (isKeyword(input, "Make"))
-                m_state = State::MakeName;
-            else if (isKeyword(input, "Set"))
-                m_state = State::SetName;
-            else if (isKeyword(input, "Color"))
-                m_state = State::Colour;
-            else
-                return refuse("Invalid option keyword.");
-            return Step::More;
+            return takeOption(input);
         case State::MakeName: {
             const std::string name = input.kind == Input::Kind::Enter ? drawing.currentLayer() : input.text;
-            if (input.kind != Input::Kind::Enter && !validName(name))
+            if (input.kind != Input::Kind::Enter && !validSymbolName(name))
                 return refuse("Invalid layer name.");
-            if (!drawing.findLayer(name))
-                drawing.layers.push_back({name, 7});
-            drawing.variables["CLAYER"].value = drawing.findLayer(name)->name;
+            Layer *layer = drawing.findLayer(name);
+            if (layer && layer->frozen) {
+                // Stricter reading: the documentation says no frozen layer can be current.
+                m_commandLine.say("Cannot set current layer to a frozen layer.");
+            } else {
+                if (!layer)
+                    layer = &drawing.addLayer(name, 7);
+                drawing.variables["CLAYER"].value = layer->name;
+            }
             m_state = State::Option;
             return Step::More;
         }
         case State::SetName:
             if (input.kind != Input::Kind::Enter) {
-                if (const Layer *layer = drawing.findLayer(input.text))
+                if (const Layer *layer = drawing.findLayer(input.text); layer && !layer->frozen)
                     drawing.variables["CLAYER"].value = layer->name;
+                else if (layer)
+                    m_commandLine.say("Cannot set current layer to a frozen layer.");
                 else
                     m_commandLine.say("Cannot find layer \"" + input.text + "\".");
             }
@@ -136,45 +161,85 @@ public:
             }
             return refuse("Invalid color value.");
         case State::ColourLayers: {
-            const std::string names = input.kind == Input::Kind::Enter ? drawing.currentLayer() : input.text;
-            size_t start = 0;
-            for (size_t comma = names.find(','); start <= names.size(); comma = names.find(',', start)) {
-                const std::string name
-                    = names.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-                if (Layer *layer = drawing.findLayer(name))
-                    layer->colour = m_colour;
-                else
-                    m_commandLine.say("No matching layer names found.");
-                if (comma == std::string::npos)
-                    break;
-                start = comma + 1;
-            }
+            // Enter names the current layer alone; anything typed is a name list with wildcards.
+            std::vector<Layer *> named;
+            if (input.kind == Input::Kind::Enter)
+                named.push_back(drawing.findLayer(drawing.currentLayer()));
+            else
+                named = layersNamed(drawing, input.text);
+            if (named.empty())
+                m_commandLine.say("No matching layer names found.");
+            for (Layer *layer : named)
+                layer->colour = m_colour;
             m_state = State::Option;
             return Step::More;
         }
+        case State::NameList:
+            if (input.kind != Input::Kind::Enter) {
+                const std::vector<Layer *> named = layersNamed(drawing, input.text);
+                if (named.empty())
+                    m_commandLine.say("No matching layer names found.");
+                for (Layer *layer : named)
+                    m_change(*layer);
+            }
+            m_state = State::Option;
+            return Step::More;
         }
         return Step::Done;
     }
 
 private:
-    enum class State { Option, MakeName, SetName, Colour, ColourLayers };
+    enum class State { Option, MakeName, SetName, Colour, ColourLayers, NameList };
 
-    static bool validName(const std::string &name)
+    Step takeOption(const Input &input)
     {
-        return !name.empty() && name.size() <= 255 && name.find_first_of("<>/\\\":;?*|=,`") == std::string::npos;
-    }
-    Step refuse(const std::string &message)
-    {
-        m_commandLine.say(message);
-        return Step::Refused;
+        if (input.kind == Input::Kind::Enter)
+            return Step::Done;
+        const std::string current = m_commandLine.drawing().currentLayer();
+        CommandLine &commandLine = m_commandLine;
+        const auto list = [&](const char *action, std::function<void(Layer &)> change) {
+            m_listAction = action;
+            m_change = std::move(change);
+            m_state = State::NameList;
+        };
+        if (isKeyword(input, "Make"))
+            m_state = State::MakeName;
+        else if (isKeyword(input, "Set"))
+            m_state = State::SetName;
+        else if (isKeyword(input, "Color"))
+            m_state = State::Colour;
+        else if (isKeyword(input, "Freeze"))
+            list("freeze", [&commandLine, current](Layer &layer) {
+                if (sameName(layer.name, current))
+                    commandLine.say("Cannot freeze layer \"" + layer.name + "\".  It is the CURRENT layer.");
+                else
+                    layer.frozen = true;
+            });
+        else if (isKeyword(input, "Thaw"))
+            list("thaw", [](Layer &layer) { layer.frozen = false; });
+        else if (isKeyword(input, "LOck"))
+            list("lock", [](Layer &layer) { layer.locked = true; });
+        else if (isKeyword(input, "Unlock"))
+            list("unlock", [](Layer &layer) { layer.locked = false; });
+        else if (isKeyword(input, "ON"))
+            list("turn on", [](Layer &layer) { layer.off = false; });
+        else if (isKeyword(input, "OFF"))
+            list("turn off", [](Layer &layer) { layer.off = true; });
+        else
+            return refuse(m_commandLine.messages().invalidKeyword);
+        return Step::More;
     }
 
     State m_state = State::Option;
     int m_colour = 7;
+    std::string m_listAction;
+    std::function<void(Layer &)> m_change;
 };
 
 // The prompts -INSERT and -XREF share once they know the block: the insertion point (where `pause`
-// lets the drafter pick), the X and Y scale and the rotation.
+// lets the drafter pick), with the Scale and Rotate options that set those before the point; then the
+// scale (one factor for a block that scales uniformly, else X and Y) and the rotation, each only when
+// not set before; then, with ATTREQ 1, the attribute values.
 class PlacementCommand : public NativeCommand
 {
 public:
@@ -186,69 +251,157 @@ public:
         case Placement::Point:
             return m_attach ? "Specify insertion point or [Scale/X/Y/Z/Rotate/PScale/PX/PY/PZ/PRotate]:"
                             : "Specify insertion point or [Basepoint/Scale/X/Y/Z/Rotate]:";
+        case Placement::PresetScale:
+            return "Specify scale factor for XYZ axes <1>:";
+        case Placement::PresetRotation:
+        case Placement::Rotation:
+            return "Specify rotation angle <0>:";
+        case Placement::UniformScale:
+            return "Specify scale factor <1>:";
         case Placement::XScale:
             return "Enter X scale factor, specify opposite corner, or [Corner/XYZ] <1>:";
         case Placement::YScale:
             return "Enter Y scale factor <use X scale factor>:";
-        case Placement::Rotation:
-            return "Specify rotation angle <0>:";
+        case Placement::Attribute: {
+            const AttributeDefinition &attribute = m_content.attributes[m_attribute];
+            return attribute.prompt + " <" + attribute.defaultValue + ">:";
+        }
         }
         return {};
     }
     bool wantsPoint() const override { return m_placement == Placement::Point; }
 
 protected:
+    // Once the block is known: what it brings, and the units' conversion AutoCAD applies.
+    void beginPlacement(const DrawingContent &content)
+    {
+        m_content = content;
+        const std::int32_t drawingUnits = m_commandLine.drawing().integer("INSUNITS");
+        const double from = millimetresPerUnit(content.insunits);
+        const double to = millimetresPerUnit(drawingUnits);
+        m_conversion = from > 0 && to > 0 ? from / to : 1;
+        char line[120];
+        std::snprintf(line, sizeof line, "Units: %s   Conversion:   %.4f", unitsName(content.insunits), m_conversion);
+        m_commandLine.say(line);
+    }
+
     Step takePlacement(const Input &input)
     {
         switch (m_placement) {
-        case Placement::Point: {
-            std::optional<Point> point;
-            if (input.kind == Input::Kind::Point)
-                point = input.point;
-            else if (input.kind == Input::Kind::Text)
-                point = pointFromText(input.text);
-            if (!point)
-                return refuse("Point or option keyword required.");
-            m_insertion.point = *point;
-            m_placement = Placement::XScale;
+        case Placement::Point:
+            return takePoint(input);
+        case Placement::PresetScale:
+            if (!nonzero(input, 1, m_xScale))
+                return refuse("Requires a nonzero number.");
+            m_yScale = m_xScale;
+            m_scaleSet = true;
+            m_placement = Placement::Point;
             return Step::More;
-        }
+        case Placement::PresetRotation:
+            if (!number(input, 0, m_rotation))
+                return refuse("Requires a valid numeric angle or second point.");
+            m_rotationSet = true;
+            m_placement = Placement::Point;
+            return Step::More;
+        case Placement::UniformScale:
+            if (!nonzero(input, 1, m_xScale))
+                return refuse("Requires a nonzero number.");
+            m_yScale = m_xScale;
+            return afterScale();
         case Placement::XScale:
-            if (!number(input, 1, m_insertion.scale))
+            if (!nonzero(input, 1, m_xScale))
                 return refuse("Requires a nonzero number, a point or an option keyword.");
             m_placement = Placement::YScale;
             return Step::More;
-        case Placement::YScale: {
-            double y = m_insertion.scale;
-            if (!number(input, m_insertion.scale, y))
+        case Placement::YScale:
+            if (!nonzero(input, m_xScale, m_yScale))
                 return refuse("Requires a nonzero number or Enter.");
-            m_placement = Placement::Rotation;
-            return Step::More;
-        }
-        case Placement::Rotation: {
-            double angle = 0;
-            if (!number(input, 0, angle))
+            return afterScale();
+        case Placement::Rotation:
+            if (!number(input, 0, m_rotation))
                 return refuse("Requires a valid numeric angle or second point.");
-            Drawing &drawing = m_commandLine.drawing();
-            m_insertion.handle = drawing.newHandle();
-            m_insertion.layer = drawing.currentLayer();
-            m_insertion.colour
-                = drawing.findLayer(m_insertion.layer) ? drawing.findLayer(m_insertion.layer)->colour : 7;
-            m_insertion.attached = m_attach;
-            drawing.insertions.push_back(m_insertion);
-            if (m_commandLine.insertionMade)
-                m_commandLine.insertionMade(drawing.insertions.back());
-            return Step::Done;
+            return afterRotation();
+        case Placement::Attribute: {
+            const AttributeDefinition &attribute = m_content.attributes[m_attribute];
+            m_insertion.attributes[attribute.tag]
+                = input.kind == Input::Kind::Enter ? attribute.defaultValue : input.echo();
+            if (++m_attribute < m_content.attributes.size())
+                return Step::More;
+            return place();
         }
         }
         return Step::Done;
     }
 
-    Step refuse(const std::string &message)
+    bool m_attach = false;
+    Insertion m_insertion;
+
+private:
+    enum class Placement { Point, PresetScale, PresetRotation, UniformScale, XScale, YScale, Rotation, Attribute };
+
+    Step takePoint(const Input &input)
     {
-        m_commandLine.say(message);
-        return Step::Refused;
+        if (isKeyword(input, "Scale")) {
+            m_placement = Placement::PresetScale;
+            return Step::More;
+        }
+        if (isKeyword(input, "Rotate")) {
+            m_placement = Placement::PresetRotation;
+            return Step::More;
+        }
+        std::optional<Point> point;
+        if (input.kind == Input::Kind::Point)
+            point = input.point;
+        else if (input.kind == Input::Kind::Text)
+            point = pointFromText(input.text);
+        if (!point)
+            return refuse("Point or option keyword required.");
+        m_insertion.point = *point;
+        if (m_scaleSet)
+            return afterScale();
+        m_placement = m_content.uniformScale ? Placement::UniformScale : Placement::XScale;
+        return Step::More;
     }
+
+    Step afterScale()
+    {
+        if (m_rotationSet)
+            return afterRotation();
+        m_placement = Placement::Rotation;
+        return Step::More;
+    }
+
+    Step afterRotation()
+    {
+        const bool askAttributes = !m_attach && m_commandLine.drawing().integer("ATTREQ") == 1;
+        for (const AttributeDefinition &attribute : m_content.attributes)
+            m_insertion.attributes[attribute.tag] = attribute.defaultValue;
+        if (askAttributes && !m_content.attributes.empty()) {
+            m_commandLine.say("Enter attribute values");
+            m_placement = Placement::Attribute;
+            m_attribute = 0;
+            return Step::More;
+        }
+        return place();
+    }
+
+    Step place()
+    {
+        Drawing &drawing = m_commandLine.drawing();
+        m_insertion.handle = drawing.newHandle();
+        if (m_insertion.layer.empty())
+            m_insertion.layer = drawing.currentLayer();
+        m_insertion.colour = drawing.findLayer(m_insertion.layer) ? drawing.findLayer(m_insertion.layer)->colour : 7;
+        m_insertion.scale = m_xScale * m_conversion;
+        m_insertion.yScale = m_yScale * m_conversion;
+        m_insertion.rotation = m_rotation;
+        m_insertion.attached = m_attach;
+        drawing.insertions.push_back(m_insertion);
+        if (m_commandLine.insertionMade)
+            m_commandLine.insertionMade(drawing.insertions.back());
+        return Step::Done;
+    }
+
     static bool number(const Input &input, double defaultValue, double &value)
     {
         if (input.kind == Input::Kind::Enter) {
@@ -261,14 +414,24 @@ protected:
         value = *typed;
         return true;
     }
+    static bool nonzero(const Input &input, double defaultValue, double &value)
+    {
+        return number(input, defaultValue, value) && value != 0;
+    }
 
-    enum class Placement { Point, XScale, YScale, Rotation };
     Placement m_placement = Placement::Point;
-    bool m_attach = false;
-    Insertion m_insertion;
+    DrawingContent m_content;
+    double m_conversion = 1;
+    double m_xScale = 1;
+    double m_yScale = 1;
+    double m_rotation = 0;
+    bool m_scaleSet = false;
+    bool m_rotationSet = false;
+    size_t m_attribute = 0;
 };
 
-// -INSERT: the block by name, "name=file" to define it from a drawing, or a drawing's path.
+// -INSERT: a block by name, "name=file" to define (or redefine) it from a drawing, or a drawing's
+// path, whose base name becomes the block's name.
 class InsertCommand : public PlacementCommand
 {
 public:
@@ -290,42 +453,16 @@ public:
 
     Step take(const Input &input) override
     {
-        Drawing &drawing = m_commandLine.drawing();
         switch (m_state) {
-        case State::Name: {
-            if (input.kind != Input::Kind::Text || input.text.empty() || input.text == "?")
-                return refuse("Invalid block name.");
-            const size_t equals = input.text.find('=');
-            std::string name = input.text.substr(0, equals);
-            std::string file = equals == std::string::npos ? std::string() : input.text.substr(equals + 1);
-            if (equals == std::string::npos
-                && (name.find_first_of("\\/") != std::string::npos || !drawing.findBlock(name))) {
-                file = name; // a drawing file, found through the search path in AutoCAD
-                name = baseNameOf(name);
-            }
-            m_insertion.block = name;
-            m_insertion.file = file;
-            if (!file.empty() && surelyMissing(file)) {
-                m_commandLine.say("\"" + file + "\": Can't find file in search path:");
-                return Step::Done;
-            }
-            if (!file.empty() && drawing.findBlock(name) && equals != std::string::npos) {
-                m_state = State::Redefine;
-                return Step::More;
-            }
-            defineBlock();
-            return Step::More;
-        }
+        case State::Name:
+            return takeName(input);
         case State::Redefine:
             if (isKeyword(input, "Yes")) {
-                m_commandLine.say("Block \"" + m_insertion.block + "\" redefined");
-            } else if (input.kind == Input::Kind::Enter || isKeyword(input, "No")) {
-                m_insertion.file = drawing.findBlock(m_insertion.block)->file;
-            } else {
-                return refuse("Invalid option keyword.");
+                m_redefine = true;
+            } else if (input.kind != Input::Kind::Enter && !isKeyword(input, "No")) {
+                return refuse(m_commandLine.messages().invalidKeyword);
             }
-            defineBlock();
-            return Step::More;
+            return defineBlock();
         case State::Placing:
             return takePlacement(input);
         }
@@ -333,25 +470,78 @@ public:
     }
 
 private:
-    void defineBlock()
+    enum class State { Name, Redefine, Placing };
+
+    Step takeName(const Input &input)
     {
         Drawing &drawing = m_commandLine.drawing();
-        if (const BlockDefinition *block = drawing.findBlock(m_insertion.block)) {
-            m_insertion.block = block->name;
-            if (m_insertion.file.empty())
-                m_insertion.file = block->file;
-        } else {
-            drawing.blocks.push_back({m_insertion.block, m_insertion.file, false});
+        if (input.kind != Input::Kind::Text || input.text.empty() || input.text == "?")
+            return refuse("Invalid block name.");
+        // "name=file": the first equals sign ends the name, so a name never holds one.
+        const size_t equals = input.text.find('=');
+        std::string name = input.text.substr(0, equals);
+        std::string file = equals == std::string::npos ? std::string() : input.text.substr(equals + 1);
+        if (equals == std::string::npos
+            && (name.find_first_of("\\/") != std::string::npos || !drawing.findBlock(name))) {
+            file = name; // a drawing file, found by its path
+            name = baseNameOf(name);
+            if (file.find_first_of("\\/") == std::string::npos && file.find('.') == std::string::npos)
+                file += ".dwg";
         }
-        m_commandLine.say("Units: Unitless   Conversion:   1.0000");
-        m_state = State::Placing;
+        if (!validSymbolName(name))
+            return refuse("Invalid block name.");
+        m_insertion.block = name;
+        m_insertion.file = file;
+        const BlockDefinition *existing = drawing.findBlock(name);
+        if (existing && existing->xref) {
+            // Not documented; the stricter reading: an external reference is never inserted or
+            // redefined as a block.
+            m_commandLine.say("Block \"" + existing->name + "\" is an external reference: it cannot be inserted.");
+            return Step::Done;
+        }
+        if (!file.empty()) {
+            m_content = m_commandLine.files().find(file);
+            if (!m_content) {
+                m_commandLine.say("\"" + file + "\": Can't find file in search path:");
+                return Step::Done;
+            }
+        }
+        if (existing && equals != std::string::npos) {
+            m_state = State::Redefine;
+            return Step::More;
+        }
+        return defineBlock();
     }
 
-    enum class State { Name, Redefine, Placing };
+    Step defineBlock()
+    {
+        Drawing &drawing = m_commandLine.drawing();
+        DrawingContent content;
+        if (BlockDefinition *block = const_cast<BlockDefinition *>(drawing.findBlock(m_insertion.block))) {
+            if (m_redefine) {
+                block->file = m_insertion.file;
+                block->content = *m_content;
+                m_commandLine.say("Block \"" + block->name + "\" redefined");
+            }
+            m_insertion.block = block->name;
+            m_insertion.file = block->file;
+            content = block->content;
+        } else {
+            content = *m_content;
+            drawing.blocks.push_back({m_insertion.block, m_insertion.file, false, content});
+        }
+        beginPlacement(content);
+        m_state = State::Placing;
+        return Step::More;
+    }
+
     State m_state = State::Name;
+    std::optional<DrawingContent> m_content;
+    bool m_redefine = false;
 };
 
-// -XREF: Attach (the default) asks for the file, then places it.
+// -XREF: Attach (the default) asks for the file, then places it: on the layer XREFLAYER names
+// unless it is ".", else on the current layer.
 class XrefCommand : public PlacementCommand
 {
 public:
@@ -380,26 +570,11 @@ public:
         switch (m_state) {
         case State::Option:
             if (input.kind != Input::Kind::Enter && !isKeyword(input, "Attach"))
-                return refuse("Invalid option keyword.");
+                return refuse(m_commandLine.messages().invalidKeyword);
             m_state = State::File;
             return Step::More;
-        case State::File: {
-            if (input.kind != Input::Kind::Text || input.text.empty())
-                return refuse("Invalid file name.");
-            if (surelyMissing(input.text)) {
-                m_commandLine.say("Cannot find \"" + input.text + "\".");
-                return Step::Done;
-            }
-            m_insertion.file = input.text;
-            m_insertion.block = baseNameOf(input.text);
-            Drawing &drawing = m_commandLine.drawing();
-            if (!drawing.findBlock(m_insertion.block))
-                drawing.blocks.push_back({m_insertion.block, m_insertion.file, true});
-            m_commandLine.say("Attach Xref \"" + m_insertion.block + "\": " + m_insertion.file);
-            m_commandLine.say("\"" + m_insertion.block + "\" loaded.");
-            m_state = State::Placing;
-            return Step::More;
-        }
+        case State::File:
+            return takeFile(input);
         case State::Placing:
             return takePlacement(input);
         }
@@ -408,10 +583,61 @@ public:
 
 private:
     enum class State { Option, File, Placing };
+
+    Step takeFile(const Input &input)
+    {
+        if (input.kind != Input::Kind::Text || input.text.empty())
+            return refuse("Invalid file name.");
+        const std::optional<DrawingContent> content = m_commandLine.files().find(input.text);
+        if (!content) {
+            m_commandLine.say("Cannot find \"" + input.text + "\".");
+            return Step::Done;
+        }
+        Drawing &drawing = m_commandLine.drawing();
+        m_insertion.file = input.text;
+        m_insertion.block = baseNameOf(input.text);
+        if (!validSymbolName(m_insertion.block)) {
+            m_commandLine.say("Invalid block name.");
+            return Step::Done;
+        }
+        if (const BlockDefinition *existing = drawing.findBlock(m_insertion.block)) {
+            // The stricter reading of an open point: a name in use is never taken over.
+            if (!existing->xref) {
+                m_commandLine.say("Block \"" + existing->name
+                                  + "\" already exists: the external reference cannot "
+                                    "be attached under that name.");
+                return Step::Done;
+            }
+            if (FileTable::sameFile(existing->file, m_insertion.file)) {
+                m_commandLine.say("Xref \"" + existing->name
+                                  + "\" has already been defined. Using existing definition.");
+            } else {
+                m_commandLine.say("Xref \"" + existing->name + "\" is already attached from another file.");
+                return Step::Done;
+            }
+        } else {
+            drawing.blocks.push_back({m_insertion.block, m_insertion.file, true, *content});
+            m_commandLine.say("Attach Xref \"" + m_insertion.block + "\": " + m_insertion.file);
+            m_commandLine.say("\"" + m_insertion.block + "\" loaded.");
+        }
+        const std::string xrefLayer = drawing.text("XREFLAYER");
+        if (!xrefLayer.empty() && xrefLayer != ".") {
+            if (!drawing.findLayer(xrefLayer))
+                drawing.addLayer(xrefLayer, 7);
+            m_insertion.layer = drawing.findLayer(xrefLayer)->name;
+        }
+        beginPlacement(*content);
+        m_state = State::Placing;
+        return Step::More;
+    }
+
     State m_state = State::Option;
 };
 
-// EXPLODE: objects selected one a prompt until Enter; a block reference falls apart.
+// EXPLODE: from the keyboard, objects one a prompt until Enter; started by a program ((command), a
+// script) it takes one object and ends, as the command reference says. A block reference falls
+// apart into objects on their own layers; an external reference, or an object on a locked layer,
+// stays whole.
 class ExplodeCommand : public NativeCommand
 {
 public:
@@ -422,35 +648,75 @@ public:
     {
         Drawing &drawing = m_commandLine.drawing();
         if (input.kind == Input::Kind::Enter) {
-            if (m_selected.empty())
-                return Step::Done;
-            for (const std::int32_t handle : m_selected) {
-                Insertion *insertion = drawing.findInsertion(handle);
-                if (insertion->attached) {
-                    m_commandLine.say("1 was not able to be exploded.");
-                    continue;
-                }
-                insertion->exploded = true;
-                if (m_commandLine.insertionExploded)
-                    m_commandLine.insertionExploded(*insertion);
-            }
+            explodeSelected();
             return Step::Done;
         }
-        const Insertion *insertion = input.kind == Input::Kind::Entity ? drawing.findInsertion(input.entity) : nullptr;
-        if (!insertion || insertion->exploded) {
-            m_commandLine.say(input.kind == Input::Kind::Entity ? "0 found" : "*Invalid selection*");
-            return input.kind == Input::Kind::Entity ? Step::More : Step::Refused;
+        if (input.kind != Input::Kind::Entity) {
+            m_commandLine.say("*Invalid selection*");
+            return Step::Refused;
         }
-        m_selected.push_back(insertion->handle);
-        m_commandLine.say("1 found");
+        const Insertion *insertion = drawing.findInsertion(input.entity);
+        const DrawnObject *drawn = drawing.findDrawnObject(input.entity);
+        if ((!insertion || insertion->exploded) && (!drawn || drawn->erased)) {
+            m_commandLine.say("0 found");
+        } else {
+            m_commandLine.say("1 found");
+            m_selected.push_back(input.entity);
+        }
+        if (m_commandLine.startedByProgram()) {
+            explodeSelected();
+            return Step::Done;
+        }
         return Step::More;
     }
 
 private:
+    void explodeSelected()
+    {
+        Drawing &drawing = m_commandLine.drawing();
+        for (const std::int32_t handle : m_selected) {
+            Insertion *insertion = drawing.findInsertion(handle);
+            const Layer *layer = insertion ? drawing.findLayer(insertion->layer) : nullptr;
+            if (!insertion || insertion->attached) {
+                m_commandLine.say("1 was not able to be exploded.");
+            } else if (layer && layer->locked) {
+                m_commandLine.say("1 was on a locked layer.");
+            } else {
+                insertion->exploded = true;
+                // What the block held comes out on its own layers: layer 0 for the model's blocks.
+                drawing.drawnObjects.push_back({drawing.newHandle(), "LINE", "0", false});
+                if (m_commandLine.insertionExploded)
+                    m_commandLine.insertionExploded(*insertion);
+            }
+        }
+        m_selected.clear();
+    }
+
     std::vector<std::int32_t> m_selected;
 };
 
 } // namespace
+
+NativeCommand::Step NativeCommand::refuse(const std::string &message)
+{
+    m_commandLine.say(message);
+    return Step::Refused;
+}
+
+bool isKeyword(const Input &input, const std::string &keyword)
+{
+    if (input.kind != Input::Kind::Text)
+        return false;
+    std::string typed = upperCase(input.text);
+    if (!typed.empty() && typed[0] == '_')
+        typed.erase(0, 1);
+    size_t shortest = 0;
+    while (shortest < keyword.size() && keyword[shortest] >= 'A' && keyword[shortest] <= 'Z')
+        ++shortest;
+    const std::string full = upperCase(keyword);
+    return typed.size() >= std::max<size_t>(shortest, 1) && typed.size() <= full.size()
+        && full.compare(0, typed.size(), typed) == 0;
+}
 
 Input Input::typed(std::string text)
 {
@@ -484,7 +750,7 @@ std::string Input::echo() const
     case Kind::Point:
         return numberText(point.x) + "," + numberText(point.y) + "," + numberText(point.z);
     case Kind::Entity:
-        return "1 found";
+        return "<entity>";
     case Kind::Enter:
         break;
     }
@@ -521,11 +787,6 @@ std::optional<Point> pointFromText(const std::string &text)
     return Point{coordinates[0], coordinates[1], coordinates.size() == 3 ? coordinates[2] : 0};
 }
 
-std::string unknownCommand(const std::string &name)
-{
-    return "Unknown command \"" + name + "\".  Press F1 for help.";
-}
-
 std::string numberText(double value)
 {
     char buffer[64];
@@ -533,8 +794,11 @@ std::string numberText(double value)
     return buffer;
 }
 
-CommandLine::CommandLine(Drawing &drawing, std::function<void(const std::string &)> say)
+CommandLine::CommandLine(Drawing &drawing, const FileTable &files, const Messages &messages,
+                         std::function<void(const std::string &)> say)
     : m_drawing(drawing)
+    , m_files(files)
+    , m_messages(messages)
     , m_say(std::move(say))
 { }
 
@@ -558,13 +822,14 @@ std::string CommandLine::commandName(const std::string &typed)
     return upperCase(typed.substr(start));
 }
 
-bool CommandLine::start(const std::string &typed)
+bool CommandLine::start(const std::string &typed, bool byProgram)
 {
     const std::string name = commandName(typed);
     if (name == "REDRAW" || name == "-INSERT" || name == "-LAYER" || name == "-XREF" || name == "EXPLODE")
         m_say("Command: " + typed);
     if (name == "REDRAW")
         return true;
+    m_startedByProgram = byProgram;
     if (name == "-INSERT")
         m_command = std::make_unique<InsertCommand>(*this);
     else if (name == "-LAYER")
@@ -583,21 +848,25 @@ bool CommandLine::answer(const Input &input)
 {
     if (!m_command)
         return false;
-    const std::string echo = input.echo();
+    const std::string echo = input.kind == Input::Kind::Entity ? std::string() : input.echo();
     m_say(m_command->prompt() + (echo.empty() ? "" : " " + echo));
     const NativeCommand::Step step = m_command->take(input);
-    if (step == NativeCommand::Step::Done) {
-        m_command.reset();
-        m_drawing.variables["CMDACTIVE"].value = std::int32_t(0);
-    }
+    if (step == NativeCommand::Step::Done)
+        finish();
     return step != NativeCommand::Step::Refused;
 }
 
 void CommandLine::cancel()
 {
+    finish();
+    m_say(m_messages.cancelLine);
+}
+
+void CommandLine::finish()
+{
     m_command.reset();
+    m_startedByProgram = false;
     m_drawing.variables["CMDACTIVE"].value = std::int32_t(0);
-    m_say("*Cancel*");
 }
 
 } // namespace autocadmodel

@@ -2,18 +2,25 @@
 #pragma once
 
 #include "drawing.h"
+#include "messages.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // A model of AutoCAD's command line for the commands an insertion routine uses, prompt by prompt as
 // their command-line versions ask (AutoCAD Command Reference: -LAYER, -INSERT, -XREF, EXPLODE,
 // REDRAW). A command starts from its name at the Command prompt and takes one answer a prompt; an
-// answer a prompt cannot use is refused with AutoCAD's message and the prompt asks again. Every
-// prompt with its answer goes to the history, whatever CMDECHO says, so that a script can read what
-// happened. Plain C++ without Qt; one thread at a time.
+// answer a prompt cannot use is refused with AutoCAD's message and the prompt asks again; a command
+// that cannot go on ends, and what was queued after it reaches the Command prompt. Every prompt with
+// its answer goes to the history, whatever CMDECHO says, so that a script can read what happened.
+//
+// Where AutoCAD's documentation leaves a point open, the model takes the reading that forgives a
+// routine least (docs/host-protocol.md lists them). Plain C++ without Qt; one thread at a time.
 namespace autocadmodel {
+
+class FileTable;
 
 // One answer at a prompt: typed text, a picked point, an entity, or Enter alone.
 struct Input
@@ -48,6 +55,7 @@ public:
     virtual Step take(const Input &input) = 0;
 
 protected:
+    Step refuse(const std::string &message);
     CommandLine &m_commandLine;
 };
 
@@ -55,20 +63,26 @@ class CommandLine
 {
 public:
     // `say` receives each finished line of the history.
-    CommandLine(Drawing &drawing, std::function<void(const std::string &)> say);
+    CommandLine(Drawing &drawing, const FileTable &files, const Messages &messages,
+                std::function<void(const std::string &)> say);
     ~CommandLine();
 
     Drawing &drawing() { return m_drawing; }
+    const FileTable &files() const { return m_files; }
+    const Messages &messages() const { return m_messages; }
     void say(const std::string &line) { m_say(line); }
 
     bool active() const { return m_command != nullptr; }
     std::string prompt() const;
     bool wantsPoint() const;
+    // Whether the active command was started by a program ((command), a script) rather than typed.
+    bool startedByProgram() const { return m_startedByProgram; }
 
-    // The command name as typed, with AutoCAD's prefixes ("._-INSERT"): false when no command of the
-    // model has that name (the caller then tries the routine's commands).
+    // The command name as typed, without AutoCAD's prefixes ("._-INSERT" gives "-INSERT").
     static std::string commandName(const std::string &typed);
-    bool start(const std::string &typed);
+    // Starts the command named; false when no command of the model has that name (the caller then
+    // tries the routine's commands).
+    bool start(const std::string &typed, bool byProgram);
     // An answer to the active command's prompt; false when the prompt refused it and asks again.
     bool answer(const Input &input);
     // Escape: the active command ends, "*Cancel*".
@@ -80,9 +94,14 @@ public:
     std::function<void(const Insertion &)> insertionExploded;
 
 private:
+    void finish();
+
     Drawing &m_drawing;
+    const FileTable &m_files;
+    const Messages &m_messages;
     std::function<void(const std::string &)> m_say;
     std::unique_ptr<NativeCommand> m_command;
+    bool m_startedByProgram = false;
 };
 
 // A point typed as AutoCAD reads one: "x,y" or "x,y,z".
@@ -90,7 +109,8 @@ std::optional<Point> pointFromText(const std::string &text);
 // A number typed at a prompt, all of the text.
 std::optional<double> numberFromText(const std::string &text);
 std::string numberText(double value);
-// AutoCAD's answer to a command name it does not know.
-std::string unknownCommand(const std::string &name);
+// An option keyword as AutoCAD takes it: the capitals of `keyword` are the shortest form ("LOck":
+// "LO", "LOC", "LOCK"), any case, with an underscore in front for the English name.
+bool isKeyword(const Input &input, const std::string &keyword);
 
 } // namespace autocadmodel

@@ -21,19 +21,41 @@ Drawing::Drawing(std::string name)
     variables["CLAYER"] = {std::string("0")};
     variables["CMDECHO"] = {std::int32_t(1), false, 0, 1};
     variables["ATTREQ"] = {std::int32_t(1), false, 0, 1};
+    variables["ATTDIA"] = {std::int32_t(0), false, 0, 1};
     variables["FILEDIA"] = {std::int32_t(1), false, 0, 1};
+    variables["EXTNAMES"] = {std::int32_t(1), false, 0, 1};
     variables["INSUNITS"] = {std::int32_t(0), false, 0, 24};
     variables["DIMSCALE"] = {1.0};
+    // AutoCAD 2018.1 and later: "." places new external references on the current layer.
+    variables["XREFLAYER"] = {std::string(".")};
+    // AutoCAD 2021 and later: 1 Unicode AutoLISP. It takes effect at the next start, so the session
+    // reads it once; setting it here changes nothing until then.
+    variables["LISPSYS"] = {std::int32_t(1), false, 0, 2};
     variables["CMDACTIVE"] = {std::int32_t(0), true};
     variables["DWGNAME"] = {name, true};
     variables["ACADVER"] = {std::string("24.0s (LMS Tech)"), true};
-    layers.push_back({"0", 7});
+    addLayer("0", 7);
+}
+
+Layer &Drawing::addLayer(const std::string &name, int colour)
+{
+    layers.push_back({name, colour, false, false, false, newHandle()});
+    return layers.back();
 }
 
 Layer *Drawing::findLayer(const std::string &name)
 {
     for (Layer &layer : layers) {
         if (sameName(layer.name, name))
+            return &layer;
+    }
+    return nullptr;
+}
+
+Layer *Drawing::findLayer(std::int32_t handle)
+{
+    for (Layer &layer : layers) {
+        if (layer.handle == handle)
             return &layer;
     }
     return nullptr;
@@ -57,9 +79,54 @@ Insertion *Drawing::findInsertion(std::int32_t handle)
     return nullptr;
 }
 
+DrawnObject *Drawing::findDrawnObject(std::int32_t handle)
+{
+    for (DrawnObject &object : drawnObjects) {
+        if (object.handle == handle)
+            return &object;
+    }
+    return nullptr;
+}
+
+std::int32_t Drawing::drawLine()
+{
+    drawnObjects.push_back({newHandle(), "LINE", currentLayer(), false});
+    return drawnObjects.back().handle;
+}
+
+std::optional<std::int32_t> Drawing::lastEntity() const
+{
+    // Handles only grow: the newest entity still there has the greatest.
+    std::optional<std::int32_t> last;
+    for (const Insertion &insertion : insertions) {
+        if (!insertion.exploded && (!last || insertion.handle > *last))
+            last = insertion.handle;
+    }
+    for (const DrawnObject &object : drawnObjects) {
+        if (!object.erased && (!last || object.handle > *last))
+            last = object.handle;
+    }
+    return last;
+}
+
 std::string Drawing::currentLayer() const
 {
-    return std::get<std::string>(variables.at("CLAYER").value);
+    return text("CLAYER");
+}
+
+std::string Drawing::text(const std::string &variable) const
+{
+    return std::get<std::string>(variables.at(variable).value);
+}
+
+std::int32_t Drawing::integer(const std::string &variable) const
+{
+    return std::get<std::int32_t>(variables.at(variable).value);
+}
+
+double Drawing::real(const std::string &variable) const
+{
+    return std::get<double>(variables.at(variable).value);
 }
 
 } // namespace autocadmodel

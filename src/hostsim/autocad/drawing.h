@@ -10,7 +10,7 @@
 #include <vector>
 
 // What the stand-in host's AutoCAD model keeps of the open drawing: system variables, the layer and
-// block tables, and the block references placed. Plain C++ without Qt.
+// block tables, the block references placed and the drafter's own objects. Plain C++ without Qt.
 namespace autocadmodel {
 
 struct Point
@@ -33,13 +33,34 @@ struct Layer
 {
     std::string name;
     int colour = 7; // AutoCAD's colour index, 7 white
+    bool frozen = false;
+    bool locked = false;
+    bool off = false; // a layer turned off keeps its colour, shown negative in its table record
+    std::int32_t handle = 0;
+};
+
+// An attribute definition of a block: the tag, the prompt AutoCAD asks with, and the default value.
+struct AttributeDefinition
+{
+    std::string tag;
+    std::string prompt;
+    std::string defaultValue;
+};
+
+// What a drawing file brings when it is inserted as a block: the model's stand-in for its content.
+struct DrawingContent
+{
+    bool uniformScale = false; // the block's "Scale uniformly": one scale factor is asked
+    std::vector<AttributeDefinition> attributes;
+    std::int32_t insunits = 0; // the drawing's INSUNITS, 0 unitless
 };
 
 struct BlockDefinition
 {
     std::string name;
-    std::string file; // the drawing it came from, empty for a block made in place
+    std::string file; // the drawing it came from; for an external reference, its path (group 1)
     bool xref = false;
+    DrawingContent content;
 };
 
 // A block reference or an attached external reference, as the command line placed it.
@@ -49,11 +70,23 @@ struct Insertion
     std::string block;
     std::string file;
     std::string layer;
-    int colour = 7; // its layer's colour
-    double scale = 1;
+    int colour = 7;   // its layer's colour
+    double scale = 1; // X, with the units' conversion
+    double yScale = 1;
+    double rotation = 0; // degrees
     Point point;
+    std::map<std::string, std::string> attributes; // tag to value
     bool exploded = false;
     bool attached = false; // an external reference
+};
+
+// An object the drafter drew (a line, a circle): there, selectable, never ours to change.
+struct DrawnObject
+{
+    std::int32_t handle = 0;
+    std::string type; // its DXF name, "LINE"
+    std::string layer;
+    bool erased = false;
 };
 
 class Drawing
@@ -66,13 +99,23 @@ public:
     std::vector<Layer> layers;
     std::vector<BlockDefinition> blocks;
     std::vector<Insertion> insertions;
+    std::vector<DrawnObject> drawnObjects;
 
+    Layer &addLayer(const std::string &name, int colour = 7);
     Layer *findLayer(const std::string &name);
+    Layer *findLayer(std::int32_t handle);
     const BlockDefinition *findBlock(const std::string &name) const;
     Insertion *findInsertion(std::int32_t handle);
+    DrawnObject *findDrawnObject(std::int32_t handle);
+    // A line on the current layer, as the drafter draws one; its handle.
+    std::int32_t drawLine();
+    // The entity (entlast) made last and still there: a block reference, or a drawn object.
+    std::optional<std::int32_t> lastEntity() const;
     std::string currentLayer() const;
+    std::string text(const std::string &variable) const;
+    std::int32_t integer(const std::string &variable) const;
+    double real(const std::string &variable) const;
     std::int32_t newHandle() { return m_nextHandle++; }
-    std::int32_t lastHandle() const { return m_nextHandle - 1; }
 
 private:
     std::int32_t m_nextHandle = 0x2a0;

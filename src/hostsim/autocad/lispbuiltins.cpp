@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in functions of the stand-in host's AutoLISP, each as AutoCAD's AutoLISP reference
 // describes it, for what routines like ours call: arithmetic and comparison, lists, strings and
-// wildcards, printing, eval and read, and AutoCAD's own (getvar, setvar, command, tblsearch, entlast).
+// wildcards, printing, eval and read, and AutoCAD's own (getvar, setvar, command, command-s, findfile,
+// snvalid, initget and getkword, tblsearch, tblobjname, entlast, entget, entmod).
 #include "lispmachine.h"
 #include "lispreader.h"
 #include "names.h"
@@ -250,6 +251,21 @@ void installArithmetic(Machine &machine)
         return makeString(buffer);
     });
 
+    const auto bitwise = [](std::int32_t start, std::int32_t (*step)(std::int32_t, std::int32_t)) {
+        return [=](Machine &m, Args a) {
+            std::int32_t result = start;
+            for (const Value &value : a)
+                result = step(result, integer(m, value));
+            return makeInteger(result);
+        };
+    };
+    machine.define("LOGAND", bitwise(-1, [](std::int32_t x, std::int32_t y) { return x & y; }));
+    machine.define("LOGIOR", bitwise(0, [](std::int32_t x, std::int32_t y) { return x | y; }));
+    machine.define("~", [](Machine &m, Args a) {
+        m.requireArguments(a, 1, 1);
+        return makeInteger(~integer(m, a[0]));
+    });
+
     machine.define("=", [](Machine &m, Args a) { return comparison(m, a, false, [](int c) { return c == 0; }); });
     machine.define("/=", [](Machine &m, Args a) { return comparison(m, a, false, [](int c) { return c != 0; }); });
     machine.define("<", [](Machine &m, Args a) { return comparison(m, a, true, [](int c) { return c < 0; }); });
@@ -395,6 +411,15 @@ void installPredicatesAndLists(Machine &machine)
         }
         return makeList(results);
     });
+    machine.define("SUBST", [](Machine &m, Args a) {
+        m.requireArguments(a, 3, 3);
+        std::vector<Value> items = listItems(list(m, a[2]));
+        for (Value &item : items) {
+            if (equalValues(item, a[1]))
+                item = a[0];
+        }
+        return makeList(items);
+    });
     machine.define("APPLY", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
         return m.apply(a[0], listItems(list(m, a[1])));
@@ -473,6 +498,41 @@ void installStrings(Machine &machine)
         m.requireArguments(a, 1, 1);
         const std::string &value = text(m, a[0]);
         return makeInteger(value.empty() ? 0 : static_cast<unsigned char>(value[0]));
+    });
+    machine.define("VL-STRING-TRANSLATE", [](Machine &m, Args a) {
+        m.requireArguments(a, 3, 3);
+        // Each character of the source set becomes the one at its place in the destination set; one
+        // without a counterpart (a shorter destination set) stays as it is.
+        const std::string &from = text(m, a[0]);
+        const std::string &to = text(m, a[1]);
+        std::string result = text(m, a[2]);
+        for (char &c : result) {
+            const size_t at = from.find(c);
+            if (at != std::string::npos && at < to.size())
+                c = to[at];
+        }
+        return makeString(std::move(result));
+    });
+    const auto trimmer = [](bool left, bool right) {
+        return [=](Machine &m, Args a) {
+            m.requireArguments(a, 2, 2);
+            const std::string &set = text(m, a[0]);
+            const std::string &value = text(m, a[1]);
+            size_t begin = 0, end = value.size();
+            while (left && begin < end && set.find(value[begin]) != std::string::npos)
+                ++begin;
+            while (right && end > begin && set.find(value[end - 1]) != std::string::npos)
+                --end;
+            return makeString(value.substr(begin, end - begin));
+        };
+    };
+    machine.define("VL-STRING-LEFT-TRIM", trimmer(true, false));
+    machine.define("VL-STRING-RIGHT-TRIM", trimmer(false, true));
+    machine.define("VL-STRING-TRIM", trimmer(true, true));
+    machine.define("SNVALID", [](Machine &m, Args a) {
+        m.requireArguments(a, 1, 2);
+        const bool pipe = a.size() > 1 && integer(m, a[1]) == 1;
+        return m.truth(autocadmodel::validSymbolName(text(m, a[0]), pipe));
     });
     machine.define("VL-STRING-SEARCH", [](Machine &m, Args a) -> Value {
         m.requireArguments(a, 2, 3);
@@ -557,13 +617,72 @@ void installOutputAndAutoCad(Machine &machine)
         }
         return nullptr;
     });
+    machine.define("COMMAND-S", [](Machine &m, Args a) -> Value {
+        // The command must end within the call (AutoLISP Reference: command-s). A pause is left to the
+        // command function: the stricter reading of what command-s takes.
+        for (const Value &argument : a) {
+            if (isA(argument, Type::String) && argument->text == "\\") {
+                m.autocad().cancelCommand();
+                m.fail(m.autocad().cancelledMessage());
+            }
+            if (const std::optional<std::string> error = m.autocad().commandInput(argument))
+                m.fail(*error);
+        }
+        if (m.autocad().commandActive()) {
+            m.autocad().cancelCommand();
+            m.fail(m.autocad().cancelledMessage());
+        }
+        return nullptr;
+    });
+    machine.define("INITGET", [](Machine &m, Args a) -> Value {
+        m.requireArguments(a, 0, 2);
+        std::string keywords;
+        for (const Value &value : a) {
+            if (isA(value, Type::String))
+                keywords = value->text;
+            else if (!isA(value, Type::Integer))
+                m.badArgument("stringp", value);
+        }
+        m.setValue(" INITGET", makeString(keywords)); // a name no routine can spell
+        return nullptr;
+    });
+    machine.define("GETKWORD", [](Machine &m, Args a) -> Value {
+        m.requireArguments(a, 0, 1);
+        const Value keywords = m.valueOf(" INITGET");
+        m.setValue(" INITGET", nullptr); // initget holds for the next request alone
+        const std::optional<std::string> answer = m.autocad().getKeyword(a.empty() ? std::string() : text(m, a[0]),
+                                                                         keywords ? keywords->text : std::string());
+        if (!answer)
+            m.fail(m.autocad().cancelledMessage());
+        return answer->empty() ? nullptr : makeString(*answer);
+    });
+    machine.define("FINDFILE", [](Machine &m, Args a) -> Value {
+        m.requireArguments(a, 1, 1);
+        const std::optional<std::string> found = m.autocad().findFile(text(m, a[0]));
+        return found ? makeString(*found) : nullptr;
+    });
     machine.define("TBLSEARCH", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 3);
         return m.autocad().tableSearch(autocadmodel::upperCase(text(m, a[0])), text(m, a[1]));
     });
+    machine.define("TBLOBJNAME", [](Machine &m, Args a) {
+        m.requireArguments(a, 2, 2);
+        return m.autocad().tableObjectName(autocadmodel::upperCase(text(m, a[0])), text(m, a[1]));
+    });
     machine.define("ENTLAST", [](Machine &m, Args a) {
         m.requireArguments(a, 0, 0);
         return m.autocad().lastEntity();
+    });
+    machine.define("ENTGET", [](Machine &m, Args a) {
+        m.requireArguments(a, 1, 2);
+        if (!isA(a[0], Type::EntityName))
+            m.badArgument("lentityp", a[0]);
+        return m.autocad().entityData(a[0]->integer);
+    });
+    machine.define("ENTMOD", [](Machine &m, Args a) -> Value {
+        m.requireArguments(a, 1, 1);
+        list(m, a[0]);
+        return m.autocad().modifyEntity(a[0]) ? nullptr : a[0];
     });
 }
 

@@ -13,8 +13,8 @@ namespace autolisp {
 
 class Reader;
 
-// What AutoLISP reaches in AutoCAD: system variables, the symbol tables, the last entity, the command
-// line and the text window. The stand-in host's drawing model implements it.
+// What AutoLISP reaches in AutoCAD: system variables, files, the symbol tables and entities, the
+// command line and the text window. The stand-in host's drawing model implements it.
 class AutoCad
 {
 public:
@@ -30,8 +30,23 @@ public:
     virtual std::optional<std::string> commandInput(const Value &argument) = 0;
     // `(command)` with no argument: cancels the command the routine started.
     virtual void cancelCommand() = 0;
+    // Whether a command is in progress on the command line.
+    virtual bool commandActive() = 0;
+    // Asks the user for one of `keywords` (initget's list, blank-separated) after `prompt`: the keyword
+    // chosen, an empty string for Enter alone; nothing when the user cancelled.
+    virtual std::optional<std::string> getKeyword(const std::string &prompt, const std::string &keywords) = 0;
+    // The error a cancel raises, in the language of this AutoCAD ("Function cancelled").
+    virtual std::string cancelledMessage() = 0;
+    // The file at `name` as findfile finds it; nothing when there is none.
+    virtual std::optional<std::string> findFile(const std::string &name) = 0;
     virtual Value tableSearch(const std::string &table, const std::string &name) = 0;
+    // The entity name of a symbol table's record (tblobjname); nil when there is none.
+    virtual Value tableObjectName(const std::string &table, const std::string &name) = 0;
     virtual Value lastEntity() = 0;
+    // An entity's definition data (entget): a list of dotted pairs; nil for an entity not there.
+    virtual Value entityData(std::int32_t handle) = 0;
+    // Changes an entity as its definition data says (entmod); AutoCAD's words when it refuses.
+    virtual std::optional<std::string> modifyEntity(const Value &data) = 0;
     // Text for the command line's history (princ and friends).
     virtual void print(const std::string &text) = 0;
 };

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "hostsim/autocad/cadsession.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the tests of the stand-in host's AutoCAD do to it, written as the rows of their tables say it.
+namespace cadactions {
+
+using namespace Qt::StringLiterals;
+
+// A drawing AutoCAD can open, as a row names it: "C:\Lib\Door.dwg", with " |uniform" (the block
+// scales uniformly), " |attributes" (one attribute, NUMBER, default 1) or " |inches" (INSUNITS 1).
+inline void enterFile(autocadmodel::CadSession &session, const QString &entry)
+{
+    QStringList parts = entry.split(u" |"_s);
+    autocadmodel::DrawingContent content;
+    for (const QString &flag : parts.mid(1)) {
+        if (flag == u"uniform")
+            content.uniformScale = true;
+        else if (flag == u"attributes")
+            content.attributes.push_back({"NUMBER", "Door number", "1"});
+        else if (flag == u"inches")
+            content.insunits = 1;
+    }
+    session.files().add(parts.first().toStdString(), content);
+}
+
+// What the drafter and automation do, a line each: "<pick>" picks the point waited for, "<escape>"
+// is the drafter's Escape, "<line>" draws a line on the current layer, "<type>TEXT" is the drafter
+// typing TEXT and Enter, "<file>ENTRY" enters a drawing as enterFile does; anything else is sent as
+// SendCommand sends it, with Enter.
+inline void act(autocadmodel::CadSession &session, const QString &line)
+{
+    if (line == u"<pick>")
+        session.pickPoint();
+    else if (line == u"<escape>")
+        session.cancelByDrafter();
+    else if (line == u"<line>")
+        session.drawing().drawLine();
+    else if (line.startsWith(u"<file>"))
+        enterFile(session, line.mid(6));
+    else if (line.startsWith(u"<type>"))
+        session.type(line.mid(6).toStdString() + '\r');
+    else
+        session.type(line.toStdString() + '\r');
+}
+
+// Checks that `expected` appear in `history`, in order.
+inline bool inOrder(const QStringList &history, const QStringList &expected, QString *missing)
+{
+    qsizetype at = 0;
+    for (const QString &line : expected) {
+        at = history.indexOf(line, at);
+        if (at < 0) {
+            *missing = line;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+} // namespace cadactions

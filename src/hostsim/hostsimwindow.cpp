@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -46,6 +47,8 @@ HostSimWindow::HostSimWindow(SimulatedHost *host, const QString &hostIdentifier,
     , m_commands(new QListWidget(this))
     , m_prompt(new QLabel(this))
     , m_pickButton(new QPushButton(tr("Pick point"), this))
+    , m_typing(new QLineEdit(this))
+    , m_escapeButton(new QPushButton(tr("Escape"), this))
 {
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(tr("Serving %1 on %2").arg(hostIdentifier, socketPath), this), 0, 0, 1, 2);
@@ -59,8 +62,16 @@ HostSimWindow::HostSimWindow(SimulatedHost *host, const QString &hostIdentifier,
     layout->addWidget(m_commands, 6, 0, 1, 2);
     layout->addWidget(m_prompt, 7, 0);
     layout->addWidget(m_pickButton, 7, 1, Qt::AlignRight);
+    layout->addWidget(m_typing, 8, 0);
+    layout->addWidget(m_escapeButton, 8, 1, Qt::AlignRight);
     resize(760, 600);
     connect(m_pickButton, &QPushButton::clicked, m_host, &SimulatedHost::pickPoint);
+    connect(m_escapeButton, &QPushButton::clicked, m_host, &SimulatedHost::cancelByDrafter);
+    connect(m_typing, &QLineEdit::returnPressed, this, [this] {
+        const QString line = m_typing->text();
+        m_typing->clear();
+        m_host->typeByDrafter(line);
+    });
     setAcceptDrops(true);
     connect(m_host, &SimulatedHost::changed, this, &HostSimWindow::refresh);
     refresh();

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -11,7 +12,8 @@ class SimulatedHost;
 
 // The stand-in host's window, for demos: titled with the host's caption, it shows the open
 // documents, the user variables, every insertion made and the command line's history; "Pick point"
-// answers a prompt that waits for the drafter. Drawings dropped on it are inserted by drop, as the CAD
+// answers a prompt that waits for the drafter, the line below the prompt takes what the drafter types
+// (Enter sends it) and "Escape" cancels what waits. Drawings dropped on it are inserted by drop, as the CAD
 // program does.
 class HostSimWindow : public QWidget
 {
@@ -35,4 +37,6 @@ private:
     QListWidget *m_commands;
     QLabel *m_prompt;          // the command line's current prompt
     QPushButton *m_pickButton; // the drafter's pick, when a prompt waits for a point
+    QLineEdit *m_typing;       // what the drafter types at the command line
+    QPushButton *m_escapeButton;
 };

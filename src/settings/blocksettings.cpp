@@ -155,20 +155,26 @@ bool writeBlockSettings(const QString &drawingPath, const BlockSettings &setting
     return written;
 }
 
-std::optional<QString> blockSettingsRefusal(const QString &drawingPath, const BlockSettings &edited)
+std::optional<QString> blockSettingsRefusal(const QString &drawingPath, const BlockSettings &edited,
+                                            const BlockSettings &asRead)
 {
     if (!files::fileExists(drawingPath))
         return drawingGoneMessage(drawingPath);
-    for (const auto &[key, value] : blockSettingsKeyValues(edited)) {
-        if (std::optional<QString> refused = settingsrules::refusal(key, value))
+    const auto before = blockSettingsKeyValues(asRead);
+    const auto after = blockSettingsKeyValues(edited);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i].second == before[i].second)
+            continue;
+        if (std::optional<QString> refused = settingsrules::refusal(after[i].first, after[i].second))
             return refused;
     }
     return std::nullopt;
 }
 
-std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, const BlockSettings &edited)
+std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, const BlockSettings &edited,
+                                               const BlockSettings &asRead)
 {
-    if (std::optional<QString> refused = blockSettingsRefusal(drawingPath, edited))
+    if (std::optional<QString> refused = blockSettingsRefusal(drawingPath, edited, asRead))
         return refused;
     QString error;
     if (writeBlockSettings(drawingPath, edited, &error))

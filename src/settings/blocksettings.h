@@ -84,13 +84,17 @@ std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath);
 // Writes all seven keys into the side file, creating it when missing; other keys and sections survive.
 // Returns false, with the reason in `error`, when the file could not be written.
 bool writeBlockSettings(const QString &drawingPath, const BlockSettings &settings, QString *error = nullptr);
-// An edit of the drawing's settings, saved unless blockSettingsRefusal refuses it or the file
-// cannot be written. Nothing when it was saved; else why not, in words for the drafter, with nothing
-// written.
-std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, const BlockSettings &edited);
-// Why an edit could never be saved: the drawing is gone, a value cannot go into the side file or
-// AutoCAD would refuse it (settingsrules::refusal); nothing when it can be.
-std::optional<QString> blockSettingsRefusal(const QString &drawingPath, const BlockSettings &edited);
+// An edit of the drawing's settings (`asRead` before it), saved unless blockSettingsRefusal refuses it
+// or the file cannot be written. Nothing when it was saved; else why not, in words for the drafter,
+// with nothing written.
+std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, const BlockSettings &edited,
+                                               const BlockSettings &asRead);
+// Why an edit could never be saved: the drawing is gone, or a value the edit changed from `asRead`
+// cannot go into the side file or AutoCAD would refuse it (settingsrules::refusal); nothing when it can
+// be. A value left as it was read stays, whatever it holds: an edit of the description does not fail
+// on a colour another tool wrote.
+std::optional<QString> blockSettingsRefusal(const QString &drawingPath, const BlockSettings &edited,
+                                            const BlockSettings &asRead);
 
 // The words for a drawing moved, renamed or deleted (by another seat) since it was shown.
 QString drawingGoneMessage(const QString &drawingPath);

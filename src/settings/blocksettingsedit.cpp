@@ -18,11 +18,11 @@ BlockSettingsEdit::SaveResult BlockSettingsEdit::save(const BlockSettings &edite
     if (edited == m_asRead)
         return {Outcome::Unchanged, {}};
     // What could never be saved is said before any question about the other seat.
-    if (std::optional<QString> refused = blockSettingsRefusal(m_drawing, edited))
+    if (std::optional<QString> refused = blockSettingsRefusal(m_drawing, edited, m_asRead))
         return {Outcome::NotSaved, *refused};
     if (!overwriteOtherSeat && changedElsewhere())
         return {Outcome::ChangedElsewhere, {}};
-    if (std::optional<QString> problem = saveEditedBlockSettings(m_drawing, edited))
+    if (std::optional<QString> problem = saveEditedBlockSettings(m_drawing, edited, m_asRead))
         return {Outcome::NotSaved, *problem};
     m_asRead = edited;
     m_stamp = fileStamp(blockSettingsPath(m_drawing));

@@ -59,6 +59,20 @@ QStringList colourEntries()
     return entries;
 }
 
+std::optional<int> colourNumber(QStringView entry)
+{
+    const qsizetype blank = entry.indexOf(u' ');
+    bool isNumber = false;
+    const int number = entry.left(blank).toInt(&isNumber);
+    if (!isNumber || number < 1 || number > 255 || entry.startsWith(u'+') || entry.startsWith(u'0'))
+        return std::nullopt;
+    if (blank < 0)
+        return number;
+    const QStringList entries = colourEntries();
+    return number <= 9 && entry.compare(entries[number - 1], Qt::CaseInsensitive) == 0 ? std::optional(number)
+                                                                                       : std::nullopt;
+}
+
 std::optional<QString> refusal(QStringView key, const QString &value)
 {
     QStringList unwritable;
@@ -71,6 +85,10 @@ std::optional<QString> refusal(QStringView key, const QString &value)
             .arg(listed(unwritable));
     if (key == u"Layer")
         return layerRefusal(value);
+    if (key == u"Color" && !value.isEmpty() && !colourNumber(value))
+        return QStringLiteral("\"%1\" is no colour AutoCAD takes: give a colour number from 1 to 255, alone or as "
+                              "the list offers it (\"7 White\").")
+            .arg(value);
     return std::nullopt;
 }
 

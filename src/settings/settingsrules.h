@@ -62,10 +62,15 @@ inline bool insertionOptionsApply(const QString &command)
 // The colour entries the panel offers: AutoCAD's colour numbers, the first nine with their names.
 QStringList colourEntries();
 
+// The colour number a colour entry stands for: a number from 1 to 255 alone ("42"), or as the panel's
+// list gives it, with its name ("7 White", letter case aside); nothing for anything else ("Red",
+// "999", "255,0,0", "7 Purple"), which the insertion routine would not hand to AutoCAD.
+std::optional<int> colourNumber(QStringView entry);
+
 // Why `value` cannot go under `key` (one of the side file's keys, in its own spelling), in words for the
 // drafter; nothing when it can. A side file holds Windows-1252 text only, and AutoCAD refuses a layer
-// name with any of < > / \ " : ; ? * | = , ` or longer than 255 characters. A colour is any text:
-// typed text that names no colour number leaves the layer its own colour.
+// name with any of < > / \ " : ; ? * | = , ` or longer than 255 characters. A colour is empty (the layer
+// keeps its own) or a colour number (colourNumber).
 std::optional<QString> refusal(QStringView key, const QString &value);
 
 } // namespace settingsrules

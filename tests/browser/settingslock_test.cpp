@@ -86,6 +86,7 @@ private Q_SLOTS:
     void aSideFileThatCannotBeWrittenIsSaidSo();
     void refusedValuesAreNotWritten_data();
     void refusedValuesAreNotWritten();
+    void aStoredColourThatIsNoColourIsKeptUntilChanged();
     void noSelectionWritesNothing();
     void unlockedDoubleClickRenames();
     void unlockedEnterDoesNothing();
@@ -311,12 +312,12 @@ void SettingsLockTest::leavingAFieldSavesToTheDrawingThePanelShows()
     QTest::keyClicks(layer, u"A-WALL"_s);
     auto *colour = fixture.layerColour();
     colour->setFocus();
-    colour->setCurrentText(u"Burnt Umber"_s);
+    colour->setCurrentText(u"42"_s);
     // Leaving the field by selecting another drawing's preview saves to the first drawing.
     QTest::mouseClick(fixture.preview(2), Qt::LeftButton);
     const BlockSettings first = *loadBlockSettings(fixture.library.path(u"D01.dwg"_s));
     QCOMPARE(first.layer, u"A-WALL"_s);
-    QCOMPARE(first.color, u"Burnt Umber"_s); // a colour typed by hand is saved as typed
+    QCOMPARE(first.color, u"42"_s); // a colour number typed by hand is saved as typed
     const BlockSettings third = *loadBlockSettings(fixture.library.path(u"D03.dwg"_s));
     QCOMPARE(third.layer, QString());
     QCOMPARE(layer->text(), QString());
@@ -438,6 +439,38 @@ void SettingsLockTest::refusedValuesAreNotWritten()
     QCOMPARE(fixture.library.read(u"D01.DWI"_s), before);
     QCOMPARE(fixture.layerText()->text(), u"A-DOOR"_s);
     QCOMPARE(fixture.description()->toPlainText(), u"Door"_s);
+}
+
+// A colour another tool wrote that AutoCAD would not take is shown as it stands and survives an edit of
+// another field; typing one is refused with the reason.
+void SettingsLockTest::aStoredColourThatIsNoColourIsKeptUntilChanged()
+{
+    Fixture fixture(2);
+    fixture.library.write(u"D01.DWI"_s, "[Block Settings]\r\nDescription=Door\r\nColor=Burnt Umber\r\n");
+    QVERIFY(unlocked(fixture));
+    activate(fixture.window.get()); // back from the prompt
+    fixture.refreshButton()->click();
+    QCOMPARE(fixture.layerColour()->currentText(), u"Burnt Umber"_s);
+    fixture.layerText()->setFocus();
+    QTest::keyClicks(fixture.layerText(), u"A-DOOR"_s);
+    fixture.lockButton()->setFocus(); // leaving the field saves it
+    QCoreApplication::processEvents();
+    const BlockSettings saved = *loadBlockSettings(fixture.library.path(u"D01.dwg"_s));
+    QCOMPARE(saved.layer, u"A-DOOR"_s);
+    QCOMPARE(saved.color, u"Burnt Umber"_s);
+
+    const QByteArray before = fixture.library.read(u"D01.DWI"_s);
+    QComboBox *colour = fixture.layerColour();
+    colour->setFocus();
+    colour->setCurrentText(u"7 Purple"_s);
+    QCOMPARE(acceptNextMessage([&] {
+                 fixture.lockButton()->setFocus();
+                 QCoreApplication::processEvents();
+             }),
+             u"\"7 Purple\" is no colour AutoCAD takes: give a colour number from 1 to 255, alone or as the list "
+             u"offers it (\"7 White\")."_s);
+    QCOMPARE(fixture.library.read(u"D01.DWI"_s), before);
+    QCOMPARE(colour->currentText(), u"Burnt Umber"_s);
 }
 
 void SettingsLockTest::noSelectionWritesNothing()

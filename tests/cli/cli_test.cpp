@@ -375,6 +375,10 @@ private Q_SLOTS:
         QTest::newRow("a layer AutoCAD refuses")
             << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Layer"_s, u"A/B"_s} << 2
             << u"AutoCAD does not allow \"/\" in a layer name."_s;
+        for (const QString &colour : {u"999"_s, u"0"_s, u"256"_s, u"-1"_s, u"abc"_s, u"7 Purple"_s})
+            QTest::addRow("a colour AutoCAD cannot take: %s", qPrintable(colour))
+                << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Color"_s, colour} << 2
+                << u"\"%1\" is no colour AutoCAD takes"_s.arg(colour);
         QTest::newRow("text the side file cannot hold")
             << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Description"_s, u"Стул"_s} << 2
             << u"cannot hold \"С\", \"т\", \"у\", \"л\""_s;

@@ -128,6 +128,13 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
         .action = u"insert exploded"_s,
         .layerMade = u"A-DOOR"_s,
         .colourMade = u"142"_s};
+    QTest::newRow("a colour from the panel's list, with its name")
+        << RoutineCase{.layer = u"A-DOOR"_s,
+                       .colour = u"8 Dark Grey"_s,
+                       .transcript = {u"New color [Truecolor/COlorbook] : 8"_s},
+                       .action = u"insert"_s,
+                       .layerMade = u"A-DOOR"_s,
+                       .colourMade = u"8"_s};
     QTest::newRow("a colour that is no colour number is told, the layer keeps its own")
         << RoutineCase{.layer = u"A-DOOR"_s,
                        .colour = u"255,0,0"_s,

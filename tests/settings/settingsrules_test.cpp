@@ -30,7 +30,15 @@ private Q_SLOTS:
         QTest::newRow("a colour number") << u"Color"_s << u"42"_s << QString();
         QTest::newRow("a low colour number") << u"Color"_s << u"3"_s << QString();
         QTest::newRow("no colour") << u"Color"_s << QString() << QString();
-        QTest::newRow("a colour typed by hand") << u"Color"_s << u"Burnt Umber"_s << QString();
+        const auto noColour = [](const QString &typed) {
+            return u"\"%1\" is no colour AutoCAD takes: give a colour number from 1 to 255, alone or as the list "
+                   u"offers it (\"7 White\")."_s.arg(typed);
+        };
+        for (const QString &typed : {u"999"_s, u"0"_s, u"256"_s, u"-1"_s, u"abc"_s, u"7 Purple"_s, u"255,0,0"_s,
+                                     u"Red"_s, u"Burnt Umber"_s, u"07"_s, u"+7"_s, u" 7"_s, u"7 "_s})
+            QTest::addRow("not a colour: %s", qPrintable(typed)) << u"Color"_s << typed << noColour(typed);
+        for (const QString &typed : {u"7"_s, u"7 White"_s, u"255"_s, u"1 red"_s, u"9 Light Grey"_s})
+            QTest::addRow("a colour: %s", qPrintable(typed)) << u"Color"_s << typed << QString();
         QTest::newRow("a slash in a description") << u"Description"_s << u"Door 1/2"_s << QString();
         QTest::newRow("a question mark") << u"Description"_s << u"Door?"_s << QString();
         QTest::newRow("Cyrillic") << u"Description"_s << u"Стул"_s

@@ -80,16 +80,17 @@
   (and value (/= (fix value) 0))
 )
 
-;; The colour number of a colour entry: "42", or "7 White" with AutoCAD's own name for 1 to 7; nil for
-;; anything else ("255,0,0", "Red", "999", "7 Purple"), which leaves the layer's colour alone.
+;; The colour number of a colour entry: "42", or one of Tessarin's list with its name ("7 White",
+;; "8 Dark Grey"); nil for anything else ("255,0,0", "Red", "999", "7 Purple"), which leaves the
+;; layer's colour alone.
 (defun tessarin:colour-number (entry / number names)
-  (setq names '("RED" "YELLOW" "GREEN" "CYAN" "BLUE" "MAGENTA" "WHITE")
+  (setq names '("RED" "YELLOW" "GREEN" "CYAN" "BLUE" "MAGENTA" "WHITE" "DARK GREY" "LIGHT GREY")
         number (atoi entry)
   )
   (cond
     ((or (< number 1) (> number 255)) nil)
     ((= entry (itoa number)) number)
-    ((and (<= number 7) (= (strcase entry) (strcat (itoa number) " " (nth (1- number) names)))) number)
+    ((and (<= number 9) (= (strcase entry) (strcat (itoa number) " " (nth (1- number) names)))) number)
   )
 )
 

@@ -225,6 +225,8 @@ int runCatalog(CliContext &context)
         return reportUsage(context);
     if (const std::optional<QString> problem = rootFolderProblem(folder))
         return reportCliError(context, *problem, kExitFailure);
+    // The catalog's files go into the folder given, or below it, and nowhere else.
+    const WriteRoot below(folder);
     if (subfolders)
         return writeTreeCatalogs(context, folder, titleGiven ? title : files::nativePath(folder), idrop, json, quiet);
 

@@ -3,11 +3,13 @@
 
 #include "formats/profilefile.h"
 #include "formats/wildcardpattern.h"
+#include "platform/atomicfile.h"
 #include "platform/files.h"
 #include "platform/folderlisting.h"
 #include "settings/blocksettings.h"
 #include "settings/settingsrules.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSet>
 #include <QTextStream>
@@ -124,16 +126,23 @@ int runSettingsSet(CliContext &context)
             writes.emplace_back(settingsrules::keyOf(*cleared).toString(), QStringLiteral("0"));
     }
 
-    // Every target is checked before anything is written.
+    // Every target is checked before anything is written. Each drawing is written below the target it
+    // came from, and nowhere else (WriteRoot).
     int status = kExitSuccess;
-    QStringList drawings;
+    struct Target
+    {
+        QString drawing;
+        QString root;
+    };
+    QList<Target> drawings;
     QSet<QByteArray> walked;
     bool fromFolders = arguments.size() > 1;
     int skippedFolders = 0;
+    QString walkedRoot;
     const FolderVisit collect = [&](const QString &folder, const FolderListing &listing) {
         for (const FolderEntry &file : listing.files) {
             if (file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) && pattern.matches(file.name.toUpper()))
-                drawings << files::joinPath(folder, file.name);
+                drawings.append({files::joinPath(folder, file.name), walkedRoot});
         }
     };
     const FolderSkipped skip = [&](const QString &folder, FolderSkip reason) {
@@ -142,6 +151,7 @@ int runSettingsSet(CliContext &context)
     };
     for (const QString &target : std::as_const(arguments)) {
         if (!files::folderProblem(target)) {
+            walkedRoot = target;
             walkFolderTree(target, subfolders, walked, collect, skip);
             fromFolders = true;
         } else if (!target.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
@@ -149,14 +159,15 @@ int runSettingsSet(CliContext &context)
         } else if (!files::fileExists(target)) {
             status = reportCliError(context, QStringLiteral("no such drawing: %1").arg(target), kExitFailure);
         } else {
-            drawings << target;
+            drawings.append({target, QFileInfo(target).absolutePath()});
         }
     }
 
     int changed = 0;
     int unchanged = 0;
     int failed = 0;
-    for (const QString &drawing : std::as_const(drawings)) {
+    for (const auto &[drawing, root] : std::as_const(drawings)) {
+        const WriteRoot below(root);
         const auto before = storedValues(drawing, writes);
         const bool changes = !before || *before != writes;
         const QString was = before && !before->empty() ? before->front().second : QString();

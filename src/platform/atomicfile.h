@@ -16,6 +16,12 @@
 // those of `newFilePermissions`, or the usual ones for a new file. What we write is data: execute,
 // set-user-ID, set-group-ID and sticky bits are never given, whoever set them on the old file.
 //
+// Nor is a folder on the way followed: the file's folder is opened from a root, the innermost
+// WriteRoot of this thread when the file lies below it, else the file's own folder, and every folder
+// between the two is opened without following a link, so a folder swapped for a link after a walk
+// found the file refuses the write instead of leading it out of the library. The temporary file and
+// the rename go through that open folder.
+//
 // Returns false, with the reason in `error` (and the log), and leaves the path as it was, when the
 // write cannot be done.
 struct AtomicWriteOptions
@@ -32,3 +38,22 @@ constexpr int kStaleTemporarySeconds = 600;
 
 // Removes the stale temporary files of `folder` as above, never through a link; how many went.
 int removeStaleTemporaries(const QString &folder);
+
+// While it lives, writes on this thread into files below `root` open their folders from `root` as
+// above, and writes elsewhere are refused: a command given a folder (the tool's catalog or settings
+// over a tree) writes below it and nowhere else. The root itself is taken as given, links in its own
+// path followed: the user named it. The writes happen deep in the catalog and settings code, while the
+// root is the command's, so it is a scope rather than an argument every writer passes on. Nests; the
+// innermost counts.
+class WriteRoot
+{
+public:
+    explicit WriteRoot(const QString &root);
+    ~WriteRoot();
+    WriteRoot(const WriteRoot &) = delete;
+    WriteRoot &operator=(const WriteRoot &) = delete;
+
+private:
+    QString m_root;
+    const QString *m_outerRoot;
+};

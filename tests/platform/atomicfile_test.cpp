@@ -103,6 +103,64 @@ private Q_SLOTS:
         QCOMPARE(written.st_uid, ::geteuid());
     }
 
+    // A walk found root/zzz/d100.DWI; before the write, someone made a folder on the way a link to the
+    // user's private folder. The write goes through the folders as they were walked, opened from the
+    // root without following links: it is refused, and nothing lands outside the root.
+    void writesStayBelowTheRoot_data()
+    {
+        QTest::addColumn<QString>("file");    // relative to the test folder; the root is "lib"
+        QTest::addColumn<QString>("linked");  // made a link to "private" just before the write; empty: none
+        QTest::addColumn<QString>("refused"); // part of the reason; empty: written
+        QTest::newRow("a folder swapped for a link")
+            << u"lib/zzz/d100.DWI"_s << u"lib/zzz"_s << u"no longer a folder"_s;
+        QTest::newRow("a link deeper on the way") << u"lib/a/b/c/d.DWI"_s << u"lib/a/b"_s << u"no longer a folder"_s;
+        QTest::newRow("a file outside the root") << u"private/x.DWI"_s << QString() << u"outside the folder"_s;
+        QTest::newRow("climbing out with ..") << u"lib/a/../../private/x.DWI"_s << QString() << u"outside the folder"_s;
+        QTest::newRow("real folders below the root") << u"lib/a/b/c/d.DWI"_s << QString() << QString();
+        QTest::newRow("the root's own files") << u"lib/d.DWI"_s << QString() << QString();
+    }
+    void writesStayBelowTheRoot()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, linked);
+        QFETCH(QString, refused);
+        TestDir dir;
+        dir.make({u"lib/zzz/"_s, u"lib/a/b/c/"_s, u"private/"_s});
+        dir.write(u"lib/zzz/d100.DWI"_s, "[Block Settings]\r\n");
+        dir.write(u"private/budget.xml"_s, "<budget/>");
+        if (!linked.isEmpty()) {
+            QVERIFY(QDir(dir.path(linked)).removeRecursively());
+            QVERIFY(QFile::link(dir.path(u"private"_s), dir.path(linked)));
+        }
+        const QStringList privateBefore = dir.entries(u"private"_s);
+        QString error;
+        bool written = false;
+        {
+            const WriteRoot root(dir.path(u"lib"_s));
+            written = writeFileAtomically(dir.path(file), "[Block Settings]\r\nLayer=X\r\n", &error);
+        }
+        QCOMPARE(dir.entries(u"private"_s), privateBefore);
+        if (refused.isEmpty()) {
+            QVERIFY2(written, qPrintable(error));
+            QCOMPARE(dir.read(file), QByteArray("[Block Settings]\r\nLayer=X\r\n"));
+        } else {
+            QVERIFY(!written);
+            QVERIFY2(error.contains(refused), qPrintable(error));
+        }
+    }
+
+    // The root is the folder the user named: reached through a link, it is followed.
+    void aRootReachedThroughALinkIsFollowed()
+    {
+        TestDir dir;
+        dir.make({u"real/Doors/"_s});
+        QVERIFY(QFile::link(dir.path(u"real"_s), dir.path(u"library"_s)));
+        const WriteRoot root(dir.path(u"library"_s));
+        QString error;
+        QVERIFY2(writeFileAtomically(dir.path(u"library/Doors/Door.DWI"_s), "x", &error), qPrintable(error));
+        QCOMPARE(dir.read(u"real/Doors/Door.DWI"_s), QByteArray("x"));
+    }
+
     void aNewFileTakesTheRequestedPermissions()
     {
         TestDir dir;

@@ -6,6 +6,8 @@
 #include "platform/atomicfile.h"
 #include "platform/files.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 namespace {
@@ -35,6 +37,8 @@ std::optional<PreviewRead> CatalogBitmap::readPreviewOf(const QString &dwgPath)
 
 bool CatalogBitmap::extractFrom(const QString &dwgPath)
 {
+    if (files::linksOutside(dwgPath, writeRootOf(QFileInfo(dwgPath).absolutePath())))
+        return fail(kErrorLinksOutside, QStringLiteral("Drawing links outside its folder"));
     return extractFrom(dwgPath, readPreviewOf(dwgPath));
 }
 

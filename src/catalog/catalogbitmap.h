@@ -32,6 +32,8 @@
 //                                                     header whose sums leave the 32-bit range
 //   0x8004000D   "Cannot write bitmap file"           the bitmap file cannot be written
 //   0x8004000E   "Cannot decode preview image"        the written file does not load as a picture
+//   0x8004000F   "Drawing links outside its folder"   a link to a file outside the library: its
+//                                                     preview is not copied into it
 //
 // Code 2 (a DIB) is written with a 14-byte file header before it; code 3 (a metafile) and code 6
 // (a PNG image, as releases since 2013 store) are written unchanged under the same ".bmp" name, which
@@ -53,7 +55,9 @@ public:
     static constexpr std::uint32_t kErrorBadImageSize = 0x8004000C;
     static constexpr std::uint32_t kErrorCannotWriteBitmap = 0x8004000D;
     static constexpr std::uint32_t kErrorCannotDecode = 0x8004000E;
+    static constexpr std::uint32_t kErrorLinksOutside = 0x8004000F;
 
+    // The library is the folder writes are confined to (writeRootOf the drawing's folder).
     bool extractFrom(const QString &dwgPath);
     // The same with the drawing's preview already read (by a reader ahead of the run); nothing when
     // the drawing was not there.

@@ -22,6 +22,7 @@ struct DrawingRead
 {
     std::optional<PreviewRead> preview; // nothing when the drawing is not there
     QString description;
+    bool linkedOutside = false; // left unread: see DrawingOutcome::skipped
 };
 
 DrawingRead readDrawing(const QString &drawingPath, const QString &sideFile)
@@ -38,8 +39,9 @@ DrawingRead readDrawing(const QString &drawingPath, const QString &sideFile)
 class DrawingReadAhead
 {
 public:
-    explicit DrawingReadAhead(const CatalogProgress &progress)
+    DrawingReadAhead(const CatalogProgress &progress, QString library)
         : m_progress(progress)
+        , m_library(std::move(library))
     { }
 
     // Entry `index`'s reading; the entries after it are sent to the readers meanwhile.
@@ -65,12 +67,16 @@ private:
         const QString drawingFolder = SideFileIndex::folderOf(drawingPath);
         if (m_sideFiles.folder() != drawingFolder)
             m_sideFiles = SideFileIndex(drawingFolder);
-        return m_readers.submit([drawingPath, sideFile = m_sideFiles.sideFileOf(drawingPath)] {
+        return m_readers.submit([drawingPath, sideFile = m_sideFiles.sideFileOf(drawingPath), library = m_library] {
+            if (files::linksOutside(drawingPath, library)
+                || (!sideFile.isEmpty() && files::linksOutside(sideFile, library)))
+                return DrawingRead{std::nullopt, {}, true};
             return readDrawing(drawingPath, sideFile);
         });
     }
 
     const CatalogProgress &m_progress;
+    QString m_library;
     SideFileIndex m_sideFiles;
     std::map<int, QFuture<DrawingRead>> m_reads;
     int m_next = 0;
@@ -78,6 +84,11 @@ private:
 };
 
 } // namespace
+
+QString linkedOutsideReason()
+{
+    return QStringLiteral("it, or its settings file, is a link to a file outside the library");
+}
 
 QString catalogPagePath(const QString &folder)
 {
@@ -115,7 +126,7 @@ CatalogResult writeCatalogPage(const QString &folder, const QString &title, Cata
     result.pagePath = catalogPagePath(folder);
     QByteArray page = pageHead(title);
     int column = 0;
-    DrawingReadAhead readAhead(progress);
+    DrawingReadAhead readAhead(progress, writeRootOf(folder));
     for (int index = 0; index < progress.entryCount(); ++index) {
         progress.showEntry(index);
         if (!progress.isChecked(index))
@@ -127,6 +138,13 @@ CatalogResult writeCatalogPage(const QString &folder, const QString &title, Cata
         outcome.entry = drawingPath;
         outcome.upperName = catalogNamesFor(drawingPath).upperName;
         const DrawingRead read = readAhead.take(index);
+        if (read.linkedOutside) {
+            outcome.skipped = linkedOutsideReason();
+            result.skippedDrawings.append(drawingPath);
+            qCInfo(lcCatalog).noquote() << "left out of the catalog:" << drawingPath << "-" << outcome.skipped;
+            progress.drawingDone(outcome);
+            continue;
+        }
 
         CatalogBitmap catalogBitmap;
         outcome.previewWritten = catalogBitmap.extractFrom(drawingPath, read.preview);

@@ -19,6 +19,9 @@ struct DrawingOutcome
     QString upperName;
     bool previewWritten = false;
     QString previewError; // the bitmap's error text when the bitmap was not written
+    // Why the drawing is not in the page at all: it, or its side file, is a link to a file outside the
+    // library, whose picture and description are not for the library's page.
+    QString skipped;
 };
 
 // What a run needs of whoever drives it. The entries, their check marks and the i-drop option are
@@ -51,9 +54,15 @@ struct CatalogResult
     // The page, bitmaps and package files that could not be written, as full paths, in run order. A
     // drawing without a readable preview is not among them: its cell names a bitmap that was never due.
     QStringList unwrittenFiles;
+    // The drawings left out unread (DrawingOutcome::skipped), as full paths, in run order.
+    QStringList skippedDrawings;
 };
 
-// One run over the progress's entries into `folder`/idrop.htm. Nothing stops it
+// The reason a drawing whose file or side file links outside the library is left out of a catalog.
+QString linkedOutsideReason();
+
+// One run over the progress's entries into `folder`/idrop.htm. The library is the folder writes are
+// confined to (writeRootOf): a drawing or side file linking outside it is left out, unread. Nothing stops it
 // half-way: a file that cannot be written is listed in the result and the run goes on. The page is
 // replaced as a whole at the end, so a failed run leaves an earlier page as it was.
 CatalogResult writeCatalogPage(const QString &folder, const QString &title, CatalogProgress &progress,

@@ -207,16 +207,25 @@ void WebCatalogDialog::writeCatalogPage()
 
 void WebCatalogDialog::reportUnwrittenFiles()
 {
-    const QStringList &files = m_result.unwrittenFiles;
-    if (files.isEmpty())
-        return;
-    QString text = m_result.pageWritten
-        ? QStringLiteral("The web catalog was created, but these files could not be written:")
-        : QStringLiteral("The web catalog page could not be written. These files were not written:");
-    text += u"\n\n" + QStringList(files.mid(0, kUnwrittenFilesNamed)).join(u'\n');
-    if (files.size() > kUnwrittenFilesNamed)
-        text += QStringLiteral("\nand %1 more.").arg(files.size() - kUnwrittenFilesNamed);
-    messageboxes::problem(this, text)->exec();
+    const auto named = [](const QStringList &files) {
+        QString text = QStringList(files.mid(0, kUnwrittenFilesNamed)).join(u'\n');
+        if (files.size() > kUnwrittenFilesNamed)
+            text += QStringLiteral("\nand %1 more.").arg(files.size() - kUnwrittenFilesNamed);
+        return text;
+    };
+    QStringList paragraphs;
+    if (!m_result.unwrittenFiles.isEmpty()) {
+        paragraphs << (m_result.pageWritten
+                           ? QStringLiteral("The web catalog was created, but these files could not be written:")
+                           : QStringLiteral("The web catalog page could not be written. These files were not written:"))
+                   << named(m_result.unwrittenFiles);
+    }
+    if (!m_result.skippedDrawings.isEmpty()) {
+        paragraphs << QStringLiteral("These drawings were left out: %1.").arg(catalog::linkedOutsideReason())
+                   << named(m_result.skippedDrawings);
+    }
+    if (!paragraphs.isEmpty())
+        messageboxes::problem(this, paragraphs.join(u"\n\n"))->exec();
 }
 
 void WebCatalogDialog::closeEvent(QCloseEvent *event)

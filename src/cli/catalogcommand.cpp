@@ -38,6 +38,7 @@ struct CatalogReport
     TerminalProgress line;
     int folders = 0;
     int drawings = 0;
+    int skipped = 0; // drawings left out, and in a tree folders too
 };
 
 // The whole folder listed, every drawing checked unless named ones were asked for.
@@ -67,6 +68,17 @@ public:
 
     void drawingDone(const catalog::DrawingOutcome &outcome) override
     {
+        if (!outcome.skipped.isEmpty()) {
+            m_report.line.clear();
+            ++m_report.skipped;
+            if (m_report.json)
+                writeJsonLine(
+                    m_context,
+                    {{u"type"_s, u"skipped"_s}, {u"drawing"_s, outcome.entry}, {u"reason"_s, outcome.skipped}});
+            else
+                m_context.err << "tessarin-cli: skipped " << outcome.entry << ": " << outcome.skipped << '\n';
+            return;
+        }
         ++m_report.drawings;
         if (m_report.json) {
             QJsonObject object{
@@ -166,7 +178,7 @@ int writeTreeCatalogs(CliContext &context, const QString &root, const QString &t
                        {u"folders"_s, catalogs.size()},
                        {u"drawings"_s, drawings},
                        {u"unwritten"_s, unwritten},
-                       {u"skipped"_s, skipped}});
+                       {u"skipped"_s, skipped + report.skipped}});
     } else if (indexWritten) {
         context.out << index << '\n';
         context.out.flush();
@@ -176,6 +188,8 @@ int writeTreeCatalogs(CliContext &context, const QString &root, const QString &t
             context.err << ", " << counted(unwritten, u"file", u"files") << " not written";
         if (skipped > 0)
             context.err << ", " << counted(skipped, u"folder", u"folders") << " skipped";
+        if (report.skipped > 0)
+            context.err << ", " << counted(report.skipped, u"drawing", u"drawings") << " left out";
         context.err << Qt::endl;
     }
     return unwritten == 0 ? kExitSuccess : kExitFailure;
@@ -262,7 +276,8 @@ int runCatalog(CliContext &context)
                       {{u"type"_s, u"summary"_s},
                        {u"page"_s, result.pageWritten ? QJsonValue(result.pagePath) : QJsonValue()},
                        {u"drawings"_s, result.cellCount},
-                       {u"unwritten"_s, result.unwrittenFiles.size()}});
+                       {u"unwritten"_s, result.unwrittenFiles.size()},
+                       {u"skipped"_s, result.skippedDrawings.size()}});
         return status;
     }
     for (const QString &file : result.unwrittenFiles)
@@ -274,6 +289,8 @@ int runCatalog(CliContext &context)
         context.err << counted(result.cellCount, u"drawing", u"drawings") << " in the catalog";
         if (!result.unwrittenFiles.isEmpty())
             context.err << ", " << counted(result.unwrittenFiles.size(), u"file", u"files") << " not written";
+        if (!result.skippedDrawings.isEmpty())
+            context.err << ", " << counted(result.skippedDrawings.size(), u"drawing", u"drawings") << " left out";
         context.err << Qt::endl;
     }
     return status;

@@ -450,6 +450,12 @@ WriteRoot::~WriteRoot()
     innermostRoot = m_outerRoot;
 }
 
+QString writeRootOf(const QString &folder)
+{
+    const WritePath path = writePathFor(QDir(folder).absolutePath());
+    return path.error.isEmpty() ? path.root : QDir::cleanPath(QDir(folder).absolutePath());
+}
+
 int removeStaleTemporaries(const QString &folder)
 {
 #ifdef Q_OS_WIN

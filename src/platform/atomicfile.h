@@ -45,6 +45,12 @@ int removeStaleTemporaries(const QString &folder);
 // path followed: the user named it. The writes happen deep in the catalog and settings code, while the
 // root is the command's, so it is a scope rather than an argument every writer passes on. Nests; the
 // innermost counts.
+class WriteRoot;
+
+// The folder writes into `folder` on this thread are confined to: the innermost WriteRoot holding it,
+// else `folder` itself. What a command may copy into it comes from inside it (files::linksOutside).
+QString writeRootOf(const QString &folder);
+
 class WriteRoot
 {
 public:

@@ -44,6 +44,23 @@ std::optional<QString> folderProblem(const QString &folder)
     return std::nullopt;
 }
 
+bool linksOutside(const QString &path, const QString &folder)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink() && !info.isJunction())
+        return false;
+    const QString target = info.canonicalFilePath();
+    const QString inside = QFileInfo(folder).canonicalFilePath();
+    if (target.isEmpty() || inside.isEmpty())
+        return true; // a link that leads nowhere, or a folder gone: nothing to read there either
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseSensitive;
+#endif
+    return !target.startsWith(inside.endsWith(u'/') ? inside : inside + u'/', sensitivity);
+}
+
 QString nearestShowableFolder(const QString &folder)
 {
     QString candidate = QDir::cleanPath(QDir(folder).absolutePath());

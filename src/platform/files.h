@@ -43,6 +43,12 @@ void sortByNameIgnoringCase(QStringList &names);
 // separator: the path in Qt's form. `nativeSeparator` as for fileNameOf.
 QString joinPath(const QString &folder, const QString &name, QChar nativeSeparator = QDir::separator());
 
+// Whether `path` is a symbolic link (on Windows a symbolic-link or junction reparse point) whose
+// target, every link on the way resolved, lies outside `folder` (also resolved). What Tessarin copies
+// from a file into a library (a preview, a description) is never read through such a link: a link a
+// coworker planted would carry the user's private files into the shared folder.
+bool linksOutside(const QString &path, const QString &folder);
+
 // Why `folder` cannot be shown or walked: "does not exist", "is not a folder" or "cannot be read"
 // (its names cannot be listed); nothing when it can.
 std::optional<QString> folderProblem(const QString &folder);

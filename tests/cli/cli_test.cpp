@@ -270,6 +270,56 @@ private Q_SLOTS:
         QCOMPARE(privateFolder(), before);
     }
 
+    // A coworker planted links to the user's private drawing and side file in the shared library.
+    // Nothing of them is copied into the library: no bitmap of the private preview, no private
+    // description on the page; the drawing is named as left out. A link inside the library is fine.
+    void linkedDrawingsFromOutsideAreNotCopied_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // LIB stands for the library folder
+        QTest::addColumn<QString>("told");          // on standard error
+        QTest::newRow("catalog")
+            << QStringList{u"catalog"_s, u"LIB"_s}
+            << u"tessarin-cli: skipped LIB/Leak.dwg: it, or its settings file, is a link to a file "
+               u"outside the library\n"_s;
+        QTest::newRow("catalog --subfolders")
+            << QStringList{u"catalog"_s, u"LIB"_s, u"--subfolders"_s, u"--quiet"_s}
+            << u"tessarin-cli: skipped LIB/Leak.dwg: it, or its settings file, is a link to a file outside the "
+               u"library\n"_s;
+        QTest::newRow("preview") << QStringList{u"preview"_s, u"LIB/Leak.dwg"_s, u"LIB/Inside.dwg"_s} << QString();
+    }
+    void linkedDrawingsFromOutsideAreNotCopied()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, told);
+        TestDir home;
+        TestDir library;
+        SyntheticDrawing secret;
+        secret.image = makeDib(8, 4, 8);
+        home.write(u"private/Secret.dwg"_s, secret.bytes());
+        home.write(u"private/Secret.DWI"_s, "[Block Settings]\r\nDescription=salary table 2027\r\n");
+        library.write(u"Door.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+        library.write(u"Door.DWI"_s, "[Block Settings]\r\nDescription=Front door\r\n");
+        QVERIFY(QFile::link(home.path(u"private/Secret.dwg"_s), library.path(u"Leak.dwg"_s)));
+        QVERIFY(QFile::link(home.path(u"private/Secret.DWI"_s), library.path(u"Leak.DWI"_s)));
+        QVERIFY(QFile::link(library.path(u"Door.dwg"_s), library.path(u"Inside.dwg"_s)));
+        arguments.replaceInStrings(u"LIB"_s, library.path());
+        const CliRun run = runCli(arguments);
+        QVERIFY2(run.err.contains(told.replace(u"LIB"_s, library.path())), qPrintable(run.err));
+        QVERIFY(!library.entries().contains(u"leak.bmp"_s));
+        QVERIFY(library.entries().contains(u"inside.bmp"_s) || arguments.first() != u"preview"_s);
+        if (arguments.first() == u"preview"_s) {
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.out.contains(library.path(u"Leak.dwg"_s) + u"\tfalse\t"_s + QString::number(qint32(0x8004000F))
+                                      + u"\t0x8004000F\tDrawing links outside its folder"_s),
+                     qPrintable(run.out));
+            return;
+        }
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray page = library.read(u"idrop.htm"_s);
+        QVERIFY(page.contains("Front door"));
+        QVERIFY(!page.contains("salary") && !page.contains("leak.bmp"));
+    }
+
     void settingsShowPrintsWithoutCreating()
     {
         TestDir dir;
@@ -742,7 +792,7 @@ private Q_SLOTS:
         QTest::newRow("catalog") << QStringList{u"catalog"_s, u"LIB/Sub"_s, u"--json"_s} << 0
                                  << QStringList{uR"({"type":"drawing","path":"LIB/Sub/Window.dwg","picture":true})"_s,
                                                 uR"({"type":"summary","page":"LIB/Sub/idrop.htm","drawings":1,)"
-                                                uR"("unwritten":0})"_s};
+                                                uR"("unwritten":0,"skipped":0})"_s};
         QTest::newRow("info, no host") << QStringList{u"info"_s, u"--host-version"_s, u"24"_s, u"--json"_s} << 1
                                        << QStringList{uR"({"type":"summary","answered":false,"outcome":"no-host"})"_s};
     }

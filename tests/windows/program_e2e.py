@@ -18,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import time
+import traceback
 import zipfile
 from pathlib import Path
 
@@ -559,6 +560,7 @@ if __name__ == "__main__":
     try:
         main()
     except Exception as error:  # a broken run is a failure, reported with the counts
+        traceback.print_exc()
         check(False, f"the run ended early: {error!r}")
     print(f"{PASSED} passed, {FAILED} failed", flush=True)
     sys.exit(0 if FAILED == 0 else 1)

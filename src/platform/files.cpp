@@ -6,16 +6,20 @@
 #include <QFileInfo>
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
-#elif defined(Q_OS_LINUX)
+#else
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace files {
@@ -139,12 +143,23 @@ QString joinPath(const QString &folder, const QString &name, QChar nativeSeparat
 
 namespace {
 
+QString linkAcrossVolumes()
+{
+    return QStringLiteral("it is a link, and a link is moved within its volume only: a copy would carry the "
+                          "file it points to");
+}
+
+#ifdef Q_OS_WIN
+
 // Across volumes: a copy into a file that must be new, with the source's modification time, then the
 // source removed. A source that cannot be removed (a program holds it open) takes the copy back
-// with it, so the file is never left twice.
+// with it, so the file is never left twice. A link is never copied through.
 MoveResult copyThenRemove(const QString &from, const QString &to)
 {
     using Status = MoveResult::Status;
+    const DWORD attributes = GetFileAttributesW(QDir::toNativeSeparators(from).toStdWString().c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return {Status::Failed, linkAcrossVolumes()};
     QFile input(from);
     if (!input.open(QIODevice::ReadOnly))
         return {Status::Failed, input.errorString()};
@@ -167,12 +182,87 @@ MoveResult copyThenRemove(const QString &from, const QString &to)
         return fail(output.errorString());
     output.setFileTime(input.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
     output.close();
-    output.setPermissions(input.permissions());
     input.close();
     if (!input.remove())
         return fail(input.errorString());
     return {Status::Moved, {}};
 }
+
+#else
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Across volumes: the source opened without following a link and without waiting (a FIFO would
+// block), copied into a file that must be new and that nobody else can read while it fills (0600,
+// O_EXCL, no link followed), given the source's time and its read and write bits (a moved file is
+// data, never a program of ours), then the source removed. A source that cannot be removed takes the
+// copy back with it, so the file is never left twice.
+MoveResult copyThenRemove(const QString &from, const QString &to)
+{
+    using Status = MoveResult::Status;
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    struct stat status = {};
+    if (::lstat(source.constData(), &status) != 0)
+        return {Status::Failed, systemError(errno)};
+    if (S_ISLNK(status.st_mode))
+        return {Status::Failed, linkAcrossVolumes()};
+    if (!S_ISREG(status.st_mode))
+        return {Status::Failed, QStringLiteral("not a regular file")};
+    const int input = ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (input < 0)
+        return {Status::Failed, systemError(errno)};
+    const auto closeInput = qScopeGuard([input] { ::close(input); });
+    if (::fstat(input, &status) != 0 || !S_ISREG(status.st_mode))
+        return {Status::Failed, QStringLiteral("not a regular file")};
+    const int output = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (output < 0)
+        return errno == EEXIST ? MoveResult{Status::DestinationExists, {}}
+                               : MoveResult{Status::Failed, systemError(errno)};
+    int failure = 0;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(input, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            failure = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t written = 0; written < got && !failure;) {
+            const ssize_t done = ::write(output, buffer.data() + written, size_t(got - written));
+            if (done < 0 && errno != EINTR)
+                failure = errno;
+            else if (done > 0)
+                written += done;
+        }
+        if (failure)
+            break;
+    }
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    if (!failure && ::futimens(output, times) != 0)
+        failure = errno;
+    if (!failure && ::fchmod(output, status.st_mode & (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0)
+        failure = errno;
+    if (!failure && ::fsync(output) != 0)
+        failure = errno;
+    if (::close(output) != 0 && !failure)
+        failure = errno;
+    if (!failure && ::unlink(source.constData()) != 0)
+        failure = errno;
+    if (failure) {
+        ::unlink(target.constData());
+        return {Status::Failed, systemError(failure)};
+    }
+    return {Status::Moved, {}};
+}
+
+#endif
 
 } // namespace
 

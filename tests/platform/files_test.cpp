@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -138,6 +139,78 @@ private Q_SLOTS:
         const QString other = dir.write(u"Other.dwg"_s, "other");
         QCOMPARE(files::moveFileNoReplace(other, destination).status, files::MoveResult::Status::DestinationExists);
         QCOMPARE(dir.read(u"Other.dwg"_s), QByteArray("other"));
+    }
+
+    // What a coworker may leave in a library for a move to meet: a link to the user's private drawing,
+    // a FIFO where the drawing or the destination is, a drawing with program bits. Across volumes no
+    // link is copied through, nothing blocks, and the copy is data; within a volume a link moves as
+    // the link it is.
+    void moveMeetsWhatOthersPlanted_data()
+    {
+        QTest::addColumn<Planted>("source");
+        QTest::addColumn<Planted>("destination");
+        QTest::addColumn<bool>("otherVolume");
+        QTest::addColumn<int>("status"); // files::MoveResult::Status
+        QTest::newRow("a link, to another volume")
+            << Planted::LinkToAFile << Planted::Nothing << true << int(files::MoveResult::Status::Failed);
+        QTest::newRow("a link, within the volume")
+            << Planted::LinkToAFile << Planted::Nothing << false << int(files::MoveResult::Status::Moved);
+        QTest::newRow("a FIFO, to another volume")
+            << Planted::Fifo << Planted::Nothing << true << int(files::MoveResult::Status::Failed);
+        QTest::newRow("a FIFO at the destination, another volume")
+            << Planted::SmallFile << Planted::Fifo << true << int(files::MoveResult::Status::DestinationExists);
+        QTest::newRow("a FIFO at the destination, same volume")
+            << Planted::SmallFile << Planted::Fifo << false << int(files::MoveResult::Status::DestinationExists);
+        QTest::newRow("a link at the destination, another volume")
+            << Planted::SmallFile << Planted::DanglingLink << true << int(files::MoveResult::Status::DestinationExists);
+    }
+    void moveMeetsWhatOthersPlanted()
+    {
+        QFETCH(Planted, source);
+        QFETCH(Planted, destination);
+        QFETCH(bool, otherVolume);
+        QFETCH(int, status);
+        TestDir dir;
+        std::optional<QTemporaryDir> elsewhere;
+        QString to = dir.path(u"Moved/Old-Site.dwg"_s);
+        dir.make({u"Moved/"_s});
+        if (otherVolume) {
+            if (!QFileInfo(u"/dev/shm"_s).isWritable()
+                || QStorageInfo(u"/dev/shm"_s).device() == QStorageInfo(dir.path()).device())
+                QSKIP("no writable /dev/shm on a file system of its own here");
+            elsewhere.emplace(u"/dev/shm/tessarin-files-test-XXXXXX"_s);
+            to = elsewhere->filePath(u"Old-Site.dwg"_s);
+        }
+        const QString secret = dir.write(u"private/Secret.dwg"_s, "the user's own");
+        const QString from = dir.path(u"library/Old-Site.dwg"_s);
+        dir.make({u"library/"_s});
+        QVERIFY(plant(source, from, secret, "drawing"));
+        if (destination != Planted::Nothing)
+            QVERIFY(plant(destination, to, dir.path(u"nowhere"_s)));
+        const files::MoveResult moved = files::moveFileNoReplace(from, to);
+        QCOMPARE(int(moved.status), status);
+        QCOMPARE(dir.read(u"private/Secret.dwg"_s), QByteArray("the user's own"));
+        if (moved.status == files::MoveResult::Status::Moved) {
+            QVERIFY(QFileInfo(to).isSymLink()); // the link itself, not a copy of the private file
+        } else if (destination == Planted::Nothing) {
+            QVERIFY(!QFileInfo::exists(to) && !QFileInfo(to).isSymLink());
+            QVERIFY(QFileInfo::exists(from) || QFileInfo(from).isSymLink());
+        }
+    }
+
+    // Across volumes the copy is the mover's own data file: no set-ID or execute bit comes along.
+    void aCopyAcrossVolumesCarriesNoProgramBits()
+    {
+        TestDir dir;
+        if (!QFileInfo(u"/dev/shm"_s).isWritable()
+            || QStorageInfo(u"/dev/shm"_s).device() == QStorageInfo(dir.path()).device())
+            QSKIP("no writable /dev/shm on a file system of its own here");
+        QTemporaryDir elsewhere(u"/dev/shm/tessarin-files-test-XXXXXX"_s);
+        const QString from = dir.write(u"Door.dwg"_s, "drawing");
+        QVERIFY(::chmod(QFile::encodeName(from).constData(), 04755) == 0);
+        const QString to = elsewhere.filePath(u"Door.dwg"_s);
+        QCOMPARE(files::moveFileNoReplace(from, to).status, files::MoveResult::Status::Moved);
+        QCOMPARE(unixModeOf(to), 0644);
     }
 
     // A source the system will not remove: the copy made on the other volume goes again, so the

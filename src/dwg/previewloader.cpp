@@ -44,10 +44,9 @@ PreviewLoader::~PreviewLoader()
 QImage PreviewLoader::load(const QString &path, FileStamp stamp, const ThumbnailCache *thumbnails,
                            ThumbnailCache::Size thumbnailSize, bool *readDrawing)
 {
-    const qint64 seconds = stamp.modifiedNs / 1'000'000'000;
     const bool cacheable = thumbnails && stamp.isValid();
     if (cacheable) {
-        const ThumbnailCache::Found found = thumbnails->find(path, seconds, stamp.size, thumbnailSize);
+        const ThumbnailCache::Found found = thumbnails->find(path, stamp, thumbnailSize);
         if (found.status == ThumbnailCache::Found::Status::Preview)
             return found.image;
         if (found.status == ThumbnailCache::Found::Status::NoPreview)
@@ -61,7 +60,7 @@ QImage PreviewLoader::load(const QString &path, FileStamp stamp, const Thumbnail
         qCDebug(lcPreview).noquote() << "no preview shown for" << path;
     const bool settled = QDateTime::currentMSecsSinceEpoch() * 1'000'000 - stamp.modifiedNs >= kRacyWindowNs;
     if (cacheable && settled)
-        thumbnails->store(path, seconds, stamp.size, image, thumbnailSize);
+        thumbnails->store(path, stamp, image, thumbnailSize);
     return image;
 }
 
@@ -70,7 +69,7 @@ void PreviewLoader::request(const QString &path)
     m_pool.start([this, cache = m_cache, thumbnails = m_thumbnails, thumbnailSize = m_thumbnailSize, path] {
         const FileStamp stamp = fileStamp(path);
         const QString key = path + QLatin1Char('\n') + QString::number(stamp.size) + QLatin1Char('\n')
-            + QString::number(stamp.modifiedNs);
+            + QString::number(stamp.modifiedNs) + QLatin1Char('\n') + QString::fromLatin1(stamp.identity());
         QImage image;
         bool cached = false;
         {

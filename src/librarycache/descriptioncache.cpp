@@ -11,8 +11,10 @@
 
 namespace {
 
-// The schema's version, in SQLite's user_version; a file with another one is not ours to read.
-constexpr int kSchemaVersion = 1;
+// The schema's version, in SQLite's user_version; a file with another one is not ours to read, but for
+// the earlier one of ours, which is begun anew (its entries lack what an owner cannot forge).
+constexpr int kSchemaVersion = 2;
+constexpr int kEarlierSchemaVersion = 1;
 // A side file changed this shortly before it was read may have changed again within its time stamp's
 // resolution (two seconds on FAT, one on many network shares); its entry is not trusted.
 constexpr qint64 kRacyWindowNs = 2'000'000'000;
@@ -82,23 +84,35 @@ Schema prepareSchema(sqlite3 *database)
     if (version < 0)
         return failure();
     if (version == kSchemaVersion) {
-        const Statement check(database, "SELECT folder, name, size, modified, read_at, description FROM descriptions");
+        const Statement check(
+            database,
+            "SELECT folder, name, size, modified, device, file_id, changed, read_at, description FROM descriptions");
         if (check.isValid())
             return Schema::Ready;
         return (sqlite3_extended_errcode(database) & 0xff) == SQLITE_BUSY ? Schema::Unavailable : Schema::Foreign;
     }
-    if (version != 0)
+    if (version == kEarlierSchemaVersion) {
+        if (sqlite3_exec(database,
+                         "BEGIN IMMEDIATE; DROP TABLE IF EXISTS descriptions; PRAGMA user_version = 0; COMMIT;",
+                         nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+            sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+            return failure();
+        }
+    } else if (version != 0) {
         return Schema::Foreign;
+    }
     // A new file (or one another process is just making): the tables, once.
     const char *create = "PRAGMA auto_vacuum = INCREMENTAL;"
                          "PRAGMA journal_mode = WAL;"
                          "BEGIN IMMEDIATE;"
                          "CREATE TABLE IF NOT EXISTS descriptions ("
                          "  folder TEXT NOT NULL, name TEXT NOT NULL, size INTEGER NOT NULL,"
-                         "  modified INTEGER NOT NULL, read_at INTEGER NOT NULL, description TEXT NOT NULL,"
+                         "  modified INTEGER NOT NULL, device INTEGER NOT NULL, file_id INTEGER NOT NULL,"
+                         "  changed INTEGER NOT NULL, read_at INTEGER NOT NULL, description TEXT NOT NULL,"
                          "  PRIMARY KEY (folder, name)) WITHOUT ROWID;"
                          "CREATE INDEX IF NOT EXISTS descriptions_by_age ON descriptions (read_at);"
-                         "PRAGMA user_version = 1;"
+                         "PRAGMA user_version = 2;"
                          "COMMIT;";
     if (sqlite3_exec(database, create, nullptr, nullptr, nullptr) != SQLITE_OK) {
         const Schema outcome = failure();
@@ -204,14 +218,18 @@ void DescriptionCache::openFolder(const QString &folder)
     if (!m_working)
         return;
     Statement select(m_database,
-                     "SELECT name, size, modified, read_at, description FROM descriptions WHERE folder = ?1");
+                     "SELECT name, size, modified, device, file_id, changed, read_at, description "
+                     "FROM descriptions WHERE folder = ?1");
     if (!select.isValid())
         return failed("reading");
     select.bind(1, folder);
     int step = SQLITE_ROW;
-    while ((step = select.step()) == SQLITE_ROW)
-        m_folderEntries.insert(select.text(0),
-                               {{select.number(1), select.number(2)}, select.number(3), select.text(4)});
+    while ((step = select.step()) == SQLITE_ROW) {
+        // SQLite's integers are signed: the device and file numbers go in and come out as their bits.
+        const FileStamp stamp{select.number(1), select.number(2), quint64(select.number(3)), quint64(select.number(4)),
+                              select.number(5)};
+        m_folderEntries.insert(select.text(0), {stamp, select.number(6), select.text(7)});
+    }
     if (step != SQLITE_DONE)
         failed("reading");
 }
@@ -239,8 +257,8 @@ void DescriptionCache::flush()
         return failed("writing");
     {
         Statement insert(m_database,
-                         "INSERT OR REPLACE INTO descriptions (folder, name, size, modified, read_at, "
-                         "description) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                         "INSERT OR REPLACE INTO descriptions (folder, name, size, modified, device, file_id, "
+                         "changed, read_at, description) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
         if (!insert.isValid()) {
             execute("ROLLBACK");
             return failed("writing");
@@ -250,8 +268,11 @@ void DescriptionCache::flush()
             insert.bind(2, pending.name);
             insert.bind(3, pending.entry.stamp.size);
             insert.bind(4, pending.entry.stamp.modifiedNs);
-            insert.bind(5, pending.entry.readAtNs);
-            insert.bind(6, pending.entry.description);
+            insert.bind(5, qint64(pending.entry.stamp.device));
+            insert.bind(6, qint64(pending.entry.stamp.fileId));
+            insert.bind(7, pending.entry.stamp.changedNs);
+            insert.bind(8, pending.entry.readAtNs);
+            insert.bind(9, pending.entry.description);
             if (insert.step() != SQLITE_DONE) {
                 execute("ROLLBACK");
                 return failed("writing");

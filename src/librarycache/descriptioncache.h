@@ -15,11 +15,12 @@ struct sqlite3;
 // The descriptions of side files already read, in the form the search compares them (upper case), kept
 // for one user in an SQLite database on the user's
 // own disk (never in a library: SQLite is unsafe on network file systems, and drafters often cannot
-// write to the library). An entry stands for its side file while the file's size and modification time
-// are the ones the listing showed when it was read; any other side file is read again and its entry
-// replaced. A file read within two seconds of its last change is read again next time too (a change
-// within the time stamp's resolution would go unseen). So a search with the cache finds exactly what
-// one without it finds.
+// write to the library). An entry stands for its side file while the file's whole stamp (size,
+// modification time, and what its owner cannot set: device, file number and change time) is the one the
+// listing showed when it was read; any other side file is read again and its entry replaced. So a
+// look-alike swapped in for a while, with forged sizes and times, leaves no entry that outlives it. A file read within
+// two seconds of its last change is read again next time too (a change within the time stamp's resolution would go
+// unseen). So a search with the cache finds exactly what one without it finds.
 //
 // The walk asks folder by folder: openFolder() loads the folder's entries in one query, and the
 // entries read meanwhile are written in one transaction by the next openFolder() or by flush().

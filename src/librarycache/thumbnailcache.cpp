@@ -23,6 +23,8 @@ namespace {
 
 const QString kFailureFolder = QStringLiteral("fail/tessarin-" TESSARIN_VERSION);
 const QString kSoftware = QStringLiteral("Tessarin " TESSARIN_VERSION);
+// Our own key beside the convention's: what the drawing's owner cannot set (FileStamp::identity).
+const QString kIdentityKey = QStringLiteral("X-Tessarin::Identity");
 // The failure notes are one pixel; other programs' may be larger, never larger than a thumbnail.
 constexpr int kLargestFailureSide = ThumbnailCache::kLargePixels;
 
@@ -123,7 +125,7 @@ QString ThumbnailCache::failurePath(const QString &drawing) const
     return m_root + u'/' + kFailureFolder + u'/' + fileNameOf(drawing);
 }
 
-QImage ThumbnailCache::validThumbnail(const QByteArray &png, const QByteArray &uri, qint64 modifiedSeconds, qint64 size,
+QImage ThumbnailCache::validThumbnail(const QByteArray &png, const QByteArray &uri, const FileStamp &stamp,
                                       int largestSide)
 {
     if (!chunksFit(png))
@@ -145,34 +147,35 @@ QImage ThumbnailCache::validThumbnail(const QByteArray &png, const QByteArray &u
     const QImage image = reader.read();
     bool numeric = false;
     const QString recordedSize = image.text(QStringLiteral("Thumb::Size"));
+    const QString identity = image.text(kIdentityKey);
     if (image.isNull() || image.text(QStringLiteral("Thumb::URI")).toLatin1() != uri
-        || image.text(QStringLiteral("Thumb::MTime")).toLongLong(&numeric) != modifiedSeconds || !numeric
-        || (!recordedSize.isEmpty() && recordedSize.toLongLong() != size))
+        || image.text(QStringLiteral("Thumb::MTime")).toLongLong(&numeric) != stamp.modifiedNs / 1'000'000'000
+        || !numeric || (!recordedSize.isEmpty() && recordedSize.toLongLong() != stamp.size)
+        || (!identity.isEmpty() && identity.toLatin1() != stamp.identity()))
         return {};
     return image;
 }
 
-ThumbnailCache::Found ThumbnailCache::find(const QString &drawing, qint64 modifiedSeconds, qint64 size,
-                                           Size thumbnailSize) const
+ThumbnailCache::Found ThumbnailCache::find(const QString &drawing, const FileStamp &stamp, Size thumbnailSize) const
 {
     const QByteArray uri = uriOf(drawing);
-    const QImage preview = validThumbnail(readAll(thumbnailPath(drawing, thumbnailSize)), uri, modifiedSeconds, size,
-                                          sidePixels(thumbnailSize));
+    const QImage preview
+        = validThumbnail(readAll(thumbnailPath(drawing, thumbnailSize)), uri, stamp, sidePixels(thumbnailSize));
     if (!preview.isNull())
         return {Found::Status::Preview, preview};
-    if (!validThumbnail(readAll(failurePath(drawing)), uri, modifiedSeconds, size, kLargestFailureSide).isNull())
+    if (!validThumbnail(readAll(failurePath(drawing)), uri, stamp, kLargestFailureSide).isNull())
         return {Found::Status::NoPreview, {}};
     return {};
 }
 
-bool ThumbnailCache::write(const QString &file, QImage image, const QString &drawing, qint64 modifiedSeconds,
-                           qint64 size) const
+bool ThumbnailCache::write(const QString &file, QImage image, const QString &drawing, const FileStamp &stamp) const
 {
     if (!makePrivateFolder(m_root, QFileInfo(file).path()))
         return false;
     image.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(uriOf(drawing)));
-    image.setText(QStringLiteral("Thumb::MTime"), QString::number(modifiedSeconds));
-    image.setText(QStringLiteral("Thumb::Size"), QString::number(size));
+    image.setText(QStringLiteral("Thumb::MTime"), QString::number(stamp.modifiedNs / 1'000'000'000));
+    image.setText(QStringLiteral("Thumb::Size"), QString::number(stamp.size));
+    image.setText(kIdentityKey, QString::fromLatin1(stamp.identity()));
     image.setText(QStringLiteral("Thumb::Mimetype"), QStringLiteral("image/vnd.dwg"));
     image.setText(QStringLiteral("Software"), kSoftware);
     QSaveFile out(file);
@@ -186,23 +189,23 @@ bool ThumbnailCache::write(const QString &file, QImage image, const QString &dra
     return true;
 }
 
-bool ThumbnailCache::store(const QString &drawing, qint64 modifiedSeconds, qint64 size, const QImage &preview,
+bool ThumbnailCache::store(const QString &drawing, const FileStamp &stamp, const QImage &preview,
                            Size thumbnailSize) const
 {
     if (preview.isNull())
-        return storeFailure(drawing, modifiedSeconds, size);
+        return storeFailure(drawing, stamp);
     const int side = sidePixels(thumbnailSize);
     const QImage fitted = preview.width() > side || preview.height() > side
         ? preview.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
         : preview;
-    return write(thumbnailPath(drawing, thumbnailSize), fitted, drawing, modifiedSeconds, size);
+    return write(thumbnailPath(drawing, thumbnailSize), fitted, drawing, stamp);
 }
 
-bool ThumbnailCache::storeFailure(const QString &drawing, qint64 modifiedSeconds, qint64 size) const
+bool ThumbnailCache::storeFailure(const QString &drawing, const FileStamp &stamp) const
 {
     QImage note(1, 1, QImage::Format_ARGB32);
     note.fill(Qt::transparent);
-    return write(failurePath(drawing), note, drawing, modifiedSeconds, size);
+    return write(failurePath(drawing), note, drawing, stamp);
 }
 
 int ThumbnailCache::prune(qint64 limitBytes) const

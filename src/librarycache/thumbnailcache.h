@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/folderlisting.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -10,8 +12,10 @@
 // 512), with the drawing's URI and modification time written into the PNG (Thumb::URI, Thumb::MTime,
 // Thumb::Size); a drawing without a preview that can be shown gets an empty PNG under
 // fail/tessarin-<version>/, so that it is not read again while it is unchanged. A thumbnail counts only
-// when its URI, modification time and size match the drawing as it is now; a missing, stale or damaged
-// one is made again from the drawing. Folders are the owner's alone, files are written whole (a
+// when its URI, modification time and size match the drawing as it is now, and, for one of ours, what the
+// drawing's owner cannot forge (device, file number, change time) under a key of our own beside the
+// convention's, which other programs ignore; a missing, stale or damaged one is made again from the
+// drawing. Folders are the owner's alone, files are written whole (a
 // temporary file, then a rename). Any thread; several processes share the folder.
 class ThumbnailCache
 {
@@ -26,21 +30,19 @@ public:
 
     explicit ThumbnailCache(QString root = defaultRoot());
 
-    // What the cache holds for a drawing, checked against the drawing's modification time (seconds
-    // since 1970) and size.
+    // What the cache holds for a drawing, checked against the drawing's stamp as it is now.
     struct Found
     {
         enum class Status { Missing, Preview, NoPreview };
         Status status = Status::Missing;
         QImage image;
     };
-    Found find(const QString &drawing, qint64 modifiedSeconds, qint64 size, Size thumbnailSize) const;
+    Found find(const QString &drawing, const FileStamp &stamp, Size thumbnailSize) const;
 
     // Keeps a drawing's preview (made smaller to the thumbnail size when it is larger), or the note that
-    // it has none. False when nothing could be written.
-    bool store(const QString &drawing, qint64 modifiedSeconds, qint64 size, const QImage &preview,
-               Size thumbnailSize) const;
-    bool storeFailure(const QString &drawing, qint64 modifiedSeconds, qint64 size) const;
+    // it has none, for the drawing as `stamp` found it. False when nothing could be written.
+    bool store(const QString &drawing, const FileStamp &stamp, const QImage &preview, Size thumbnailSize) const;
+    bool storeFailure(const QString &drawing, const FileStamp &stamp) const;
 
     // Removes the oldest thumbnails until the large, x-large and our failure folders hold at most
     // `limitBytes` together; the number removed.
@@ -58,11 +60,10 @@ public:
     // A picture wider or taller than `largestSide` (its folder's size) is refused before it is decoded,
     // and so is one whose decoded form would need more memory than a picture of that size, or whose
     // chunks claim more bytes than the file holds.
-    static QImage validThumbnail(const QByteArray &png, const QByteArray &uri, qint64 modifiedSeconds, qint64 size,
-                                 int largestSide);
+    static QImage validThumbnail(const QByteArray &png, const QByteArray &uri, const FileStamp &stamp, int largestSide);
 
 private:
-    bool write(const QString &file, QImage image, const QString &drawing, qint64 modifiedSeconds, qint64 size) const;
+    bool write(const QString &file, QImage image, const QString &drawing, const FileStamp &stamp) const;
 
     QString m_root;
 };

@@ -37,10 +37,9 @@ void sortByName(std::vector<FolderEntry> &entries)
 // FILETIME counts 100 ns from 1601.
 constexpr qint64 kFileTimeAt1970 = 116444736000000000;
 
-FileStamp stampOf(DWORD sizeHigh, DWORD sizeLow, FILETIME written)
+qint64 nsSince1970(qint64 ticks)
 {
-    const qint64 ticks = (qint64(written.dwHighDateTime) << 32) | written.dwLowDateTime;
-    return {(qint64(sizeHigh) << 32) | sizeLow, (ticks - kFileTimeAt1970) * 100};
+    return (ticks - kFileTimeAt1970) * 100;
 }
 
 // Paths past the old 260-character limit reach the file system only with the \\?\ prefix.
@@ -57,6 +56,11 @@ std::wstring win32Path(const QString &path)
 #endif
 
 } // namespace
+
+QByteArray FileStamp::identity() const
+{
+    return QByteArray::number(device) + ':' + QByteArray::number(fileId) + ':' + QByteArray::number(changedNs);
+}
 
 QString folderSkipText(FolderSkip reason)
 {
@@ -87,40 +91,89 @@ std::vector<QFuture<FolderListing>> listSubfoldersAhead(const QString &folder, c
 
 #ifdef Q_OS_WIN
 
+namespace {
+
+// A folder or file opened for its attributes (and `access` besides), closed when it goes; links followed.
+class AttributeHandle
+{
+public:
+    AttributeHandle(const QString &path, DWORD access)
+        : m_handle(CreateFileW(win32Path(path).c_str(), access | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr))
+    { }
+    ~AttributeHandle()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+    }
+    AttributeHandle(const AttributeHandle &) = delete;
+    AttributeHandle &operator=(const AttributeHandle &) = delete;
+    HANDLE get() const { return m_handle; }
+    bool isOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+
+} // namespace
+
+// The listing comes from one directory enumeration of the open folder (FileIdBothDirectoryInfo), which
+// carries each file's size, times, file ID and, for a reparse point, its tag: no question per file.
 FolderListing listFolder(const QString &folder, QLatin1StringView, ReaderPool *)
 {
     FolderListing listing;
-    std::wstring pattern = win32Path(folder);
-    if (!pattern.empty() && pattern.back() != L'\\')
-        pattern += L'\\';
-    pattern += L'*';
-    listing.identity = QFileInfo(folder).canonicalFilePath().toLower().toUtf8();
-    WIN32_FIND_DATAW data;
-    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                         FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        listing.readable = error == ERROR_FILE_NOT_FOUND; // a folder with no entry at all
-        if (!listing.readable)
-            listing.errorText = qt_error_string(int(error));
+    const AttributeHandle handle(folder, FILE_LIST_DIRECTORY);
+    if (!handle.isOpen()) {
+        listing.errorText = qt_error_string(int(GetLastError()));
         return listing;
     }
+    listing.identity = QFileInfo(folder).canonicalFilePath().toLower().toUtf8();
+    BY_HANDLE_FILE_INFORMATION self;
+    const quint64 volume = GetFileInformationByHandle(handle.get(), &self) ? self.dwVolumeSerialNumber : 0;
+    alignas(8) static thread_local char buffer[64 * 1024];
+    bool first = true;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(handle.get(),
+                                          first ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo, buffer,
+                                          sizeof buffer)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_NO_MORE_FILES) {
+                listing.errorText = qt_error_string(int(error));
+                listing.files.clear();
+                listing.folders.clear();
+                listing.linkedFolders.clear();
+                return listing;
+            }
+            break;
+        }
+        first = false;
+        for (const char *at = buffer;;) {
+            const auto *entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO *>(at);
+            const QString name = QString::fromWCharArray(entry->FileName, int(entry->FileNameLength / sizeof(WCHAR)));
+            const DWORD attributes = entry->FileAttributes;
+            if (name != u"." && name != u".." && !(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
+                // A reparse point's tag stands where the extended attributes' size would. Other reparse
+                // points (cloud placeholders, deduplicated files) are the files themselves.
+                const bool linked = (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                    && (entry->EaSize == IO_REPARSE_TAG_SYMLINK || entry->EaSize == IO_REPARSE_TAG_MOUNT_POINT);
+                if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    (linked ? listing.linkedFolders : listing.folders).push_back({name, {}, linked});
+                } else if (linked) { // the listing tells the link's own size and times, not its file's
+                    listing.files.push_back({name, {}, true});
+                } else {
+                    listing.files.push_back(
+                        {name,
+                         {entry->EndOfFile.QuadPart, nsSince1970(entry->LastWriteTime.QuadPart), volume,
+                          quint64(entry->FileId.QuadPart), nsSince1970(entry->ChangeTime.QuadPart)}});
+                }
+            }
+            if (entry->NextEntryOffset == 0)
+                break;
+            at += entry->NextEntryOffset;
+        }
+    }
     listing.readable = true;
-    do {
-        const QString name = QString::fromWCharArray(data.cFileName);
-        if (name == u"." || name == u".." || (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
-            continue;
-        // Other reparse points (cloud placeholders, deduplicated files) are the files themselves.
-        const bool linked = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            && (data.dwReserved0 == IO_REPARSE_TAG_SYMLINK || data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            (linked ? listing.linkedFolders : listing.folders).push_back({name, {}, linked});
-        else if (linked) // the listing tells the link's size and time, not its file's
-            listing.files.push_back({name, {}, true});
-        else
-            listing.files.push_back({name, stampOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime)});
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
     sortByName(listing.files);
     sortByName(listing.folders);
     sortByName(listing.linkedFolders);
@@ -129,11 +182,17 @@ FolderListing listFolder(const QString &folder, QLatin1StringView, ReaderPool *)
 
 FileStamp fileStamp(const QString &path)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(win32Path(path).c_str(), GetFileExInfoStandard, &data)
-        || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    const AttributeHandle handle(path, 0);
+    BY_HANDLE_FILE_INFORMATION information;
+    FILE_BASIC_INFO basic;
+    if (!handle.isOpen() || !GetFileInformationByHandle(handle.get(), &information)
+        || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        || !GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &basic, sizeof basic))
         return {};
-    return stampOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+    return {(qint64(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
+            nsSince1970(basic.LastWriteTime.QuadPart), information.dwVolumeSerialNumber,
+            (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+            nsSince1970(basic.ChangeTime.QuadPart)};
 }
 
 #else
@@ -142,7 +201,8 @@ namespace {
 
 FileStamp stampOf(const struct stat &info)
 {
-    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, quint64(info.st_dev),
+            quint64(info.st_ino), qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
 
 QByteArray identityOf(const struct stat &folder)

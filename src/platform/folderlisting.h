@@ -10,14 +10,23 @@
 
 class ReaderPool;
 
-// A file's size and last modification, as far as the file system tells them. Two stamps that are equal
-// and valid stand for the same content as long as nobody writes within the stamp's resolution.
+// A file's size and last modification, and what its owner cannot set: which file it is (device and
+// file number: on Linux st_dev and st_ino, on Windows the volume's serial number and the file ID) and
+// when it last changed in any way (st_ctime; Windows' ChangeTime), which moves with every write,
+// rename or change of times. Two stamps that are equal and valid stand for the same content as long as
+// nobody writes within the stamp's resolution: a look-alike file given the same size and modification
+// time is another file, or a file changed since.
 struct FileStamp
 {
     qint64 size = -1;
     qint64 modifiedNs = 0; // since 1970, UTC
+    quint64 device = 0;
+    quint64 fileId = 0;
+    qint64 changedNs = 0; // since 1970, UTC
 
     bool isValid() const { return size >= 0; }
+    // Device, file number and change time in one text ("2049:1311:1700000000123456789").
+    QByteArray identity() const;
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
 

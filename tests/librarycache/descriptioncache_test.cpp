@@ -2,6 +2,7 @@
 // The description cache never changes what a search finds: the walk without it is the reference.
 #include "librarycache/descriptioncache.h"
 
+#include "search/cachewarming.h"
 #include "search/drawingsearch.h"
 #include "settings/blocksettings.h"
 
@@ -156,19 +157,44 @@ private Q_SLOTS:
     void anUnchangedSideFileIsNotReadAgain()
     {
         Library library;
+        const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(library.cacheFile);
+        QVERIFY(warmLibraryCache(library.dir.path(), cache.get(), nullptr).descriptionsRead > 0);
+        QCOMPARE(warmLibraryCache(library.dir.path(), cache.get(), nullptr).descriptionsRead, 0);
+    }
+
+    // Rewritten behind the cache's back, or swapped for a look-alike, with the size and modification
+    // time it had (both of which the file's owner can set): the cache takes it for another file, as
+    // its change time (and for a look-alike its file number) differ, and reads it again.
+    void aSideFileWithForgedSizeAndTimeIsReadAgain_data()
+    {
+        QTest::addColumn<bool>("swapped"); // else rewritten in place
+        QTest::newRow("rewritten in place") << false;
+        QTest::newRow("swapped for a look-alike") << true;
+    }
+    void aSideFileWithForgedSizeAndTimeIsReadAgain()
+    {
+        QFETCH(bool, swapped);
+        Library library;
         {
             const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(library.cacheFile);
             search(library.dir.path(), u"zzz"_s, cache.get());
         }
-        // Rewritten behind the cache's back with the same size and time: a cache that reads would see it.
         const QString sideFile = library.dir.path(u"Window.DWI"_s);
         const QDateTime modified = QFileInfo(sideFile).lastModified();
         QByteArray content = library.dir.read(u"Window.DWI"_s);
         content.replace("Casement", "Sashsash");
-        library.dir.write(u"Window.DWI"_s, content);
-        setModified(sideFile, modified);
+        if (swapped) {
+            const QString lookAlike = library.dir.write(u"Window.DWI.new"_s, content);
+            setModified(lookAlike, modified);
+            QVERIFY(QFile::remove(sideFile));
+            QVERIFY(QFile::rename(lookAlike, sideFile));
+        } else {
+            library.dir.write(u"Window.DWI"_s, content);
+            setModified(sideFile, modified);
+        }
+        QCOMPARE(QFileInfo(sideFile).lastModified(), modified);
         const auto [withCache, without] = library.searchBothWays(u"casement"_s);
-        QCOMPARE(withCache, QStringList{library.dir.path(u"Window.dwg"_s)});
+        QCOMPARE(withCache, without);
         QVERIFY(without.isEmpty());
     }
 
@@ -231,6 +257,30 @@ private Q_SLOTS:
         QVERIFY(cache);
         QCOMPARE(cache->entryCount(), 0);
         QVERIFY(QFile::exists(library.cacheFile + u".damaged"_s));
+    }
+
+    // The entries of the earlier schema lack what a file's owner cannot forge: they go, the file stays
+    // ours.
+    void ourEarlierSchemaIsBegunAnew()
+    {
+        Library library;
+        sqlite3 *database = nullptr;
+        QCOMPARE(sqlite3_open(library.cacheFile.toUtf8().constData(), &database), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(database,
+                              "CREATE TABLE descriptions (folder TEXT NOT NULL, name TEXT NOT NULL, size INTEGER NOT "
+                              "NULL, modified INTEGER NOT NULL, read_at INTEGER NOT NULL, description TEXT NOT NULL, "
+                              "PRIMARY KEY (folder, name)) WITHOUT ROWID;"
+                              "INSERT INTO descriptions VALUES ('/lib', 'Door.DWI', 1, 1, 1, 'FORGED');"
+                              "PRAGMA user_version = 1;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(database);
+        const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(library.cacheFile);
+        QVERIFY(cache);
+        QCOMPARE(cache->entryCount(), 0);
+        QVERIFY(!QFile::exists(library.cacheFile + u".damaged"_s));
+        const auto [withCache, without] = library.searchBothWays(u"door"_s);
+        QCOMPARE(withCache, without);
     }
 
     void staysUnderItsLimitKeepingTheNewest()

@@ -35,8 +35,20 @@ struct Fixture
         return path;
     }
     static qint64 seconds(const QString &path) { return fileStamp(path).modifiedNs / 1'000'000'000; }
-    static qint64 size(const QString &path) { return fileStamp(path).size; }
 };
+
+// A stamp as a test makes one up: size and modification time alone.
+FileStamp madeUp(qint64 size, qint64 seconds)
+{
+    return {size, seconds * 1'000'000'000};
+}
+
+FileStamp changed(FileStamp stamp, qint64 seconds, qint64 size)
+{
+    stamp.modifiedNs += seconds * 1'000'000'000;
+    stamp.size = size;
+    return stamp;
+}
 
 QImage picture(int width, int height)
 {
@@ -71,7 +83,7 @@ private Q_SLOTS:
     {
         Fixture fixture;
         const QString door = fixture.drawing(u"Door.dwg"_s, "drawing");
-        QVERIFY(fixture.cache.store(door, Fixture::seconds(door), Fixture::size(door), picture(600, 300), kLarge));
+        QVERIFY(fixture.cache.store(door, fileStamp(door), picture(600, 300), kLarge));
         const QString file = fixture.cache.thumbnailPath(door, kLarge);
         QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
         for (const QString &folder : {u"thumbnails"_s, u"thumbnails/large"_s})
@@ -84,14 +96,13 @@ private Q_SLOTS:
         QCOMPARE(written.text(u"Thumb::MTime"_s), QString::number(Fixture::seconds(door)));
         QCOMPARE(written.text(u"Thumb::Size"_s), u"7"_s);
 
-        const ThumbnailCache::Found found
-            = fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), kLarge);
+        const ThumbnailCache::Found found = fixture.cache.find(door, fileStamp(door), kLarge);
         QCOMPARE(found.status, Status::Preview);
         QCOMPARE(found.image.size(), QSize(256, 128));
-        QCOMPARE(fixture.cache.find(door, Fixture::seconds(door) + 1, Fixture::size(door), kLarge).status,
+        QCOMPARE(fixture.cache.find(door, changed(fileStamp(door), 1, 7), kLarge).status,
                  Status::Missing); // the drawing changed
-        QCOMPARE(fixture.cache.find(door, Fixture::seconds(door), 8, kLarge).status, Status::Missing);
-        QVERIFY(fixture.cache.store(door, 1, 1, picture(40, 20), kLarge));
+        QCOMPARE(fixture.cache.find(door, changed(fileStamp(door), 0, 8), kLarge).status, Status::Missing);
+        QVERIFY(fixture.cache.store(door, madeUp(1, 1), picture(40, 20), kLarge));
         QCOMPARE(QImageReader(file).size(), QSize(40, 20)); // small previews stay as they are
     }
 
@@ -105,7 +116,7 @@ private Q_SLOTS:
         theirs.setText(u"Thumb::MTime"_s, QString::number(Fixture::seconds(door)));
         QDir().mkpath(QFileInfo(fixture.cache.thumbnailPath(door, kLarge)).path());
         QVERIFY(theirs.save(fixture.cache.thumbnailPath(door, kLarge)));
-        QCOMPARE(fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), kLarge).status, Status::Preview);
+        QCOMPARE(fixture.cache.find(door, fileStamp(door), kLarge).status, Status::Preview);
     }
 
     void aDamagedOrForeignThumbnailIsNotTrusted_data()
@@ -127,10 +138,10 @@ private Q_SLOTS:
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write(bytes);
         damaged.close();
-        QCOMPARE(fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), kLarge).status, Status::Missing);
+        QCOMPARE(fixture.cache.find(door, fileStamp(door), kLarge).status, Status::Missing);
         // Loading the preview makes it again from the drawing.
         QCOMPARE(PreviewLoader::load(door, fileStamp(door), &fixture.cache, kLarge).size(), QSize(30, 20));
-        QCOMPARE(fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), kLarge).status, Status::Preview);
+        QCOMPARE(fixture.cache.find(door, fileStamp(door), kLarge).status, Status::Preview);
     }
 
     // A thumbnail that names the drawing rightly but is larger than its folder's size is not decoded;
@@ -158,8 +169,7 @@ private Q_SLOTS:
         const QString file = fixture.cache.thumbnailPath(door, folder);
         QDir().mkpath(QFileInfo(file).path());
         QVERIFY(image.save(file, "PNG"));
-        const ThumbnailCache::Found found
-            = fixture.cache.find(door, Fixture::seconds(door), Fixture::size(door), folder);
+        const ThumbnailCache::Found found = fixture.cache.find(door, fileStamp(door), folder);
         QCOMPARE(found.status, taken ? Status::Preview : Status::Missing);
         QCOMPARE(found.image.width(), taken ? width : 0);
     }
@@ -169,7 +179,7 @@ private Q_SLOTS:
         Fixture fixture;
         const QString old = fixture.drawing(u"Old.dwg"_s, "AC1009 no preview here");
         QVERIFY(PreviewLoader::load(old, fileStamp(old), &fixture.cache, kLarge).isNull());
-        QCOMPARE(fixture.cache.find(old, Fixture::seconds(old), Fixture::size(old), kLarge).status, Status::NoPreview);
+        QCOMPARE(fixture.cache.find(old, fileStamp(old), kLarge).status, Status::NoPreview);
         QVERIFY(QFile::exists(fixture.cache.failurePath(old)));
     }
 
@@ -178,19 +188,38 @@ private Q_SLOTS:
         Fixture fixture;
         const QString door
             = fixture.drawing(u"Door.dwg"_s, SyntheticDrawing::withImage(makeDib(30, 20, 24, Qt::blue)).bytes());
-        QCOMPARE(PreviewLoader::load(door, fileStamp(door), &fixture.cache, kLarge).size(), QSize(30, 20));
-        // The drawing's preview changes behind the cache's back, size and time kept: only a reader that
-        // opened the drawing would see it.
+        bool opened = false;
+        QCOMPARE(PreviewLoader::load(door, fileStamp(door), &fixture.cache, kLarge, &opened).size(), QSize(30, 20));
+        QVERIFY(opened);
+        opened = false;
+        QCOMPARE(PreviewLoader::load(door, fileStamp(door), &fixture.cache, kLarge, &opened).size(), QSize(30, 20));
+        QVERIFY(!opened);
+    }
+
+    // The drawing's owner swaps in another drawing with the same size and modification time (both of
+    // which an owner can set), or rewrites it so: the thumbnail of ours does not pass for it, as the
+    // file, or its change time, is not the one it was made from.
+    void aLookAlikeWithForgedTimesIsNotTakenForTheDrawing()
+    {
+        Fixture fixture;
+        const QString door
+            = fixture.drawing(u"Door.dwg"_s, SyntheticDrawing::withImage(makeDib(30, 20, 24, Qt::blue)).bytes());
+        QCOMPARE(PreviewLoader::load(door, fileStamp(door), &fixture.cache, kLarge).pixelColor(5, 5), QColor(Qt::blue));
         const QDateTime modified = QFileInfo(door).lastModified();
-        const QByteArray bytes = SyntheticDrawing::withImage(makeDib(30, 20, 24, Qt::red)).bytes();
-        fixture.library.write(u"Door.dwg"_s, bytes);
-        QFile file(door);
-        file.open(QIODevice::ReadWrite);
-        file.setFileTime(modified, QFileDevice::FileModificationTime);
-        file.close();
-        const QImage shown = PreviewLoader::load(door, fileStamp(door), &fixture.cache, kLarge);
-        QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::blue));
-        QCOMPARE(PreviewLoader::load(door, fileStamp(door), nullptr, kLarge).pixelColor(5, 5), QColor(Qt::red));
+        const QString lookAlike
+            = fixture.library.write(u"Chair.dwg"_s, SyntheticDrawing::withImage(makeDib(30, 20, 24, Qt::red)).bytes());
+        {
+            QFile file(lookAlike);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(QFile::remove(door));
+        QVERIFY(QFile::rename(lookAlike, door));
+        const FileStamp now = fileStamp(door);
+        QCOMPARE(now.size, QFileInfo(door).size());
+        QCOMPARE(now.modifiedNs / 1'000'000, modified.toMSecsSinceEpoch());
+        QCOMPARE(fixture.cache.find(door, now, kLarge).status, Status::Missing);
+        QCOMPARE(PreviewLoader::load(door, now, &fixture.cache, kLarge).pixelColor(5, 5), QColor(Qt::red));
     }
 
     void aDrawingChangedJustNowGetsNoThumbnailYet()
@@ -208,7 +237,7 @@ private Q_SLOTS:
         QStringList drawings;
         for (int i = 0; i < 6; ++i) {
             drawings << fixture.drawing(u"D%1.dwg"_s.arg(i), "x");
-            fixture.cache.store(drawings.last(), 1, 1, picture(200, 200), kLarge);
+            fixture.cache.store(drawings.last(), madeUp(1, 1), picture(200, 200), kLarge);
             QFile thumbnail(fixture.cache.thumbnailPath(drawings.last(), kLarge));
             thumbnail.open(QIODevice::ReadWrite);
             thumbnail.setFileTime(QDateTime::currentDateTime().addSecs(-600 + i * 60),
@@ -235,8 +264,8 @@ private Q_SLOTS:
         Fixture fixture;
         const QString door = fixture.drawing(u"Door.dwg"_s, "x");
         const QString window = fixture.drawing(u"Window.dwg"_s, "x");
-        fixture.cache.store(door, 1, 1, picture(20, 20), kLarge);
-        fixture.cache.storeFailure(window, 1, 1);
+        fixture.cache.store(door, madeUp(1, 1), picture(20, 20), kLarge);
+        fixture.cache.storeFailure(window, madeUp(1, 1));
         QImage theirs = picture(20, 20);
         theirs.setText(u"Software"_s, u"Some file manager"_s);
         const QString foreign = fixture.cacheFolder.path(u"thumbnails/large/0123.png"_s);

@@ -76,17 +76,29 @@ FileStamp FolderListing::stampOf(const QString &name) const
     return found != files.end() && found->name == name ? found->stamp : FileStamp{};
 }
 
-std::vector<QFuture<FolderListing>> listSubfoldersAhead(const QString &folder, const FolderListing &listing,
-                                                        QLatin1StringView stampedExtension, ReaderPool &readers)
+SubfolderListings::SubfolderListings(const QString &folder, const FolderListing &listing,
+                                     QLatin1StringView stampedExtension, ReaderPool &readers)
+    : m_stampedExtension(stampedExtension)
+    , m_readers(readers)
 {
-    std::vector<QFuture<FolderListing>> listings;
-    listings.reserve(listing.folders.size());
-    for (const FolderEntry &subfolder : listing.folders) {
-        const QString path = files::joinPath(folder, subfolder.name);
+    m_paths.reserve(listing.folders.size());
+    for (const FolderEntry &subfolder : listing.folders)
+        m_paths.push_back(files::joinPath(folder, subfolder.name));
+    m_ahead.resize(m_paths.size());
+    take(std::size_t(-1)); // the first few go out at once
+}
+
+QFuture<FolderListing> SubfolderListings::take(std::size_t index)
+{
+    const std::size_t until = std::min(m_paths.size(), index == std::size_t(-1) ? kAhead : index + 1 + kAhead);
+    for (; m_submitted < until; ++m_submitted) {
         // No readers for the stamps: a reader must not wait for other readers.
-        listings.push_back(readers.submit([path, stampedExtension] { return listFolder(path, stampedExtension); }));
+        m_ahead[m_submitted] = m_readers.submit(
+            [path = m_paths[m_submitted], extension = m_stampedExtension] { return listFolder(path, extension); });
     }
-    return listings;
+    if (index >= m_ahead.size())
+        return {};
+    return std::exchange(m_ahead[index], QFuture<FolderListing>());
 }
 
 #ifdef Q_OS_WIN

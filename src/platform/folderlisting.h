@@ -69,10 +69,31 @@ QString folderSkipText(FolderSkip reason);
 // (never pass them from one of their own readers).
 FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtension = {}, ReaderPool *readers = nullptr);
 
-// The listings of `listing`'s subfolders (it lists `folder`), in its order, all asked of `readers` at
-// once: a walk that needs them next finds them read, on a share without a wait each.
-std::vector<QFuture<FolderListing>> listSubfoldersAhead(const QString &folder, const FolderListing &listing,
-                                                        QLatin1StringView stampedExtension, ReaderPool &readers);
+// The listings of a folder's subfolders (`listing` lists `folder`), in its order, read ahead by
+// `readers` a few at a time: never more than kAhead under way or waiting to be taken, so that a folder
+// of thousands of subfolders holds a few listings in memory, not thousands. On a share the waits for
+// the server still overlap. Taken one after the other; the caller's thread alone.
+class SubfolderListings
+{
+public:
+    static constexpr std::size_t kAhead = 16;
+
+    SubfolderListings(const QString &folder, const FolderListing &listing, QLatin1StringView stampedExtension,
+                      ReaderPool &readers);
+
+    std::size_t count() const { return m_paths.size(); }
+    const QString &path(std::size_t index) const { return m_paths[index]; }
+    // Subfolder `index`'s listing, under way or read; the next ones are sent to the readers meanwhile.
+    // Each index once, in order.
+    QFuture<FolderListing> take(std::size_t index);
+
+private:
+    std::vector<QString> m_paths;
+    QLatin1StringView m_stampedExtension;
+    ReaderPool &m_readers;
+    std::vector<QFuture<FolderListing>> m_ahead; // by index; taken ones are left empty
+    std::size_t m_submitted = 0;
+};
 
 // The stamp of the file at `path` (symbolic links followed); invalid when there is no such file.
 FileStamp fileStamp(const QString &path);

@@ -91,8 +91,7 @@ struct Warmer
                     [drawing, sideFile, thumbnails = thumbnails] { return warm(drawing, sideFile, thumbnails); });
             drawings.push_back(std::move(ahead));
         }
-        const std::vector<QFuture<FolderListing>> subfolderListings
-            = listSubfoldersAhead(folder, listing, kStampedExtension, readers);
+        SubfolderListings subfolders(folder, listing, kStampedExtension, readers);
 
         for (Drawing &drawing : drawings) {
             ++counts.drawings;
@@ -109,8 +108,8 @@ struct Warmer
         }
         for (const FolderEntry &link : listing.linkedFolders)
             counts.linkedFolders << files::joinPath(folder, link.name);
-        for (std::size_t i = 0; i < subfolderListings.size(); ++i)
-            walk(files::joinPath(folder, listing.folders[i].name), subfolderListings[i].result());
+        for (std::size_t i = 0; i < subfolders.count(); ++i)
+            walk(subfolders.path(i), subfolders.take(i).result());
     }
 };
 

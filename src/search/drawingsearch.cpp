@@ -121,9 +121,9 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         drawingAt[i] = qsizetype(drawings.size());
         drawings.push_back(std::move(drawing));
     }
-    const std::vector<QFuture<FolderListing>> subfolderListings = includeSubfolders
-        ? listSubfoldersAhead(folder, listing, stampedExtension(), m_readers)
-        : std::vector<QFuture<FolderListing>>();
+    std::optional<SubfolderListings> subfolders;
+    if (includeSubfolders)
+        subfolders.emplace(folder, listing, stampedExtension(), m_readers);
 
     m_currentFolder = folder;
     m_currentName.clear(); // until its first file, the status names the folder alone
@@ -150,9 +150,9 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         for (const FolderEntry &link : listing.linkedFolders)
             m_callbacks.folderSkipped(files::joinPath(folder, link.name), FolderSkip::Linked);
     }
-    for (std::size_t i = 0; i < subfolderListings.size(); ++i) {
+    for (std::size_t i = 0; subfolders && i < subfolders->count(); ++i) {
         if (!m_running)
             return;
-        walkFolder(files::joinPath(folder, listing.folders[i].name), await(subfolderListings[i]), includeSubfolders);
+        walkFolder(subfolders->path(i), await(subfolders->take(i)), includeSubfolders);
     }
 }

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -164,6 +165,7 @@ private Q_SLOTS:
     void linkedFoldersAreNotFollowed_data();
     void linkedFoldersAreNotFollowed();
     void aLinkedRootIsFollowed();
+    void manyLinksToOneBigFolderCostNoMemory();
     void invalidPatternSaysSo();
     void folderThatCannotBeReadIsSkipped();
     void readingAheadFindsWhatAWalkOneByOneFinds_data();
@@ -269,6 +271,39 @@ void DrawingSearchTest::linkedFoldersAreNotFollowed()
     QCOMPARE(warmed.descriptionsRead, 0);
     QCOMPARE(warmed.linkedFolders, QStringList{dir.path(link)});
     QVERIFY(warmed.unreadableFolders.isEmpty());
+}
+
+// Ten folders of a hundred links each to one folder of 20 000 files: once took a search to 3 GB
+// as every link's listing was read ahead before the loop check. The peak is measured here, with a
+// generous ceiling; the search and the cache's warming both stay far below it.
+void DrawingSearchTest::manyLinksToOneBigFolderCostNoMemory()
+{
+    TestDir dir;
+    const QString big = dir.path(u"big"_s);
+    QVERIFY(QDir().mkpath(big));
+    for (int i = 0; i < 20000; ++i) {
+        QFile file(big + u"/F%1.dwg"_s.arg(i));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    for (int folder = 0; folder < 10; ++folder) {
+        const QString links = dir.path(u"lib/L%1"_s.arg(folder));
+        QVERIFY(QDir().mkpath(links));
+        for (int link = 0; link < 100; ++link)
+            QVERIFY(QFile::link(big, links + u"/to%1"_s.arg(link)));
+    }
+    const auto peakMiB = [] {
+        struct rusage usage = {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss / 1024; // kilobytes on Linux
+    };
+    const long before = peakMiB();
+    const Run run = search(dir.path(u"lib"_s), u"door"_s, true);
+    QCOMPARE(run.linksSkipped.size(), 1000);
+    TestDir cacheFolder;
+    const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(cacheFolder.path(u"d.sqlite"_s));
+    const CacheWarming warmed = warmLibraryCache(dir.path(u"lib"_s), cache.get(), nullptr);
+    QCOMPARE(warmed.linkedFolders.size(), 1000);
+    QVERIFY2(peakMiB() - before < 256, qPrintable(u"grew by %1 MiB"_s.arg(peakMiB() - before)));
 }
 
 // The folder the user names is walked even when it is a link: the user chose it.

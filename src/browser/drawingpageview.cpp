@@ -54,6 +54,7 @@ void DrawingPageView::buildControls(PreviewLoader *loader)
     m_previousPageButton = placePictureButton(window, controlname::mainwindow::previousPageButton,
                                               twipsRect(2925, 4215, 250, 400), toolpictures::Picture::PreviousPage, {});
     m_pageCount = place(new QLabel(window), controlname::mainwindow::pageCount, twipsRect(3315, 4305, 2010, 255));
+    m_pageCount->setTextFormat(Qt::PlainText);
     m_pageCount->setAlignment(Qt::AlignCenter);
     m_openPageButton = placeButton(window, controlname::mainwindow::openPageButton, QStringLiteral("Open All Drawings"),
                                    twipsRect(3175, 4215, 2280, 400));

@@ -50,6 +50,7 @@ HostSimWindow::HostSimWindow(SimulatedHost *host, const QString &hostIdentifier,
     , m_typing(new QLineEdit(this))
     , m_escapeButton(new QPushButton(tr("Escape"), this))
 {
+    m_prompt->setTextFormat(Qt::PlainText);
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(tr("Serving %1 on %2").arg(hostIdentifier, socketPath), this), 0, 0, 1, 2);
     layout->addWidget(new QLabel(tr("Open documents"), this), 1, 0);

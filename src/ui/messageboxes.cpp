@@ -12,7 +12,11 @@ namespace {
 
 std::unique_ptr<QMessageBox> box(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *owner)
 {
-    auto message = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok, owner);
+    auto message = std::make_unique<QMessageBox>(icon, title, QString(), QMessageBox::Ok, owner);
+    // Names, paths and descriptions come from a shared library: never read as markup, which could
+    // load images (a FIFO named in <img> hangs the window) or links.
+    message->setTextFormat(Qt::PlainText);
+    message->setText(text);
     message->setWindowFlag(Qt::WindowStaysOnTopHint);
     return message;
 }

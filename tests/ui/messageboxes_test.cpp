@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/messageboxes.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +77,25 @@ private Q_SLOTS:
         QTEST(box->icon(), "icon");
         QCOMPARE(box->standardButtons(), QMessageBox::Ok);
         QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+
+    // A folder in a shared library named like markup, an image whose source is a FIFO: the message
+    // naming it shows the name as it is, and never tries to load the image (which would hang the
+    // window on the FIFO).
+    void namesFromTheLibraryAreShownAsText()
+    {
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath(u"f"_s));
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+        const QString name = u"<img src=%1><b>Doors</b>"_s.arg(QFile::decodeName(fifo));
+        const std::unique_ptr<QMessageBox> box = messageboxes::problem(nullptr, name + u" could not be moved"_s);
+        QCOMPARE(box->textFormat(), Qt::PlainText); // checked before it is shown: else the show would hang
+        box->show();
+        QCoreApplication::processEvents();
+        const QList<QLabel *> labels = box->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&name](const QLabel *label) {
+            return label->text() == name + u" could not be moved"_s && label->textFormat() == Qt::PlainText;
+        }));
     }
 };
 

@@ -17,7 +17,12 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -50,6 +55,20 @@ bool makePrivateFolder(const QString &root, const QString &folder)
             break;
     }
     return true;
+}
+
+// What a file takes of the disk: whole blocks (a tiny file takes one), as the file system counts them.
+qint64 diskBytesOf(const QFileInfo &file)
+{
+#ifdef Q_OS_WIN
+    constexpr qint64 kCluster = 4096; // NTFS's usual cluster
+    return std::max<qint64>(kCluster, (file.size() + kCluster - 1) / kCluster * kCluster);
+#else
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(file.filePath()).constData(), &status) != 0)
+        return file.size();
+    return std::max<qint64>(qint64(status.st_blocks) * 512, file.size());
+#endif
 }
 
 // Other programs share the size folders: only what Tessarin wrote is ours to count and remove.
@@ -101,7 +120,13 @@ QString ThumbnailCache::defaultRoot()
 }
 
 ThumbnailCache::ThumbnailCache(QString root)
+    : ThumbnailCache(std::move(root), Limits())
+{ }
+
+ThumbnailCache::ThumbnailCache(QString root, Limits limits)
     : m_root(std::move(root))
+    , m_limits(limits)
+    , m_pruneEvery(std::clamp(limits.files / 10, 10, 500))
 { }
 
 QByteArray ThumbnailCache::uriOf(const QString &path)
@@ -186,6 +211,10 @@ bool ThumbnailCache::write(const QString &file, QImage image, const QString &dra
         return false;
     }
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    if (m_writesSincePrune.fetch_add(1) + 1 >= m_pruneEvery) {
+        m_writesSincePrune = 0;
+        prune();
+    }
     return true;
 }
 
@@ -208,12 +237,15 @@ bool ThumbnailCache::storeFailure(const QString &drawing, const FileStamp &stamp
     return write(failurePath(drawing), note, drawing, stamp);
 }
 
-int ThumbnailCache::prune(qint64 limitBytes) const
+int ThumbnailCache::prune() const
 {
+    const std::unique_lock<QMutex> pruning(m_pruning, std::try_to_lock);
+    if (!pruning.owns_lock())
+        return 0;
     struct CachedThumbnail
     {
         QString path;
-        qint64 bytes;
+        qint64 diskBytes;
         QDateTime modified;
     };
     std::vector<CachedThumbnail> thumbnails;
@@ -225,21 +257,23 @@ int ThumbnailCache::prune(qint64 limitBytes) const
             const QFileInfo info = entries.nextFileInfo();
             if (!ourFolder && !isOurs(info.filePath()))
                 continue;
-            thumbnails.push_back({info.filePath(), info.size(), info.lastModified()});
-            total += info.size();
+            thumbnails.push_back({info.filePath(), diskBytesOf(info), info.lastModified()});
+            total += thumbnails.back().diskBytes;
         }
     }
-    if (total <= limitBytes)
+    qsizetype count = qsizetype(thumbnails.size());
+    if (total <= m_limits.diskBytes && count <= m_limits.files)
         return 0;
     std::sort(thumbnails.begin(), thumbnails.end(),
               [](const CachedThumbnail &a, const CachedThumbnail &b) { return a.modified < b.modified; });
     int removed = 0;
-    // Down to nine tenths of the limit, so that the next few previews do not prune again at once.
+    // Down to nine tenths of the limits, so that the next few previews do not prune again at once.
     for (const CachedThumbnail &thumbnail : thumbnails) {
-        if (total <= limitBytes / 10 * 9)
+        if (total <= m_limits.diskBytes / 10 * 9 && count <= qsizetype(m_limits.files) * 9 / 10)
             break;
         if (QFile::remove(thumbnail.path)) {
-            total -= thumbnail.bytes;
+            total -= thumbnail.diskBytes;
+            --count;
             ++removed;
         }
     }

@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMutex>
 #include <QString>
+
+#include <atomic>
 
 // Drawing previews kept by the freedesktop.org thumbnail convention, which file managers and other
 // programs share: <root>/large/<MD5 of the drawing's file URI>.png, at most 256 pixels a side (x-large:
@@ -23,12 +26,24 @@ public:
     enum class Size { Large, XLarge };
     static constexpr int kLargePixels = 256;
     static constexpr int kXLargePixels = 512;
-    static constexpr qint64 kDefaultLimitBytes = 256 * 1024 * 1024;
+    // What ours may take of the user's disk, thumbnails and "no preview" notes together: the disk
+    // space they occupy (whole blocks: a one-pixel note takes a block of its own) and their number. A
+    // library of thousands of empty drawings costs the library's owner nothing and would otherwise
+    // cost the user a file and a block each.
+    struct Limits
+    {
+        qint64 diskBytes = 256 * 1024 * 1024;
+        int files = 20000;
+    };
 
     // $XDG_CACHE_HOME/thumbnails (else ~/.cache/thumbnails); %LOCALAPPDATA%\thumbnails on Windows.
     static QString defaultRoot();
 
+    // The limits hold while the cache is used, not only at start: every few writes, prune() runs.
     explicit ThumbnailCache(QString root = defaultRoot());
+    ThumbnailCache(QString root, Limits limits);
+    ThumbnailCache(const ThumbnailCache &) = delete;
+    ThumbnailCache &operator=(const ThumbnailCache &) = delete;
 
     // What the cache holds for a drawing, checked against the drawing's stamp as it is now.
     struct Found
@@ -44,9 +59,9 @@ public:
     bool store(const QString &drawing, const FileStamp &stamp, const QImage &preview, Size thumbnailSize) const;
     bool storeFailure(const QString &drawing, const FileStamp &stamp) const;
 
-    // Removes the oldest thumbnails until the large, x-large and our failure folders hold at most
-    // `limitBytes` together; the number removed.
-    int prune(qint64 limitBytes = kDefaultLimitBytes) const;
+    // Removes the oldest thumbnails of ours until the large, x-large and our failure folders hold at
+    // most nine tenths of the limits; the number removed. Does nothing while another thread prunes.
+    int prune() const;
     // Removes every thumbnail of ours (the failure notes) and those of the sizes we write.
     void clear() const;
 
@@ -66,4 +81,8 @@ private:
     bool write(const QString &file, QImage image, const QString &drawing, const FileStamp &stamp) const;
 
     QString m_root;
+    Limits m_limits;
+    int m_pruneEvery; // writes between two prunes
+    mutable std::atomic<int> m_writesSincePrune{0};
+    mutable QMutex m_pruning;
 };

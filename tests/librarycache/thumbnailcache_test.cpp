@@ -13,6 +13,8 @@
 #include <QImageReader>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using Status = ThumbnailCache::Found::Status;
 constexpr auto kLarge = ThumbnailCache::Size::Large;
@@ -48,6 +50,14 @@ FileStamp changed(FileStamp stamp, qint64 seconds, qint64 size)
     stamp.modifiedNs += seconds * 1'000'000'000;
     stamp.size = size;
     return stamp;
+}
+
+// What a file takes of the disk, as the cache counts it.
+qint64 diskBytes(const QString &path)
+{
+    struct stat status = {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return std::max<qint64>(qint64(status.st_blocks) * 512, QFileInfo(path).size());
 }
 
 QImage picture(int width, int height)
@@ -251,12 +261,42 @@ private Q_SLOTS:
         QFile foreignFile(foreign);
         foreignFile.open(QIODevice::ReadWrite);
         foreignFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
-        const qint64 each = QFileInfo(fixture.cache.thumbnailPath(drawings[0], kLarge)).size();
-        QCOMPARE(fixture.cache.prune(each * 6), 0);
-        QCOMPARE(fixture.cache.prune(each * 4), 3); // down to nine tenths of the limit
+        const qint64 each = diskBytes(fixture.cache.thumbnailPath(drawings[0], kLarge));
+        const QString root = fixture.cacheFolder.path(u"thumbnails"_s);
+        QCOMPARE(ThumbnailCache(root, {each * 6, 100}).prune(), 0);
+        QCOMPARE(ThumbnailCache(root, {each * 4, 100}).prune(), 3); // down to nine tenths of the limit
         QVERIFY(!QFile::exists(fixture.cache.thumbnailPath(drawings[2], kLarge)));
         QVERIFY(QFile::exists(fixture.cache.thumbnailPath(drawings[3], kLarge)));
         QVERIFY(QFile::exists(foreign));
+        QCOMPARE(ThumbnailCache(root, {each * 100, 2}).prune(), 2); // and the number of files
+        QVERIFY(QFile::exists(fixture.cache.thumbnailPath(drawings[5], kLarge)));
+    }
+
+    // Thousands of drawings without a preview (a few bytes each in the library) cost the user a file
+    // and a disk block each: the notes count against the limits as they are written, not only when the
+    // next window starts.
+    void theLimitsHoldWhileWriting()
+    {
+        TestDir folder;
+        const QString root = folder.path(u"thumbnails"_s);
+        struct Case
+        {
+            ThumbnailCache::Limits limits;
+            int most;
+        };
+        // Pruned every tenth of the file limit's writes (at least ten): a little over the limit at most.
+        for (const Case &limit : {Case{{qint64(1) << 30, 50}, 50 + 10}, Case{{40 * 4096, 100000}, 40 + 500}}) {
+            ThumbnailCache cache(root, limit.limits);
+            for (int i = 0; i < 600; ++i)
+                QVERIFY(cache.storeFailure(u"/lib/Empty%1.dwg"_s.arg(i), madeUp(4, 1)));
+            const int notes = int(QDir(root + u"/fail"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+            QCOMPARE(notes, 1);
+            const QString failFolder = QFileInfo(cache.failurePath(u"/lib/x.dwg"_s)).path();
+            const qsizetype kept = QDir(failFolder).entryList(QDir::Files).size();
+            QVERIFY2(kept <= limit.most, qPrintable(QString::number(kept)));
+            QVERIFY(kept > 0);
+            cache.clear();
+        }
     }
 
     void clearRemovesOursAlone()

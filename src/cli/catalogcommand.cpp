@@ -76,7 +76,8 @@ public:
                     m_context,
                     {{u"type"_s, u"skipped"_s}, {u"drawing"_s, outcome.entry}, {u"reason"_s, outcome.skipped}});
             else
-                m_context.err << "tessarin-cli: skipped " << outcome.entry << ": " << outcome.skipped << '\n';
+                m_context.err << "tessarin-cli: skipped " << m_context.shownOnErr(outcome.entry) << ": "
+                              << outcome.skipped << '\n';
             return;
         }
         ++m_report.drawings;
@@ -94,11 +95,11 @@ public:
         if (!inPlace || !outcome.previewWritten) {
             m_report.line.clear();
             QTextStream &err = m_context.err;
-            err << outcome.entry << ": ";
+            err << m_context.shownOnErr(outcome.entry) << ": ";
             if (outcome.previewWritten)
                 err << "written\n";
             else
-                err << "written without picture (" << outcome.previewError << ")\n";
+                err << "written without picture (" << m_context.shownOnErr(outcome.previewError) << ")\n";
             err.flush();
         }
         m_report.line.show(m_report.folders, m_report.drawings, m_folder);

@@ -22,9 +22,11 @@ struct CliContext
     QTextStream &out;
     QTextStream &err;
     bool outIsTerminal = false; // library text is then shown with its control characters escaped
+    bool errIsTerminal = false; // the same for the error stream
 
-    // Text from the library as it goes to `out` (see cli/terminaltext.h).
+    // Text from the library as it goes to `out`, and to `err` (see cli/terminaltext.h).
     QString shown(const QString &text) const;
+    QString shownOnErr(const QString &text) const;
 };
 
 // Exit statuses shared by all subcommands.
@@ -44,7 +46,8 @@ int runCacheClear(CliContext &context);
 int runCatalog(CliContext &context);
 int runPasswordHash(CliContext &context);
 
-// Writes "tessarin-cli: <message>" and a line end to the error stream, returns `status`.
+// Writes "tessarin-cli: <message>" and a line end to the error stream, returns `status`. The message
+// names library files: on a terminal its control characters are shown escaped.
 int reportCliError(CliContext &context, const QString &message, int status);
 // Writes "tessarin-cli: usage: " and the subcommand's usage; returns kExitUsage.
 int reportUsage(CliContext &context);

@@ -20,9 +20,14 @@ QString CliContext::shown(const QString &text) const
     return outIsTerminal ? escapedForTerminal(text) : text;
 }
 
+QString CliContext::shownOnErr(const QString &text) const
+{
+    return errIsTerminal ? escapedForTerminal(text) : text;
+}
+
 int reportCliError(CliContext &context, const QString &message, int status)
 {
-    context.err << "tessarin-cli: " << message << Qt::endl;
+    context.err << "tessarin-cli: " << context.shownOnErr(message) << Qt::endl;
     return status;
 }
 
@@ -40,7 +45,8 @@ void reportSkippedFolder(CliContext &context, bool json, const QString &folder, 
                        {QStringLiteral("folder"), files::nativePath(folder)},
                        {QStringLiteral("reason"), folderSkipText(reason)}});
     } else {
-        context.err << "tessarin-cli: skipped " << files::nativePath(folder) << ": " << folderSkipText(reason) << '\n';
+        context.err << "tessarin-cli: skipped " << context.shownOnErr(files::nativePath(folder)) << ": "
+                    << folderSkipText(reason) << '\n';
     }
 }
 
@@ -93,7 +99,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    CliContext context{{}, {}, out, err, standardOutputIsTerminal()};
+    CliContext context{{}, {}, out, err, standardOutputIsTerminal(), standardErrorIsTerminal()};
 
     if (arguments.isEmpty()) {
         err << cliHelpText();

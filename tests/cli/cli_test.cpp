@@ -138,6 +138,17 @@ private Q_SLOTS:
                                        << QByteArray("Description=\x1b]0;owned\x07\x1b[2JDoor\n");
         QTest::newRow("search") << QStringList{u"search"_s, u"DIR"_s, u"window"_s}
                                 << QByteArray("/Window\\x1B[2J.dwg\n") << QByteArray("/Window\x1b[2J.dwg\n");
+        // On standard error.
+        QTest::newRow("catalog, a drawing without picture")
+            << QStringList{u"catalog"_s, u"DIR"_s} << QByteArray("/Window\\x1B[2J.dwg: written without picture")
+            << QByteArray("/Window\x1b[2J.dwg: written without picture");
+        QTest::newRow("search, a linked folder skipped")
+            << QStringList{u"search"_s, u"DIR"_s, u"window"_s, u"--subfolders"_s, u"--quiet"_s}
+            << QByteArray("skipped DIR/Link\\x1B]0;t\\x07: it is a link")
+            << QByteArray("skipped DIR/Link\x1b]0;t\x07: it is a link");
+        QTest::newRow("an error naming a drawing") << QStringList{u"settings"_s, u"show"_s, u"DIR/Gone\x1b[2J.dwg"_s}
+                                                   << QByteArray("no such drawing: DIR/Gone\\x1B[2J.dwg")
+                                                   << QByteArray("no such drawing: DIR/Gone\x1b[2J.dwg");
     }
     void libraryTextReachesATerminalEscaped()
     {
@@ -146,14 +157,18 @@ private Q_SLOTS:
         dir.write(u"Door.dwg"_s);
         dir.write(u"Door.DWI"_s, "[Block Settings]\r\nDescription=\x1b]0;owned\x07\x1b[2JDoor\r\n");
         dir.write(u"Window\x1b[2J.dwg"_s);
+        dir.make({u"Real/"_s});
+        QVERIFY(QFile::link(dir.path(u"Real"_s), dir.path(u"Link\x1b]0;t\x07"_s)));
         arguments.replaceInStrings(u"DIR"_s, dir.path());
         const CliRun piped = runCli(arguments);
         QFETCH(QByteArray, inAPipe);
-        QVERIFY2(piped.out.toUtf8().contains(inAPipe), qPrintable(piped.out));
+        inAPipe.replace("DIR", dir.path().toUtf8());
+        QVERIFY2((piped.out + piped.err).toUtf8().contains(inAPipe), qPrintable(piped.out + piped.err));
         const std::optional<QByteArray> onTerminal = runCliOnATerminal(arguments);
         if (!onTerminal)
             QSKIP("no script(1) here to give the tool a terminal");
         QFETCH(QByteArray, onTheTerminal);
+        onTheTerminal.replace("DIR", dir.path().toUtf8());
         QVERIFY2(onTerminal->contains(onTheTerminal), onTerminal->constData());
         QVERIFY(!onTerminal->contains('\x1b'));
     }

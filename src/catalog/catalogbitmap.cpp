@@ -82,7 +82,8 @@ bool CatalogBitmap::extractFrom(const QString &dwgPath, const std::optional<Prev
     case WriteResult::CannotWrite:
         return fail(kErrorCannotWriteBitmap, QStringLiteral("Cannot write bitmap file"));
     }
-    QImage picture(fileName);
+    QFile written(fileName);
+    QImage picture = written.open(QIODevice::ReadOnly) ? decodeBoundedImage(&written) : QImage();
     if (picture.isNull())
         return fail(kErrorCannotDecode, QStringLiteral("Cannot decode preview image"));
     m_pictureFileName = fileName;

@@ -3,6 +3,8 @@
 
 #include "previewsection.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <cstdint>
@@ -43,10 +45,31 @@ QImage decodeDib(QByteArrayView dib)
     const qint64 pixelOffset = kFileHeaderSize + infoSize + masks + 4 * colours;
     QByteArray file = fileHeader(kFileHeaderSize + dib.size(), pixelOffset);
     file.append(dib.data(), dib.size());
-    return QImage::fromData(file, "BMP");
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeBoundedImage(&buffer, "bmp");
+}
+
+QImage decodeBytes(const QByteArray &bytes, const QByteArray &format)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeBoundedImage(&buffer, format);
 }
 
 } // namespace
+
+QImage decodeBoundedImage(QIODevice *device, const QByteArray &format)
+{
+    QImageReader reader(device, format);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kLargestPreviewSide || size.height() > kLargestPreviewSide)
+        return {};
+    // Eight bytes a pixel is the widest form an image decodes to; the reader counts whole mebibytes.
+    reader.setAllocationLimit(int((qint64(kLargestPreviewSide) * kLargestPreviewSide * 8) >> 20) + 1);
+    return reader.read();
+}
 
 std::optional<QByteArray> catalogBitmapFileHeader(QByteArrayView dib)
 {
@@ -70,7 +93,7 @@ QImage decodePreviewImage(const PreviewSection &section)
     case PreviewEntryCode::Dib:
         return section.image.size() >= kInfoHeaderSize ? decodeDib(section.image) : QImage();
     case PreviewEntryCode::Png:
-        return QImage::fromData(section.image);
+        return decodeBytes(section.image, "png");
     default:
         return {};
     }

@@ -19,7 +19,16 @@ struct PreviewSection;
 // leaves the 32-bit signed range. `dib` must hold at least the 40-byte info header.
 std::optional<QByteArray> catalogBitmapFileHeader(QByteArrayView dib);
 
+// The widest and tallest preview decoded: the largest real one is far below. A drawing of a few kilobytes
+// can hold a PNG that decodes to hundreds of megabytes; its size is read from its header and it is
+// refused before anything is decoded.
+inline constexpr int kLargestPreviewSide = 2048;
+
 // Decodes the preview for display: a DIB of any bit depth with a file header that places its pixels
-// correctly (biSize, biClrUsed and bit-field masks counted), or a PNG image. A metafile, or bytes that
-// do not decode, give a null image.
+// correctly (biSize, biClrUsed and bit-field masks counted), or a PNG image. A metafile, bytes that
+// do not decode, or a picture larger than kLargestPreviewSide either way give a null image.
 QImage decodePreviewImage(const PreviewSection &section);
+
+// Decodes an image of `format` ("bmp", "png"; empty: found from the bytes) from `device`, refused
+// before decoding when larger than kLargestPreviewSide either way: the catalog's bitmap files too.
+QImage decodeBoundedImage(QIODevice *device, const QByteArray &format = {});

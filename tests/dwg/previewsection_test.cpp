@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTest>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void versionNumber();
     void decodesEveryBitDepthAndPng_data();
     void decodesEveryBitDepthAndPng();
+    void aHugePreviewIsRefusedBeforeDecoding_data();
+    void aHugePreviewIsRefusedBeforeDecoding();
     void realDrawings_data();
     void realDrawings();
 };
@@ -224,6 +227,41 @@ void PreviewSectionTest::decodesEveryBitDepthAndPng()
     QCOMPARE(decoded.size(), QSize(13, 7));
     QCOMPARE(decoded.pixelColor(0, 0).rgb(), colour.rgb());
     QCOMPARE(decoded.pixelColor(12, 6).rgb(), colour.rgb());
+}
+
+// A drawing of a few kilobytes holding a PNG or a bitmap that decodes to hundreds of megabytes (5600 x
+// 5600): refused from its header alone. The largest a real drawing holds passes.
+void PreviewSectionTest::aHugePreviewIsRefusedBeforeDecoding_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("shown");
+    const auto monochromePng = [](int width, int height) {
+        QImage image(width, height, QImage::Format_Mono);
+        image.fill(0);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    QTest::newRow("PNG 5600 x 5600") << monochromePng(5600, 5600) << 6 << false;
+    QTest::newRow("PNG 2049 x 8") << monochromePng(2049, 8) << 6 << false;
+    QTest::newRow("PNG 2048 x 8") << monochromePng(2048, 8) << 6 << true;
+    QByteArray hugeDib = makeDib(8, 8, 1);
+    qToLittleEndian<qint32>(5600, hugeDib.data() + 4); // biWidth
+    qToLittleEndian<qint32>(5600, hugeDib.data() + 8); // biHeight
+    QTest::newRow("bitmap claiming 5600 x 5600") << hugeDib << 2 << false;
+}
+
+void PreviewSectionTest::aHugePreviewIsRefusedBeforeDecoding()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(int, code);
+    QFETCH(bool, shown);
+    const PreviewRead read = readBytes(SyntheticDrawing::withImage(image, std::uint8_t(code)).bytes());
+    QVERIFY(read.ok());
+    QCOMPARE(!decodePreviewImage(read.section).isNull(), shown);
 }
 
 void PreviewSectionTest::realDrawings_data()

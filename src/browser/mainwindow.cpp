@@ -154,6 +154,8 @@ void MainWindow::connectPage()
 {
     connect(m_panelBinding, &SettingsPanelBinding::saveRefused, this,
             [this](const QString &why) { messageboxes::problem(this, why)->exec(); });
+    connect(m_panelBinding, &SettingsPanelBinding::storedSettingsUnreadable, this,
+            [this](const QString &why) { messageboxes::problem(this, why)->exec(); });
     connect(m_panelBinding, &SettingsPanelBinding::changedElsewhere, this, [this](const QString &sideFile) {
         m_panelBinding->settleChange(messageboxes::changedElsewhere(this, sideFile)->exec() == QMessageBox::Yes);
     });

@@ -99,5 +99,13 @@ void SettingsPanelBinding::showStoredSettings(const QString &drawing)
         return;
     }
     m_shown = BlockSettingsEdit::begin(drawing, m_current);
+    if (!m_current.problem().isEmpty()) {
+        // Never the defaults in place of settings that could not be read, nor an edit saved over them.
+        m_shown = {};
+        m_panel.clear();
+        QMetaObject::invokeMethod(
+            this, [this, why = m_current.problem()] { Q_EMIT storedSettingsUnreadable(why); }, Qt::QueuedConnection);
+        return;
+    }
     m_panel.setSettings(m_shown.asRead());
 }

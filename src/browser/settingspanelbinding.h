@@ -41,6 +41,8 @@ public:
 
 Q_SIGNALS:
     void saveRefused(const QString &why);
+    // The selected drawing's side file is there but cannot be read: the panel shows nothing of it.
+    void storedSettingsUnreadable(const QString &why);
     void changedElsewhere(const QString &sideFile);
 
 private:

@@ -46,7 +46,13 @@ int runSettingsShow(CliContext &context)
             status = reportCliError(context, QStringLiteral("no such drawing: %1").arg(drawing), kExitFailure);
             continue;
         }
-        const std::optional<BlockSettings> stored = loadBlockSettings(drawing);
+        const StoredBlockSettings read = readStoredBlockSettings(drawing);
+        if (!read.problem.isEmpty()) {
+            // A side file that is there but cannot be read holds no defaults: it is named, not shown.
+            status = reportCliError(context, read.problem, kExitFailure);
+            continue;
+        }
+        const std::optional<BlockSettings> &stored = read.settings;
         if (json) {
             writeJsonLine(context, settingsObject(drawing, stored));
             continue;

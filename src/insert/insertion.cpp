@@ -57,6 +57,10 @@ InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, Cu
                            const std::function<void()> &rollUp)
 {
     settings.load(drawingPath);
+    if (!settings.problem().isEmpty()) {
+        qCInfo(lcHost).noquote() << "nothing inserted:" << settings.problem();
+        return {InsertOutcome::SettingsUnreadable, settings.problem()};
+    }
     const BlockSettings values = settings.value();
 
     if (const HostResult<HostValue> before = host.getVariable(kConfirmation.toString());
@@ -124,6 +128,9 @@ QString insertionProblem(const InsertResult &result, const QString &drawingPath)
     case InsertOutcome::StillWaiting:
         return QStringLiteral("AutoCAD still waits for the insertion point of the last drawing. Pick the point, or "
                               "press Escape in AutoCAD, then try again.");
+    case InsertOutcome::SettingsUnreadable:
+        return QStringLiteral("The block settings of %1 cannot be read, so it was not inserted:\n%2")
+            .arg(files::fileNameOf(drawingPath), result.detail);
     case InsertOutcome::PathNotReadable:
         return QStringLiteral("AutoCAD's AutoLISP reads only the characters of the system's code page here (LISPSYS "
                               "0, or AutoCAD before 2021), and the path of %1 holds others:\n%2\n\nRename the "

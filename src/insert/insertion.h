@@ -13,17 +13,18 @@ class HostApplication;
 // the command-line tool runs the same sequence without a window. User-interface thread.
 
 enum class InsertOutcome {
-    Confirmed,        // the routine set the done marker; users5 was cleared
-    AwaitingPoint,    // the routine runs and waits for the drafter to pick the insertion point
-    StillWaiting,     // nothing sent: the last insertion's routine still waits for the drafter
-    PathNotReadable,  // nothing sent: AutoLISP without Unicode cannot read the path (`detail`)
-    Cancelled,        // the drafter pressed Escape while the routine waited
-    RoutineNotLoaded, // users5 still holds the start marker: the drawing does not know TessarinIn
-    RoutineFailed,    // the routine met an error: `detail` holds AutoCAD's message
-    NotConfirmed,     // users5 holds something else: another tool changed it
-    NoDocument,       // the start marker could not be set: no drawing is open (or only the Start tab)
-    HostBusy,         // AutoCAD turned the calls away past our patience: a dialog box is open
-    HostGone,         // AutoCAD stopped answering in the middle
+    Confirmed,          // the routine set the done marker; users5 was cleared
+    AwaitingPoint,      // the routine runs and waits for the drafter to pick the insertion point
+    StillWaiting,       // nothing sent: the last insertion's routine still waits for the drafter
+    PathNotReadable,    // nothing sent: AutoLISP without Unicode cannot read the path (`detail`)
+    SettingsUnreadable, // nothing sent: the side file is there but cannot be read (`detail` says why)
+    Cancelled,          // the drafter pressed Escape while the routine waited
+    RoutineNotLoaded,   // users5 still holds the start marker: the drawing does not know TessarinIn
+    RoutineFailed,      // the routine met an error: `detail` holds AutoCAD's message
+    NotConfirmed,       // users5 holds something else: another tool changed it
+    NoDocument,         // the start marker could not be set: no drawing is open (or only the Start tab)
+    HostBusy,           // AutoCAD turned the calls away past our patience: a dialog box is open
+    HostGone,           // AutoCAD stopped answering in the middle
 };
 
 struct InsertResult

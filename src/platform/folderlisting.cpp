@@ -300,8 +300,10 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
         }
         if (linked) {
             struct stat target;
-            if (fstatat(folderDescriptor, entry->d_name, &target, 0) != 0)
-                continue; // a broken link
+            if (fstatat(folderDescriptor, entry->d_name, &target, 0) != 0) {
+                listing.others << QString::fromUtf8(entry->d_name); // a broken link
+                continue;
+            }
             type = S_ISREG(target.st_mode) ? DT_REG : S_ISDIR(target.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
         if (type == DT_REG) {
@@ -311,6 +313,8 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
         } else if (type == DT_DIR) {
             (linked ? listing.linkedFolders : listing.folders)
                 .push_back({QString::fromUtf8(entry->d_name), {}, linked});
+        } else {
+            listing.others << QString::fromUtf8(entry->d_name);
         }
     }
     stampFiles(folderDescriptor, stamped, listing.files, readers);
@@ -318,6 +322,7 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
     sortByName(listing.files);
     sortByName(listing.folders);
     sortByName(listing.linkedFolders);
+    listing.others.sort();
     return listing;
 }
 

@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -54,6 +55,9 @@ struct FolderListing
     std::vector<FolderEntry> files;
     std::vector<FolderEntry> folders;
     std::vector<FolderEntry> linkedFolders; // links to folders, never walked into
+    // Neither files nor folders: FIFOs, devices, sockets, broken links (where a side file is expected,
+    // one of these is named, never taken for a missing file). In name order.
+    QStringList others;
 
     // The stamp the listing gave the file `name`; invalid when it gave none.
     FileStamp stampOf(const QString &name) const;

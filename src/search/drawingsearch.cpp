@@ -95,6 +95,7 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         FileStamp stamp;
         std::optional<QString> description;
         QFuture<std::optional<QString>> reading;
+        QString unreadableSideFile; // told as the walk comes to the drawing
     };
     // A path in upper case is its folder's and its name's, each in upper case.
     const QString upperFolder = files::nativePath(files::joinPath(folder, QString())).toUpper();
@@ -108,6 +109,13 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         drawing.path = files::joinPath(folder, file.name);
         drawing.found = pattern.matches(QString(upperFolder + file.name.toUpper()));
         const QString sideFile = drawing.found ? QString() : sideFiles.sideFileOf(drawing.path);
+        if (sideFile.isEmpty() && m_callbacks.sideFileSkipped && !listing.others.isEmpty()) {
+            const QString formed = files::fileNameOf(formedBlockSettingsPath(drawing.path));
+            for (const QString &other : listing.others) {
+                if (other.compare(formed, Qt::CaseInsensitive) == 0)
+                    drawing.unreadableSideFile = files::joinPath(folder, other);
+            }
+        }
         if (!sideFile.isEmpty() && cached) {
             drawing.sideFileName = files::fileNameOf(sideFile);
             // The stamp before the reading: a change in between makes the entry stale, never wrong.
@@ -135,6 +143,8 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         if (drawingAt[i] >= 0) {
             ++m_drawingsLookedAt;
             Drawing &drawing = drawings[std::size_t(drawingAt[i])];
+            if (!drawing.unreadableSideFile.isEmpty())
+                m_callbacks.sideFileSkipped(drawing.unreadableSideFile);
             if (drawing.reading.isValid()) {
                 drawing.description = await(drawing.reading);
                 if (drawing.description && cached)

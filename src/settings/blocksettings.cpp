@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <utility>
 #include <vector>
@@ -125,10 +126,26 @@ QString blockSettingsPath(const QString &drawingPath)
 
 std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath)
 {
-    const QString path = existingSideFile(drawingPath);
-    if (path.isEmpty())
-        return std::nullopt;
-    const ProfileDocument file = ProfileDocument::load(path);
+    return readStoredBlockSettings(drawingPath).settings;
+}
+
+StoredBlockSettings readStoredBlockSettings(const QString &drawingPath)
+{
+    // Something at the formed name that is no ordinary file (a FIFO, a link to a device) is the side
+    // file all the same: it is never passed over for a missing one.
+    QString path = formedBlockSettingsPath(drawingPath);
+    const QFileInfo formed(path);
+    if (!formed.exists() && !formed.isSymLink()) {
+        path = existingSideFile(drawingPath);
+        if (path.isEmpty())
+            return {};
+    }
+    SmallFileRead bytes = readSmallFile(path, kSmallFileLimit);
+    if (bytes.status == SmallFileRead::Status::Missing)
+        return {}; // gone since
+    if (!bytes.ok())
+        return {std::nullopt, QStringLiteral("%1 cannot be read: %2").arg(files::nativePath(path), bytes.error)};
+    const ProfileDocument file = ProfileDocument::fromBytes(std::move(bytes.bytes));
     const BlockSettings defaults = BlockSettings::defaultsFor(drawingPath);
     const auto read = [&file](QStringView key, const QString &defaultValue) {
         return file.readString(kBlockSettingsSection, key, defaultValue);
@@ -142,7 +159,7 @@ std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath)
     settings.color = read(kBlockSettingsKeys[4], defaults.color);
     settings.command = read(kBlockSettingsKeys[5], {});
     settings.xrefAttach = switchValue(read(kBlockSettingsKeys[6], zero));
-    return settings;
+    return {settings, {}};
 }
 
 bool writeBlockSettings(const QString &drawingPath, const BlockSettings &settings, QString *error)
@@ -212,8 +229,12 @@ bool descriptionMatches(const QString &drawingPath, const QString &searchText)
 
 QString CurrentBlockSettings::load(const QString &drawingPath)
 {
-    if (std::optional<BlockSettings> stored = loadBlockSettings(drawingPath)) {
-        m_value = *std::move(stored);
+    StoredBlockSettings stored = readStoredBlockSettings(drawingPath);
+    m_problem = stored.problem;
+    if (stored.settings) {
+        m_value = *std::move(stored.settings);
+    } else if (!m_problem.isEmpty()) {
+        m_value = BlockSettings::defaultsFor(drawingPath);
     } else {
         // A folder that cannot be written leaves the defaults current; the next read tries again. A
         // drawing that is gone (another seat moved it) gets no side file of its own.

@@ -78,8 +78,19 @@ private:
 
 // The settings in a drawing's side file as the program reads them (values cut to 254 characters,
 // missing keys as their defaults, a switch that is not a whole number as 0); nothing when there is no
-// side file. Creates nothing.
+// side file, and when the side file cannot be read (see readStoredBlockSettings). Creates nothing.
 std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath);
+
+// What a drawing's side file holds: its settings; nothing, when there is no side file; or why a side
+// file that is there cannot be read ("not a regular file" for a FIFO, a device or a folder at its
+// place, or the system's words), which is never taken for a missing one: its settings are not the
+// defaults.
+struct StoredBlockSettings
+{
+    std::optional<BlockSettings> settings;
+    QString problem; // empty unless the side file is there and cannot be read
+};
+StoredBlockSettings readStoredBlockSettings(const QString &drawingPath);
 
 // Writes all seven keys into the side file, creating it when missing; other keys and sections survive.
 // Returns false, with the reason in `error`, when the file could not be written.
@@ -122,11 +133,15 @@ class CurrentBlockSettings
 {
 public:
     // Reads the drawing's settings (creating the side file with the defaults when it is missing),
-    // makes them current and returns the description.
+    // makes them current and returns the description. A side file that is there but cannot be read
+    // leaves the defaults current with problem() saying why; nothing is created then.
     QString load(const QString &drawingPath);
 
     const BlockSettings &value() const { return m_value; }
+    // Why the last drawing's side file could not be read; empty when it was read or made.
+    const QString &problem() const { return m_problem; }
 
 private:
     BlockSettings m_value;
+    QString m_problem;
 };

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void refusedValuesAreNotWritten_data();
     void refusedValuesAreNotWritten();
     void aStoredColourThatIsNoColourIsKeptUntilChanged();
+    void aSideFileThatCannotBeReadIsNamed();
     void noSelectionWritesNothing();
     void unlockedDoubleClickRenames();
     void unlockedEnterDoesNothing();
@@ -471,6 +472,25 @@ void SettingsLockTest::aStoredColourThatIsNoColourIsKeptUntilChanged()
              u"offers it (\"7 White\")."_s);
     QCOMPARE(fixture.library.read(u"D01.DWI"_s), before);
     QCOMPARE(colour->currentText(), u"Burnt Umber"_s);
+}
+
+// A FIFO where a drawing's side file is: selecting the drawing says so, and the panel shows nothing,
+// never the defaults, so no edit can be written in place of settings that could not be read.
+void SettingsLockTest::aSideFileThatCannotBeReadIsNamed()
+{
+    Fixture fixture(2);
+    QVERIFY(plant(Planted::Fifo, fixture.library.path(u"D02.DWI"_s)));
+    QVERIFY(unlocked(fixture));
+    activate(fixture.window.get());
+    const QString message = acceptNextMessage([&] {
+        fixture.pageList()->setCurrentRow(1);
+        QCoreApplication::processEvents(); // the message comes once the selection's work is over
+    });
+    QCOMPARE(message,
+             QDir::toNativeSeparators(fixture.library.path(u"D02.DWI"_s)) + u" cannot be read: not a regular file"_s);
+    QCOMPARE(fixture.description()->toPlainText(), QString());
+    QCOMPARE(fixture.layerText()->text(), QString());
+    QVERIFY(QFileInfo(fixture.library.path(u"D02.DWI"_s)).isFile() == false); // still the FIFO, untouched
 }
 
 void SettingsLockTest::noSelectionWritesNothing()

@@ -3,6 +3,7 @@
 #include "settings/passwordstore.h"
 
 #include "hostsimprocess.h"
+#include "plantedfile.h"
 #include "syntheticdrawing.h"
 #include "testdir.h"
 
@@ -333,6 +334,34 @@ private Q_SLOTS:
         const QByteArray page = library.read(u"idrop.htm"_s);
         QVERIFY(page.contains("Front door"));
         QVERIFY(!page.contains("salary") && !page.contains("leak.bmp"));
+    }
+
+    // A FIFO, or a link to a device, where a drawing's side file is: named with the reason, never shown
+    // as the defaults of a drawing without one.
+    void aSideFileThatCannotBeReadIsNamed_data()
+    {
+        QTest::addColumn<Planted>("planted");
+        QTest::newRow("FIFO") << Planted::Fifo;
+        QTest::newRow("link to /dev/zero") << Planted::LinkToADevice;
+    }
+    void aSideFileThatCannotBeReadIsNamed()
+    {
+        QFETCH(Planted, planted);
+        TestDir library;
+        const QString door = library.write(u"Door.dwg"_s);
+        QVERIFY(plant(planted, library.path(u"Door.DWI"_s)));
+        const QString told = library.path(u"Door.DWI"_s) + u" cannot be read: not a regular file"_s;
+        for (const bool json : {false, true}) {
+            const CliRun shown = runCli(QStringList{u"settings"_s, u"show"_s, door}
+                                        + (json ? QStringList{u"--json"_s} : QStringList{}));
+            QCOMPARE(shown.exitCode, 1);
+            QVERIFY2(shown.err.contains(told), qPrintable(shown.err));
+            QCOMPARE(shown.out, QString());
+        }
+        const CliRun searched = runCli({u"search"_s, library.path(), u"front"_s});
+        QCOMPARE(searched.exitCode, 0);
+        QVERIFY2(searched.err.contains(u"skipped %1: it is not a regular file"_s.arg(library.path(u"Door.DWI"_s))),
+                 qPrintable(searched.err));
     }
 
     void settingsShowPrintsWithoutCreating()

@@ -7,6 +7,7 @@
 #include "settings/blocksettings.h"
 
 #include "hostsimprocess.h"
+#include "plantedfile.h"
 #include "switchrows.h"
 #include "testdir.h"
 
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void missingRoutineLeavesTheStartMarker();
     void routineErrorReachesTheDrafter();
     void anInsertionStillWaitingIsNotAnswered();
+    void unreadableSettingsAreNotHandedOver();
     void pathOutsideTheCodePage_data();
     void pathOutsideTheCodePage();
     void hostNotRunningIsNoConnection();
@@ -233,6 +235,26 @@ void InsertionTest::anInsertionStillWaitingIsNotAnswered()
     const QStringList lines = hostsim.commandLine();
     QVERIFY2(!lines.join(u'\n').contains(u"Chair"_s), qPrintable(lines.join(u'\n')));
     QCOMPARE(lines.count(u"*Cancel*"_s), 2); // the first hand-over's escapes alone
+}
+
+// A FIFO where the side file is: its settings cannot be read, so no defaults go over in their place,
+// nothing reaches the host, and the drafter is told why.
+void InsertionTest::unreadableSettingsAreNotHandedOver()
+{
+    HostSimProcess hostsim;
+    QVERIFY(hostsim.start());
+    TestDir dir;
+    const QString door = dir.write(u"Door.dwg"_s);
+    QVERIFY(plant(Planted::Fifo, dir.path(u"Door.DWI"_s)));
+    LocalSocketConnector connector;
+    CurrentBlockSettings current;
+    bool rolledUp = false;
+    const InsertResult result = insertDrawing(door, *connector.connect(kIdentifier), current, [&] { rolledUp = true; });
+    QCOMPARE(result.outcome, InsertOutcome::SettingsUnreadable);
+    QVERIFY(!rolledUp);
+    QVERIFY(hostsim.requests().isEmpty());
+    const QString told = insertionProblem(result, door);
+    QVERIFY2(told.contains(dir.path(u"Door.DWI"_s)) && told.contains(u"not a regular file"_s), qPrintable(told));
 }
 
 // A path with characters outside the ANSI code page reaches AutoLISP without Unicode (LISPSYS 0, or

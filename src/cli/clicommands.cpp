@@ -12,7 +12,9 @@ const CliCommand kCommands[] = {
      "Print the block settings of each drawing without creating anything: a line\n"
      "\"[DRAWING]\", then the seven keys in file order as \"Key=Value\" lines\n"
      "(Description, Scale, Explode, Layer, Color, Command, XrefAttach), and an empty\n"
-     "line between drawings. A drawing without a side file shows the defaults.\n"
+     "line between drawings. A drawing without a side file shows the defaults;\n"
+     "one whose side file is there but cannot be read (a FIFO, a device, no\n"
+     "permission) is named on standard error instead, and the exit status is 1.\n"
      "--json: a line per drawing, {\"type\":\"settings\",\"drawing\":PATH,\n"
      "\"sideFile\":BOOL, the seven keys}, Scale, Explode and XrefAttach as numbers.",
      runSettingsShow},
@@ -66,8 +68,9 @@ const CliCommand kCommands[] = {
      "or Enabled=false in section Cache of the user's Tessarin.ini, reads them all).\n"
      "--json: a line per match, {\"type\":\"drawing\",\"path\":PATH}, per folder left\n"
      "out (it could not be read, or is a link to a folder), {\"type\":\"skipped\",\n"
-     "\"folder\":PATH,\"reason\":TEXT}, and last {\"type\":\"summary\",\"found\":N,\n"
-     "\"skipped\":N}.",
+     "\"folder\":PATH,\"reason\":TEXT}, per side file that is no ordinary file (its\n"
+     "drawing is found by its path alone) {\"type\":\"skipped\",\"file\":PATH,\n"
+     "\"reason\":TEXT}, and last {\"type\":\"summary\",\"found\":N,\"skipped\":N}.",
      runSearch},
     {"cache warm", "ROOT [--descriptions-only] [--json] [--quiet]",
      "Fill the user's library cache for the tree at ROOT: every side file's\n"

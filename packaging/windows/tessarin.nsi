@@ -16,7 +16,8 @@
 ;   Tessarin-2.0.0-Setup.exe /S [/RELEASE=24] [/PASSWORDHASH=$argon2id$...] [/WAIT=60]
 ;                            [/D=C:\Program Files\Tessarin]
 ; /WAIT=N  how many seconds a silent upgrade waits for a running Tessarin to close (60); exit code 3 when
-;          it does not, 2 for a password hash that is not one
+;          it does not, 2 for a password hash that is not one, 4 when a folder it must make the
+;          administrators' is a link
 
 Unicode true
 Target amd64-unicode
@@ -192,6 +193,42 @@ Function WaitUntilClosed
     ${Loop}
 FunctionEnd
 
+; A folder made the administrators' alone before anything is laid into it: owned by Administrators,
+; Administrators and the system change it, users read and run it, nothing inherited (well-known SIDs,
+; so that a localised Windows understands them). Refuses a folder that is a reparse point (a junction
+; planted in its place). On return $0 is empty, or says what went wrong.
+!macro MakePrivateFolder folder
+    CreateDirectory "${folder}"
+    System::Call 'kernel32::GetFileAttributesW(w "${folder}") i .r1'
+    IntOp $2 $1 & 0x400 ; FILE_ATTRIBUTE_REPARSE_POINT
+    ${If} $1 = -1
+        StrCpy $0 "${folder} cannot be made."
+    ${ElseIf} $2 <> 0
+        StrCpy $0 "${folder} is a link (a reparse point), not a folder: remove it and install again."
+    ${Else}
+        StrCpy $0 ""
+        nsExec::ExecToLog 'icacls "${folder}" /setowner *S-1-5-32-544 /T /C'
+        Pop $1
+        nsExec::ExecToLog 'icacls "${folder}" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX'
+        Pop $1
+    ${EndIf}
+!macroend
+
+; Whether $INSTDIR lies in Program Files: the folder itself or below it, letter case aside; "C:\Program
+; Files-X" is not. Sets $3 to 1 or 0.
+Function IsInProgramFiles
+    StrCpy $3 0
+    ${If} $INSTDIR == $PROGRAMFILES64
+        StrCpy $3 1
+    ${Else}
+        StrLen $1 "$PROGRAMFILES64\"
+        StrCpy $2 $INSTDIR $1
+        ${If} $2 == "$PROGRAMFILES64\"
+            StrCpy $3 1
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
 Function un.onInit
     SetShellVarContext all
     SetRegView 64
@@ -241,8 +278,38 @@ Section "Tessarin"
         ${EndIf}
     ${EndIf}
 
+    ; Outside Program Files the folder would inherit its parent's rights, often "every user may change",
+    ; and a folder made there in advance keeps its maker as owner: then anyone could plant a DLL or swap
+    ; the password file. It is made the administrators' before anything is laid into it.
+    Call IsInProgramFiles
+    ${If} $3 = 0
+        !insertmacro MakePrivateFolder "$INSTDIR"
+        ${If} $0 != ""
+            MessageBox MB_OK|MB_ICONSTOP $0 /SD IDOK
+            SetErrorLevel 4
+            Quit
+        ${EndIf}
+    ${EndIf}
     SetOutPath "$INSTDIR"
     File /r /x Tessarin.bundle /x AutoCAD.Version "${DEPLOY}\*.*"
+
+    ; AutoCAD loads the bundle's routine as trusted, for every user. Any user may make folders in
+    ; ProgramData, so a bundle folder found there (made before this installation, or in the gap of an
+    ; upgrade) is nobody's to trust: it goes, and is made anew as the administrators' alone, empty,
+    ; before the routine is laid into it.
+    RMDir /r "${PLUGIN_FOLDER}\Tessarin.bundle"
+    CreateDirectory "${PLUGIN_FOLDER}"
+    !insertmacro MakePrivateFolder "${PLUGIN_FOLDER}\Tessarin.bundle"
+    ${If} $0 == ""
+        ; What a planter slipped in before the rights changed goes too.
+        RMDir /r "${PLUGIN_FOLDER}\Tessarin.bundle\Contents"
+        Delete "${PLUGIN_FOLDER}\Tessarin.bundle\*.*"
+    ${EndIf}
+    ${If} $0 != ""
+        MessageBox MB_OK|MB_ICONSTOP $0 /SD IDOK
+        SetErrorLevel 4
+        Quit
+    ${EndIf}
     SetOutPath "${PLUGIN_FOLDER}\Tessarin.bundle"
     File /r "${DEPLOY}\Tessarin.bundle\*.*"
     SetOutPath "$INSTDIR"
@@ -257,16 +324,6 @@ Section "Tessarin"
         FileClose $0
         ; Program Files is not the users' to write: changing the password later takes an administrator,
         ; as the lock is the CAD manager's.
-    ${EndIf}
-
-    ; Outside Program Files the folder would inherit its parent's rights, often "every user may change":
-    ; then anyone could swap a DLL or the password file. Administrators and the system change it, users
-    ; read and run it (by well-known SIDs, so that a localised Windows understands them).
-    StrLen $1 $PROGRAMFILES64
-    StrCpy $2 $INSTDIR $1
-    ${If} $2 != $PROGRAMFILES64
-        nsExec::ExecToLog 'icacls "$INSTDIR" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX'
-        Pop $0
     ${EndIf}
 
     WriteUninstaller "$INSTDIR\Uninstall.exe"

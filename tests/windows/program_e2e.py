@@ -482,8 +482,15 @@ def installation(installer, library, testhost, work, password_hash):
     status = install("/RELEASE=24", "/PASSWORDHASH=DRAWINGS")
     check(status == 2 and not target.exists(), "a password hash that is not one: exit code 2, nothing installed",
           f"exit {status}")
+    # A bundle folder some user made in ProgramData before the installation, with a routine of theirs.
+    (bundle / "Contents").mkdir(parents=True, exist_ok=True)
+    (bundle / "Contents" / "tessarin.lsp").write_text('(alert "not ours")')
+    (bundle / "planted.lsp").write_text('(alert "not ours")')
     status = install("/RELEASE=24", "/PASSWORDHASH=" + password_hash)
     check(status == 0 and (target / "tessarin.exe").exists(), "the installer installs silently")
+    check(not (bundle / "planted.lsp").exists() and b"not ours" not in (bundle / "Contents" / "tessarin.lsp").read_bytes(),
+          "a bundle folder found there before is made anew: nothing planted in it stays",
+          str(sorted(p.name for p in bundle.rglob("*"))))
     check(installed_release() == b"24\r\n", "the release chosen is in AutoCAD.Version", repr(installed_release()))
     check(installed_password() == password_hash.encode() + b"\r\n", "the initial password's hash is in Tessarin.pwd",
           f"{installed_password()!r} for {password_hash!r}")

@@ -51,12 +51,24 @@ std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPat
 
 bool HostActions::openDrawings(const QStringList &drawingPaths)
 {
+    // As for an insertion: a drawing gone since it was shown is named, never asked of the host.
+    QStringList present;
+    for (const QString &drawing : drawingPaths) {
+        if (files::fileExists(drawing)) {
+            present << drawing;
+        } else {
+            Q_EMIT hostProblem(drawingGoneMessage(drawing));
+            Q_EMIT drawingGone(drawing);
+        }
+    }
+    if (present.isEmpty())
+        return false;
     const std::unique_ptr<HostApplication> host = connectToHost();
     if (!host)
         return false;
     Q_EMIT rollupRequested();
     activateHostWindow(*host);
-    for (const QString &drawing : drawingPaths)
+    for (const QString &drawing : std::as_const(present))
         host->openDrawing(files::nativePath(drawing));
     return true;
 }

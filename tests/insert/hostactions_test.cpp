@@ -29,6 +29,8 @@ public:
         QObject::connect(&actions, &HostActions::rollupRequested, [this] { steps << u"roll up"_s; });
         QObject::connect(&actions, &HostActions::minimizeRequested, [this] { steps << u"minimize"_s; });
         QObject::connect(&actions, &HostActions::restoreRequested, [this] { steps << u"restore"_s; });
+        QObject::connect(&actions, &HostActions::hostProblem,
+                         [this](const QString &text) { steps << u"told: "_s + text.section(u'\n', 0, 0); });
     }
 
     bool isAvailable() const override { return true; }
@@ -116,13 +118,29 @@ private Q_SLOTS:
         QVERIFY(hostsim.start());
         TestDir dir;
         const QStringList drawings = {dir.write(u"B.dwg"_s), dir.write(u"A.dwg"_s), dir.write(u"Gone.dwg"_s)};
-        QFile::remove(drawings[2]); // a drawing the host cannot open is skipped
+        QFile::remove(drawings[2]); // gone since it was shown: named, never asked of the host
         Fixture fixture;
         QVERIFY(fixture.actions.openDrawings(drawings));
-        QCOMPARE(fixture.recorder.steps, (QStringList{u"roll up"_s, u"activate Host Simulator - [Drawing1.dwg]"_s}));
+        QCOMPARE(fixture.recorder.steps.size(), 3);
+        QVERIFY(fixture.recorder.steps[0].startsWith(u"told: "_s));
+        QCOMPARE(fixture.recorder.steps.mid(1),
+                 (QStringList{u"roll up"_s, u"activate Host Simulator - [Drawing1.dwg]"_s}));
         QCOMPARE(requestSummary(hostsim),
-                 (QStringList{u"getCaption"_s, u"openDocument B.dwg"_s, u"openDocument A.dwg"_s,
-                              u"openDocument Gone.dwg"_s}));
+                 (QStringList{u"getCaption"_s, u"openDocument B.dwg"_s, u"openDocument A.dwg"_s}));
+    }
+
+    // Opening a drawing deleted a moment before: the message of an insertion, no roll-up, nothing sent.
+    void openingADrawingThatIsGoneTellsIt()
+    {
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start());
+        TestDir dir;
+        const QString gone = dir.write(u"Gone.dwg"_s);
+        QFile::remove(gone);
+        Fixture fixture;
+        QVERIFY(!fixture.actions.openDrawings({gone}));
+        QCOMPARE(fixture.recorder.steps, QStringList{u"told: "_s + drawingGoneMessage(gone).section(u'\n', 0, 0)});
+        QVERIFY(hostsim.requests().isEmpty());
     }
 
     void informationBetweenMinimizeAndRestoreWithTheHostLeftBehind()

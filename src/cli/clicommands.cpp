@@ -61,7 +61,8 @@ const CliCommand kCommands[] = {
      runInfo},
     {"search", "ROOT TEXT [--subfolders] [--no-cache] [--json] [--quiet]",
      "Print the full path of every drawing in ROOT (and, with --subfolders, below\n"
-     "it) whose path or description contains TEXT, letter case aside; \"?\", \"*\",\n"
+     "it) whose path below ROOT (the folders in it and its own name) or description\n"
+     "contains TEXT, letter case aside; \"?\", \"*\",\n"
      "\"#\" and [lists] are wildcards. One path a line, a folder's own drawings\n"
      "before its subfolders; the count goes to standard error. Descriptions come\n"
      "from the library cache where their side files are unchanged (--no-cache,\n"

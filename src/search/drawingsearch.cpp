@@ -26,6 +26,7 @@ bool DrawingSearch::listFiles(const QString &root, bool includeSubfolders)
     }
     m_walked.clear();
     const QString folder = QDir(root).absolutePath();
+    m_rootLength = files::joinPath(folder, QString()).size();
     walkFolder(folder, listFolder(folder, stampedExtension(), &m_readers), includeSubfolders);
     m_readers.dropPending(); // stopped: what was read ahead is not needed
     if (m_cache)
@@ -98,7 +99,8 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         QString unreadableSideFile; // told as the walk comes to the drawing
     };
     // A path in upper case is its folder's and its name's, each in upper case.
-    const QString upperFolder = files::nativePath(files::joinPath(folder, QString())).toUpper();
+    // Only the part below the root: a word in the library's own path would match every drawing in it.
+    const QString upperFolder = files::nativePath(files::joinPath(folder, QString()).mid(m_rootLength)).toUpper();
     std::vector<Drawing> drawings;
     std::vector<qsizetype> drawingAt(listing.files.size(), -1); // a file's drawing, by the file's place
     for (std::size_t i = 0; i < listing.files.size(); ++i) {

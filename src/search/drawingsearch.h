@@ -13,8 +13,9 @@
 
 class DescriptionCache;
 
-// Walks a folder, and on request its whole subtree, for drawings whose full path or whose block
-// settings description contains the search text (the wildcard rules of the description search, letter
+// Walks a folder, and on request its whole subtree, for drawings whose path below the folder (the
+// names of the folders inside it and the file's own) or whose block settings description contains the
+// search text (the wildcard rules of the description search, letter
 // case aside). A folder's own files come before its subfolders, depth first, each folder's entries in
 // name order. After every file looked at, the caller's event loop runs and can show which file that was
 // (statusText); each match is handed over the moment it is found; clearing the running flag ends the
@@ -71,7 +72,8 @@ private:
     Callbacks m_callbacks;
     const bool &m_running;
     DescriptionCache *m_cache;
-    QSet<QByteArray> m_walked; // the identities of the folders walked
+    QSet<QByteArray> m_walked;  // the identities of the folders walked
+    qsizetype m_rootLength = 0; // of the root in Qt's form, with its separator
     QString m_currentFolder;
     QString m_currentName;
     int m_foldersWalked = 0;

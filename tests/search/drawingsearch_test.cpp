@@ -166,6 +166,8 @@ private Q_SLOTS:
     void linkedFoldersAreNotFollowed();
     void aLinkedRootIsFollowed();
     void manyLinksToOneBigFolderCostNoMemory();
+    void wordsAboveTheRootMatchNothing_data();
+    void wordsAboveTheRootMatchNothing();
     void invalidPatternSaysSo();
     void folderThatCannotBeReadIsSkipped();
     void readingAheadFindsWhatAWalkOneByOneFinds_data();
@@ -304,6 +306,32 @@ void DrawingSearchTest::manyLinksToOneBigFolderCostNoMemory()
     const CacheWarming warmed = warmLibraryCache(dir.path(u"lib"_s), cache.get(), nullptr);
     QCOMPARE(warmed.linkedFolders.size(), 1000);
     QVERIFY2(peakMiB() - before < 256, qPrintable(u"grew by %1 MiB"_s.arg(peakMiB() - before)));
+}
+
+// A library kept in C:\Blocks\Doors\: "door" is in every drawing's full path, so matching it would
+// find them all. Only the path below the folder searched counts (with the folders inside it).
+void DrawingSearchTest::wordsAboveTheRootMatchNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected"); // relative to the root
+    QTest::newRow("a word of the root's own path") << u"door"_s << QStringList{u"Internal/Frame.dwg"_s};
+    QTest::newRow("a folder inside") << u"internal"_s << QStringList{u"Internal/Frame.dwg"_s};
+    QTest::newRow("the root's name") << u"Library of doors"_s << QStringList{};
+    QTest::newRow("a file name") << u"chair"_s << QStringList{u"Chair.dwg"_s};
+}
+
+void DrawingSearchTest::wordsAboveTheRootMatchNothing()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    TestDir dir;
+    dir.make({u"Library of doors/Chair.dwg"_s, u"Library of doors/Internal/Frame.dwg"_s});
+    dir.write(u"Library of doors/Internal/Frame.DWI"_s, "[Block Settings]\r\nDescription=Door frame\r\n");
+    const QString root = dir.path(u"Library of doors"_s);
+    QStringList paths;
+    for (const QString &relative : expected)
+        paths << QDir::toNativeSeparators(root + u'/' + relative);
+    QCOMPARE(search(root, text, true).results, paths);
 }
 
 // The folder the user names is walked even when it is a link: the user chose it.

@@ -73,6 +73,7 @@ bool DrawingPageModel::select(int slot)
     if (positionAt(slot) < 0)
         return false;
     Q_EMIT aboutToChange();
+    m_aimedSlot = -1;
     m_selectedSlot = slot;
     Q_EMIT selectionChanged(slot);
     return true;
@@ -112,13 +113,24 @@ void DrawingPageModel::turnPageWithSelection(int direction)
         selectPosition(direction > 0 ? std::min(m_firstPosition + kSlots, drawingCount()) - 1 : m_firstPosition);
         return;
     }
-    const int slot = std::max(m_selectedSlot, 0);
+    const int slot = m_aimedSlot >= 0 ? m_aimedSlot : std::max(m_selectedSlot, 0);
     selectPosition(std::min(m_firstPosition + direction * kSlots + slot, drawingCount() - 1));
+    if (m_selectedSlot != slot)
+        m_aimedSlot = slot;
 }
 
-bool DrawingPageModel::selectNameStartingWith(const QString &prefix)
+bool DrawingPageModel::selectNameStartingWith(const QString &typed)
 {
-    for (int position = 0; position < drawingCount(); ++position) {
+    if (typed.isEmpty())
+        return false;
+    // One letter typed again and again steps on through the names that begin with it, as in a file
+    // manager; a longer beginning stays on the selected name while it still fits.
+    const bool oneLetter = std::all_of(typed.cbegin(), typed.cend(), [&typed](QChar c) { return c == typed.front(); });
+    const QString prefix = oneLetter ? typed.left(1) : typed;
+    const int selected = m_selectedSlot >= 0 ? positionAt(m_selectedSlot) : -1;
+    const int start = oneLetter ? selected + 1 : std::max(selected, 0);
+    for (int step = 0; step < drawingCount(); ++step) {
+        const int position = (start + step) % drawingCount();
         if (m_files.name(position).startsWith(prefix, Qt::CaseInsensitive)) {
             selectPosition(position);
             return true;

@@ -50,11 +50,13 @@ public:
     void selectFirst();
     void selectLast();
     // Page Down and Page Up: the next or previous page with the selection in the same slot (or on the
-    // page's last drawing, when it has fewer); on the last or first page, its last or first drawing.
+    // page's last drawing, when it has fewer: the next turn aims at the slot it left); on the last or
+    // first page, its last or first drawing.
     void turnPageWithSelection(int direction);
-    // Type-ahead: the folder's first drawing whose name begins with `prefix`, letter case aside; false,
-    // and nothing happens, when none does.
-    bool selectNameStartingWith(const QString &prefix);
+    // Type-ahead, letter case aside: the drawing at or after the selection whose name begins with
+    // `typed`; one letter typed once or again and again, the next one after the selection that begins
+    // with it, round to the folder's start. False, and nothing happens, when none does.
+    bool selectNameStartingWith(const QString &typed);
 
     const QString &folder() const { return m_files.path(); }
     int drawingCount() const { return int(m_files.count()); }
@@ -88,4 +90,7 @@ private:
     int m_firstPosition = 0;
     DrawingPage m_page = DrawingPage::compute(0, 0);
     int m_selectedSlot = -1;
+    // The slot Page Down or Up aimed at when a short page made it land on an earlier one: the next
+    // turn aims there again, so Page Down then Page Up comes back to the drawing it left. -1: none.
+    int m_aimedSlot = -1;
 };

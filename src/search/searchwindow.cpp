@@ -105,6 +105,7 @@ void SearchWindow::showOverMainWindow()
     raise();
     activateWindow();
     m_searchText->setFocus();
+    m_searchText->selectAll(); // what is typed next replaces the last search, as in a file manager's box
 }
 
 void SearchWindow::followFolder(const QString &folder)

@@ -159,8 +159,15 @@ private Q_SLOTS:
         QTest::newRow("page down on the last page") << 10 << u"page down"_s << u"D12.dwg"_s << 10;
         QTest::newRow("page down, nothing selected") << -1 << u"page down"_s << u"D06.dwg"_s << 5;
         QTest::newRow("page up keeps the slot") << 11 << u"page up"_s << u"D07.dwg"_s << 5;
+        QTest::newRow("down onto a short page and back") << 8 << u"page down, page up"_s << u"D09.dwg"_s << 5;
+        QTest::newRow("the slot aimed at is forgotten once moved")
+            << 8 << u"page down, up, page up"_s << u"D06.dwg"_s << 5;
         QTest::newRow("page up on the first page") << 3 << u"page up"_s << u"D01.dwg"_s << 0;
         QTest::newRow("typed, on another page") << 0 << u"type d1"_s << u"D10.dwg"_s << 5;
+        QTest::newRow("one letter steps on") << 0 << u"type d"_s << u"D02.dwg"_s << 0;
+        QTest::newRow("the letter again steps on") << 3 << u"type dd"_s << u"D05.dwg"_s << 0;
+        QTest::newRow("the letter again, round to the start") << 11 << u"type d"_s << u"D01.dwg"_s << 0;
+        QTest::newRow("a beginning that fits stays") << 9 << u"type d1"_s << u"D10.dwg"_s << 5;
         QTest::newRow("typed, matching nothing") << 6 << u"type x"_s << u"D07.dwg"_s << 5;
     }
     void selectionMoves()
@@ -174,20 +181,22 @@ private Q_SLOTS:
             library.model.nextPage();
         if (from >= 0)
             QVERIFY(library.model.select(from % DrawingPageModel::kSlots));
-        if (move == u"down"_s)
-            library.model.moveSelection(1);
-        else if (move == u"up"_s)
-            library.model.moveSelection(-1);
-        else if (move == u"first"_s)
-            library.model.selectFirst();
-        else if (move == u"last"_s)
-            library.model.selectLast();
-        else if (move == u"page down"_s)
-            library.model.turnPageWithSelection(1);
-        else if (move == u"page up"_s)
-            library.model.turnPageWithSelection(-1);
-        else
-            library.model.selectNameStartingWith(move.mid(5));
+        for (const QString &step : move.split(u", "_s)) {
+            if (step == u"down"_s)
+                library.model.moveSelection(1);
+            else if (step == u"up"_s)
+                library.model.moveSelection(-1);
+            else if (step == u"first"_s)
+                library.model.selectFirst();
+            else if (step == u"last"_s)
+                library.model.selectLast();
+            else if (step == u"page down"_s)
+                library.model.turnPageWithSelection(1);
+            else if (step == u"page up"_s)
+                library.model.turnPageWithSelection(-1);
+            else
+                library.model.selectNameStartingWith(step.mid(5));
+        }
         QCOMPARE(QFileInfo(library.model.selectedDrawing()).fileName(), selected);
         QCOMPARE(library.model.firstPosition(), firstPosition);
     }

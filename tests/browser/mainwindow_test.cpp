@@ -491,8 +491,8 @@ void MainWindowTest::theKeyboardsOtherKeys()
     QCOMPARE(fixture.selectedPosition(), 9);
     QTest::keyClick(pageList, Qt::Key_PageDown); // onto the short last page
     QCOMPARE(fixture.selectedPosition(), 11);
-    QTest::keyClick(pageList, Qt::Key_PageUp);
-    QCOMPARE(fixture.selectedPosition(), 6);
+    QTest::keyClick(pageList, Qt::Key_PageUp); // back to the slot it left
+    QCOMPARE(fixture.selectedPosition(), 9);
     QTest::keyClick(pageList, Qt::Key_PageUp);
     QTest::keyClick(pageList, Qt::Key_PageUp); // on the first page already
     QCOMPARE(fixture.countCaption(), u"1 - 5 of 12"_s);

@@ -101,6 +101,14 @@ private Q_SLOTS:
         QTest::keyClick(text, Qt::Key_Return); // Enter searches too
         QCOMPARE(resultList(search)->count(), 4);
         QCOMPARE(resultList(search)->item(3)->text(), QDir::toNativeSeparators(fixture.library.path(u"Sub/D99.dwg"_s)));
+
+        // Opened again, the last search's text is selected: what is typed replaces it.
+        text->setText(u"d0"_s);
+        text->deselect();
+        openSearch(fixture);
+        QCOMPARE(text->selectedText(), u"d0"_s);
+        QTest::keyClicks(text, u"d9"_s);
+        QCOMPARE(text->text(), u"d9"_s);
     }
 
     void resultShowsItsPreviewAndDescription()

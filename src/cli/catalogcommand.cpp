@@ -236,7 +236,9 @@ int runCatalog(CliContext &context)
             folder = argument;
         }
     }
-    if (folder.isEmpty() || (onlyNamed && onlyNames.isEmpty()) || (onlyNamed && subfolders))
+    if (onlyNamed && subfolders)
+        return reportCliError(context, QStringLiteral("--only and --subfolders do not go together"), kExitUsage);
+    if (folder.isEmpty() || (onlyNamed && onlyNames.isEmpty()))
         return reportUsage(context);
     if (const std::optional<QString> problem = rootFolderProblem(folder))
         return reportCliError(context, *problem, kExitFailure);

@@ -66,5 +66,8 @@ void walkFolderTree(const QString &root, bool subfolders, QSet<QByteArray> &walk
                     const FolderSkipped &skipped);
 // "1 drawing", "3 drawings": a count with the word that goes with it.
 QString counted(qsizetype count, QStringView singular, QStringView plural);
+// Says on the error stream why `drawing` is no drawing to work on, with the exit status that goes with
+// it: a folder or not a ".dwg" name (usage, 2), missing (1); nothing when it is one.
+std::optional<int> reportDrawingProblem(CliContext &context, const QString &drawing);
 // Why `root` cannot be walked (it does not exist, is no folder, or cannot be read); nothing when it can.
 std::optional<QString> rootFolderProblem(const QString &root);

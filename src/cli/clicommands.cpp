@@ -189,6 +189,14 @@ QString cliHelpText()
     return text + QString::fromLatin1(kOutro);
 }
 
+QString cliShortUsage()
+{
+    QString text = QStringLiteral("Usage: tessarin-cli COMMAND [ARGUMENTS]\n\nCommands:");
+    for (const CliCommand &command : kCommands)
+        text += QStringLiteral("\n  ") + QString::fromLatin1(command.words);
+    return text + QStringLiteral("\n\ntessarin-cli --help tells all of them; tessarin-cli COMMAND --help tells one.\n");
+}
+
 QString cliGroupHelpText(const QString &word)
 {
     QString text;

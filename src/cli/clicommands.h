@@ -27,6 +27,8 @@ struct CliCommand
 
 // The whole --help text: what the tool is, every subcommand, the options and the exit statuses.
 QString cliHelpText();
+// The short usage for tessarin-cli alone: the commands by name, and how to get the rest.
+QString cliShortUsage();
 // The help of every subcommand whose first word is `word` ("settings"); empty when there is none.
 QString cliGroupHelpText(const QString &word);
 // Whether `arguments` ask for help: -h or --help before any "--".

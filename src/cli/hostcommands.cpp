@@ -93,10 +93,9 @@ int runInsert(CliContext &context)
         return status;
     if (context.arguments.size() != 1)
         return reportUsage(context);
+    if (const std::optional<int> problem = reportDrawingProblem(context, context.arguments.first()))
+        return *problem;
     const QString drawing = QFileInfo(context.arguments.first()).absoluteFilePath();
-    if (!files::fileExists(drawing))
-        return reportCliError(context, QStringLiteral("no such drawing: %1").arg(context.arguments.first()),
-                              kExitFailure);
     CliHost host(context, *version);
     const std::optional<InsertResult> result = host.actions.insertDrawing(drawing);
     if (!result)

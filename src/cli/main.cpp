@@ -8,6 +8,7 @@
 #include "platform/programidentity.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -75,6 +76,17 @@ QString counted(qsizetype count, QStringView singular, QStringView plural)
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
 }
 
+std::optional<int> reportDrawingProblem(CliContext &context, const QString &drawing)
+{
+    if (QFileInfo(drawing).isDir())
+        return reportCliError(context, QStringLiteral("%1 is a folder, not a drawing").arg(drawing), kExitUsage);
+    if (!drawing.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+        return reportCliError(context, QStringLiteral("%1 is not a drawing (.dwg)").arg(drawing), kExitUsage);
+    if (!files::fileExists(drawing))
+        return reportCliError(context, QStringLiteral("no such drawing: %1").arg(drawing), kExitFailure);
+    return std::nullopt;
+}
+
 std::optional<QString> rootFolderProblem(const QString &root)
 {
     if (const std::optional<QString> problem = files::folderProblem(root))
@@ -102,7 +114,7 @@ int main(int argc, char *argv[])
     CliContext context{{}, {}, out, err, standardOutputIsTerminal(), standardErrorIsTerminal()};
 
     if (arguments.isEmpty()) {
-        err << cliHelpText();
+        err << cliShortUsage();
         return kExitUsage;
     }
     const QString first = arguments.first();

@@ -3,6 +3,7 @@
 
 #include "formats/profilefile.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 int runProfileGet(CliContext &context)
@@ -35,6 +36,14 @@ int runProfileGet(CliContext &context)
     }
     if (positional.size() != 3)
         return reportUsage(context);
+    // A missing file gives the default, as Windows' profile functions do; a folder or a FIFO is no
+    // profile file to read.
+    const QFileInfo file(positional[0]);
+    if (file.isDir())
+        return reportCliError(context, QStringLiteral("%1 is a folder, not a profile file").arg(positional[0]),
+                              kExitFailure);
+    if ((file.exists() || file.isSymLink()) && !file.isFile())
+        return reportCliError(context, QStringLiteral("%1 is not a regular file").arg(positional[0]), kExitFailure);
     context.out << profile::readString(positional[1], positional[2], defaultValue, positional[0], bufferSize)
                 << Qt::endl;
     return kExitSuccess;

@@ -42,8 +42,8 @@ int runSettingsShow(CliContext &context)
     int status = kExitSuccess;
     bool first = true;
     for (const QString &drawing : std::as_const(drawings)) {
-        if (!files::fileExists(drawing)) {
-            status = reportCliError(context, QStringLiteral("no such drawing: %1").arg(drawing), kExitFailure);
+        if (const std::optional<int> problem = reportDrawingProblem(context, drawing)) {
+            status = std::max(status, *problem);
             continue;
         }
         const StoredBlockSettings read = readStoredBlockSettings(drawing);
@@ -162,8 +162,8 @@ int runSettingsSet(CliContext &context)
             fromFolders = true;
         } else if (!target.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
             return reportCliError(context, QStringLiteral("%1 is not a drawing (.dwg)").arg(target), kExitUsage);
-        } else if (!files::fileExists(target)) {
-            status = reportCliError(context, QStringLiteral("no such drawing: %1").arg(target), kExitFailure);
+        } else if (const std::optional<int> problem = reportDrawingProblem(context, target)) {
+            status = *problem;
         } else {
             drawings.append({target, QFileInfo(target).absolutePath()});
         }

@@ -455,7 +455,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no command") << QStringList{} << 2 << u"Usage:"_s;
+        QTest::newRow("no command: a short usage") << QStringList{} << 2 << u"tessarin-cli --help tells all of them"_s;
+        QTest::newRow("a folder where a drawing goes")
+            << QStringList{u"settings"_s, u"show"_s, u"/tmp"_s} << 2 << u"/tmp is a folder, not a drawing"_s;
+        QTest::newRow("show what is no drawing")
+            << QStringList{u"settings"_s, u"show"_s, u"notes.txt"_s} << 2 << u"notes.txt is not a drawing (.dwg)"_s;
+        QTest::newRow("insert what is no drawing") << QStringList{u"insert"_s, u"/tmp"_s, u"--host-version"_s, u"24"_s}
+                                                   << 2 << u"/tmp is a folder, not a drawing"_s;
+        QTest::newRow("profile get on a folder") << QStringList{u"profile"_s, u"get"_s, u"/tmp"_s, u"S"_s, u"k"_s} << 1
+                                                 << u"/tmp is a folder, not a profile file"_s;
+        QTest::newRow("options that clash")
+            << QStringList{u"catalog"_s, u"/tmp"_s, u"--only"_s, u"a.dwg"_s, u"--subfolders"_s} << 2
+            << u"--only and --subfolders do not go together"_s;
         QTest::newRow("unknown command") << QStringList{u"frobnicate"_s} << 2 << u"unknown command"_s;
         QTest::newRow("missing drawing") << QStringList{u"settings"_s, u"show"_s, u"/no/such/Chair.dwg"_s} << 1
                                          << u"no such drawing: /no/such/Chair.dwg"_s;

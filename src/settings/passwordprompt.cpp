@@ -86,7 +86,8 @@ PasswordPrompt *PasswordPrompt::open(const PasswordStore &store, QWidget *opener
 
 void PasswordPrompt::confirm()
 {
-    switch (m_store.checkPassword(m_passwordBox->text())) {
+    QString problem;
+    switch (m_store.checkPassword(m_passwordBox->text(), &problem)) {
     case PasswordStore::Check::Match:
         m_unlocked = true;
         Q_EMIT unlocked();
@@ -96,10 +97,7 @@ void PasswordPrompt::confirm()
         authenticationFailure(this, QStringLiteral("Invalid Password!"));
         break;
     case PasswordStore::Check::Unavailable:
-        authenticationFailure(this,
-                              QStringLiteral("The password file Tessarin.pwd beside the program can be neither read "
-                                             "nor created, so the settings stay locked. Ask whoever installed "
-                                             "Tessarin to set its initial password."));
+        authenticationFailure(this, problem);
         break;
     }
     selectAllAndFocus(m_passwordBox);

@@ -4,6 +4,7 @@
 #include "formats/profilefile.h"
 #include "platform/atomicfile.h"
 #include "platform/files.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,22 @@
 
 namespace {
 
-// A new password file is its owner's alone: the hash is not for others to try passwords against.
-AtomicWriteOptions ownerOnly()
+// A new password file is the installation's: every user of the program reads it, its writer changes it.
+AtomicWriteOptions readableByAll()
 {
     AtomicWriteOptions options;
-    options.newFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    options.newFilePermissions
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     return options;
+}
+
+// One line of a few hundred bytes at most: a planted gigabyte is not read.
+constexpr qint64 kPasswordFileLimit = 4096;
+
+QString noPasswordFile()
+{
+    return QStringLiteral("The password file Tessarin.pwd beside the program can be neither read nor created, so "
+                          "the settings stay locked. Ask whoever installed Tessarin to set its initial password.");
 }
 
 bool sodiumReady()
@@ -57,25 +68,41 @@ bool PasswordStore::isHashedForm(const QString &line)
     return line.startsWith(QLatin1String("$argon2"));
 }
 
-std::optional<QString> PasswordStore::readPassword() const
+std::optional<QString> PasswordStore::readPassword(QString *problem) const
 {
-    if (files::fileExists(m_passwordFile)) {
-        QFile file(m_passwordFile);
-        if (!file.open(QIODevice::ReadOnly))
+    const SmallFileRead read = readSmallFile(m_passwordFile, kPasswordFileLimit);
+    if (read.ok()) {
+        if (read.bytes.isEmpty()) {
+            if (problem)
+                *problem = noPasswordFile();
             return std::nullopt;
-        QByteArray line = file.readLine();
+        }
+        QByteArray line = read.bytes.left(read.bytes.indexOf('\n') + 1);
         if (line.isEmpty())
-            return std::nullopt;
+            line = read.bytes;
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         return QString::fromLatin1(line);
     }
-    const QString initial = profile::readString(u"Installation", u"InitialPassword", u"", m_settingsFile, 1024);
-    if (!isHashedForm(initial))
+    // A regular file that cannot be read (its permissions) is named; anything else at the name is none.
+    if (read.status == SmallFileRead::Status::Failed || read.status == SmallFileRead::Status::TooLarge) {
+        if (problem)
+            *problem = QStringLiteral("The password file %1 is there but cannot be read (%2), so the settings stay "
+                                      "locked. Whoever installed Tessarin can make it readable for every user of "
+                                      "the program (chmod a+r on Linux), or remove it so that the initial password "
+                                      "applies again.")
+                           .arg(files::nativePath(m_passwordFile), read.error);
         return std::nullopt;
+    }
+    const QString initial = profile::readString(u"Installation", u"InitialPassword", u"", m_settingsFile, 1024);
+    if (!isHashedForm(initial)) {
+        if (problem)
+            *problem = noPasswordFile();
+        return std::nullopt;
+    }
     // A program folder that cannot be written (a system installation, Program Files) keeps the
     // initial password in force without the file.
-    writeFileAtomically(m_passwordFile, QByteArray(initial.toLatin1() + "\r\n"), nullptr, ownerOnly());
+    writeFileAtomically(m_passwordFile, QByteArray(initial.toLatin1() + "\r\n"), nullptr, readableByAll());
     return initial;
 }
 
@@ -83,12 +110,12 @@ bool PasswordStore::writePassword(const QString &password) const
 {
     const QString stored = hashedForm(password);
     return !stored.isEmpty()
-        && writeFileAtomically(m_passwordFile, QByteArray(stored.toLatin1() + "\r\n"), nullptr, ownerOnly());
+        && writeFileAtomically(m_passwordFile, QByteArray(stored.toLatin1() + "\r\n"), nullptr, readableByAll());
 }
 
-PasswordStore::Check PasswordStore::checkPassword(const QString &typed) const
+PasswordStore::Check PasswordStore::checkPassword(const QString &typed, QString *problem) const
 {
-    const std::optional<QString> stored = readPassword();
+    const std::optional<QString> stored = readPassword(problem);
     if (!stored)
         return Check::Unavailable;
     const QByteArray candidate = typed.toUpper().toUtf8();

@@ -14,7 +14,12 @@
 // A missing password file is created from the installation's initial password, a setting that holds
 // the same hashed form (so no password is written anywhere in the clear): key InitialPassword in
 // section Installation of Tessarin.ini beside the program, made with `tessarin-cli password hash`.
-// With neither a readable password file nor that setting, nothing unlocks. Any thread.
+// With neither a readable password file nor that setting, nothing unlocks.
+//
+// The file belongs to the installation, not to whoever ran the program first: a new one is readable by
+// everyone who runs the program (0644; on Windows as the installer lays it), so that the lock works for
+// every user. The salted Argon2id hash is costly to guess at, and the lock guards the window only. Any
+// thread.
 class PasswordStore
 {
 public:
@@ -26,12 +31,14 @@ public:
     static PasswordStore forProgramFolder(const QString &folder);
 
     // The stored line, creating the file from the initial password when it is missing; nothing when
-    // the file can be neither read nor created, or holds no line.
-    std::optional<QString> readPassword() const;
+    // the file can be neither read nor created, or holds no line. `problem` then says why in words for
+    // the drafter, with how to mend it where the file is there but cannot be read.
+    std::optional<QString> readPassword(QString *problem = nullptr) const;
     // Replaces the file with the hashed form of `password` (upper-cased); false when it cannot.
     bool writePassword(const QString &password) const;
-    // Reads the file afresh and compares the upper-case form of `typed` with it.
-    Check checkPassword(const QString &typed) const;
+    // Reads the file afresh and compares the upper-case form of `typed` with it; when Unavailable,
+    // `problem` says why.
+    Check checkPassword(const QString &typed, QString *problem = nullptr) const;
 
     // The stored form of a password: a fresh salt every time. Empty when hashing fails.
     static QString hashedForm(const QString &password);

@@ -3,6 +3,7 @@
 
 #include "formats/profilefile.h"
 
+#include "plantedfile.h"
 #include "testdir.h"
 
 #include <QFile>
@@ -35,7 +36,9 @@ private Q_SLOTS:
         QVERIFY(line.startsWith("$argon2id$"));
         QVERIFY(line.endsWith("\r\n"));
         QVERIFY(!line.contains("DRAWINGS"));
-        QCOMPARE(QFile::permissions(program.path(u"Tessarin.pwd"_s)) & kOthersAndGroup, QFileDevice::Permissions());
+        // The installation's, not its first user's: every user of the program reads it, none other writes.
+        QCOMPARE(QFile::permissions(program.path(u"Tessarin.pwd"_s)) & kOthersAndGroup,
+                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
 
     // A program folder where the file cannot be made (a system installation, read-only; here a folder
@@ -52,6 +55,24 @@ private Q_SLOTS:
         QCOMPARE(store.checkPassword(u"drawings"_s), PasswordStore::Check::Match);
         QCOMPARE(store.checkPassword(u"other"_s), PasswordStore::Check::Mismatch);
         QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A password file the running user cannot read (another user's, 0600) is named with the reason and
+    // how to mend it; the settings stay locked.
+    void aPasswordFileThatCannotBeReadIsNamed()
+    {
+        TestDir installation;
+        installation.write(u"program/Tessarin.pwd"_s, PasswordStore::hashedForm(u"DRAWINGS"_s).toLatin1() + "\r\n");
+        const PasswordStore store = PasswordStore::forProgramFolder(installation.path(u"program"_s));
+        QString problem;
+        {
+            const FolderUnreadable locked(installation.path(u"program"_s)); // root too gives up reading it
+            QVERIFY(locked.ok);
+            QCOMPARE(store.checkPassword(u"drawings"_s, &problem), PasswordStore::Check::Unavailable);
+        }
+        QVERIFY2(problem.contains(installation.path(u"program/Tessarin.pwd"_s)) && problem.contains(u"chmod a+r"_s),
+                 qPrintable(problem));
+        QCOMPARE(store.checkPassword(u"drawings"_s), PasswordStore::Check::Match);
     }
 
     void withoutFileOrSettingNothingUnlocks()

@@ -81,7 +81,7 @@ QByteArray pageHead(const QString &title)
     return windows1252::encodeAsMarkup(lines);
 }
 
-QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const QString &description)
+QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const QString &description, bool hasPicture)
 {
     const QString file = addressOf(names.fileName);
     const QString base = addressOf(names.baseName);
@@ -104,9 +104,19 @@ QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const 
                              "griprect=\"0, 0, 180, 107\"package=\"")
             + package + QStringLiteral("\"validate=\"1\"src=\"data/background.jpg\"name=\"idrop\"></embed>") + kLineEnd
             + QStringLiteral("</object>") + kLineEnd;
-    } else {
+    } else if (hasPicture) {
         lines += QStringLiteral("<a href=\"") + file + QStringLiteral("\"><img src =\"") + base
-            + QStringLiteral(".bmp\" border=1></a>") + kLineEnd;
+            + QStringLiteral(".bmp\" border=1 width=%1 height=%2 style=\"object-fit:contain\"></a>")
+                  .arg(kPictureBoxWidth)
+                  .arg(kPictureBoxHeight)
+            + kLineEnd;
+    } else {
+        lines += QStringLiteral("<a href=\"") + file
+            + QStringLiteral(
+                  "\"><table border=1 width=%1 height=%2><tr><td align=center>no preview</td></tr></table></a>")
+                  .arg(kPictureBoxWidth)
+                  .arg(kPictureBoxHeight)
+            + kLineEnd;
     }
     lines += QStringLiteral("<br>") + kLineEnd;
     lines += QStringLiteral("<a href=\"") + file + QStringLiteral("\">") + escaped(names.upperName)

@@ -52,8 +52,16 @@ QByteArray packageXml(const CatalogNames &names);
 // Page lines from "<html>" to "<table>".
 QByteArray pageHead(const QString &title);
 
-// One drawing's cell; `column` is its column counter (1 to 4).
-QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const QString &description);
+// Every picture of the page in the same box (previews come in their own sizes, up to 672 x 448): the
+// i-drop control's 180 x 107, the picture fitted inside it, its proportions kept.
+inline constexpr int kPictureBoxWidth = 180;
+inline constexpr int kPictureBoxHeight = 107;
+
+// One drawing's cell; `column` is its column counter (1 to 4). Without a picture (`hasPicture` false:
+// the drawing has no preview that could be written) the box says so instead of naming a bitmap that
+// was never written.
+QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const QString &description,
+                       bool hasPicture = true);
 
 // Page lines from "</table>" to "</html>".
 QByteArray pageTail(const CatalogCredit &credit);

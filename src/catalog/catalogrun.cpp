@@ -111,11 +111,11 @@ bool writePackageXml(const QString &drawingPath)
 }
 
 void writeCatalogCell(const QString &drawingPath, const QString &description, QByteArray &page, int column, bool idrop,
-                      CatalogProgress &progress)
+                      CatalogProgress &progress, bool hasPicture)
 {
     const CatalogNames names = catalogNamesFor(drawingPath);
     progress.showName(names.upperName);
-    page += catalogCell(names, column, idrop, description);
+    page += catalogCell(names, column, idrop, description, hasPicture);
     progress.showDescription(description);
 }
 
@@ -161,7 +161,7 @@ CatalogResult writeCatalogPage(const QString &folder, const QString &title, Cata
         if (idrop && !writePackageXml(drawingPath))
             result.unwrittenFiles.append(packagePathFor(drawingPath));
         column = nextColumn(column);
-        writeCatalogCell(drawingPath, read.description, page, column, idrop, progress);
+        writeCatalogCell(drawingPath, read.description, page, column, idrop, progress, outcome.previewWritten);
         ++result.cellCount;
         progress.drawingDone(outcome);
     }

@@ -76,10 +76,10 @@ QString catalogPagePath(const QString &folder);
 bool writePackageXml(const QString &drawingPath);
 QString packagePathFor(const QString &drawingPath);
 
-// Appends the drawing's cell for `column` to `page`, with its description, showing its name and
-// description as it goes.
+// Appends the drawing's cell for `column` to `page`, with its description (and its picture when
+// `hasPicture`), showing its name and description as it goes.
 void writeCatalogCell(const QString &drawingPath, const QString &description, QByteArray &page, int column, bool idrop,
-                      CatalogProgress &progress);
+                      CatalogProgress &progress, bool hasPicture = true);
 
 // A profile value read with a 1024-character buffer (so at most 1023 characters);
 // `defaultValue` when the file, section or key is missing.

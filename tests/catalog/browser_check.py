@@ -38,10 +38,13 @@ HARNESS = """<html><body>
 window.tampered = 0;
 document.getElementById("catalog").onload = function () {
   var page = document.getElementById("catalog").contentDocument;
-  var report = { images: {}, texts: [], scripts: page.scripts.length, cells: page.querySelectorAll("td").length };
+  var report = { images: {}, boxes: {}, texts: [], scripts: page.scripts.length,
+                 cells: page.querySelectorAll("td[align=center]").length,
+                 placeholders: page.querySelectorAll("td[align=center] td").length };
   for (var i = 0; i < page.images.length; ++i) {
     var image = page.images[i];
     report.images[image.getAttribute("src")] = image.complete && image.naturalWidth > 0;
+    report.boxes[image.getAttribute("src")] = [image.width, image.height];
   }
   var areas = page.querySelectorAll("textarea");
   for (var j = 0; j < areas.length; ++j)
@@ -160,17 +163,25 @@ def main():
             return 1
 
         drawing_names = sorted(path.stem for path in library.glob("*.dwg"))
-        if report["cells"] != len(drawing_names):
-            failures.append(f"{report['cells']} cells for {len(drawing_names)} drawings")
+        if report["cells"] - report["placeholders"] != len(drawing_names):
+            failures.append(f"{report['cells'] - report['placeholders']} cells for {len(drawing_names)} drawings")
         bitmaps = {path.name for path in library.glob("*.bmp")}
         for source, loaded in sorted(report["images"].items()):
             if source in bitmaps and not loaded:
                 failures.append(f"{source} exists but does not load")
-            if source not in bitmaps and loaded:
-                failures.append(f"{source} loaded though it was never written")
+            if source not in bitmaps:
+                failures.append(f"the page asks for {source}, which was never written")
         missing = bitmaps - set(report["images"])
         if missing:
             failures.append(f"bitmaps the page does not show: {sorted(missing)}")
+        # Previews come in their own sizes (up to 672 x 448): each is shown in the same box.
+        boxes = {tuple(box) for box in report["boxes"].values()}
+        if boxes != {(180, 107)}:
+            failures.append(f"pictures in boxes of {sorted(boxes)}, not all 180 x 107")
+        # A drawing without a preview gets the plain box that says so.
+        if report["placeholders"] != len(drawing_names) - len(bitmaps):
+            failures.append(f"{report['placeholders']} placeholders for {len(drawing_names) - len(bitmaps)} "
+                            "drawings without a picture")
         expected_texts = [DESCRIPTIONS.get(name, "") for name in drawing_names]
         if report["texts"] != expected_texts:
             failures.append(f"text areas show {report['texts']!r}, expected {expected_texts!r}")

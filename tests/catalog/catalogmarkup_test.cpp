@@ -87,7 +87,8 @@ private Q_SLOTS:
                      "<tr>",
                      "<td align=center>",
                      "<font face=arial size=2>",
-                     "<a href=\"chair.dwg\"><img src =\"chair.bmp\" border=1></a>",
+                     "<a href=\"chair.dwg\"><img src =\"chair.bmp\" border=1 width=180 height=107 "
+                     "style=\"object-fit:contain\"></a>",
                      "<br>",
                      "<a href=\"chair.dwg\">CHAIR</a>",
                      "<br>",

@@ -123,7 +123,8 @@ private Q_SLOTS:
                               u"<td align=center>"_s, u"</table>"_s}));
         QCOMPARE(lines[lines.indexOf(u"</table>"_s) - 1], u"</td>"_s);
         // Cells in list order, each with its link text and description.
-        QCOMPARE(lines.filter(u"<a href="_s).filter(u"</a>"_s).filter(u"img"_s).size(), 5);
+        QCOMPARE(lines.filter(u"<a href="_s).filter(u"</a>"_s).filter(u"img"_s).size(), 4);
+        QCOMPARE(lines.filter(u"no preview"_s).size(), 1); // the release-12 drawing's box
         QCOMPARE(library.progress.names, (QStringList{u"CHAIR"_s, u"DOOR"_s, u"OLD"_s, u"SOFA"_s, u"TABLE"_s}));
         QVERIFY(lines.contains(u"<textarea cols=25 rows=3 align=center>Desk chair</textarea>"_s));
         QCOMPARE(library.progress.descriptions, (QStringList{u"Desk chair"_s, {}, {}, {}, {}}));
@@ -161,15 +162,19 @@ private Q_SLOTS:
         QCOMPARE(library.progress.pictures, expectedPictures);
     }
 
-    // The release-12 drawing keeps its cell; the bitmap it names is never written and the dialog's
-    // picture is cleared for it. That is not a file the run failed to write.
+    // The release-12 drawing keeps its cell, with a box that says it has no preview instead of a link to
+    // a bitmap never written; the dialog's picture is cleared for it. That is not a file the run failed
+    // to write.
     void drawingWithoutPreviewStillGetsItsCell()
     {
         LibraryFixture library;
         const catalog::CatalogResult result = library.run();
         QCOMPARE(library.written(u".bmp"_s),
                  (QStringList{u"chair.bmp"_s, u"door.bmp"_s, u"sofa.bmp"_s, u"table.bmp"_s}));
-        QVERIFY(library.pageLines().contains(u"<a href=\"old.dwg\"><img src =\"old.bmp\" border=1></a>"_s));
+        const QStringList lines = library.pageLines();
+        QVERIFY(lines.contains(u"<a href=\"old.dwg\"><table border=1 width=180 height=107><tr><td align=center>no "
+                               u"preview</td></tr></table></a>"_s));
+        QVERIFY(lines.filter(u"old.bmp"_s).isEmpty());
         QCOMPARE(library.progress.pictures, (QList<bool>{true, true, false, true, true}));
         QCOMPARE(library.progress.outcomes[2].previewError, u"Cannot process pre-14 drawings"_s);
         QCOMPARE(result.unwrittenFiles, QStringList());
@@ -212,7 +217,8 @@ private Q_SLOTS:
         QCOMPARE(library.progress.names, (QStringList{u"CHAIR"_s, u"DOOR"_s, u"OLD"_s, u"TABLE"_s}));
         QCOMPARE(library.written(u".xml"_s), (QStringList{u"door.xml"_s, u"old.xml"_s, u"table.xml"_s}));
         const QStringList lines = library.pageLines();
-        QVERIFY(lines.contains(u"<a href=\"chair.dwg\"><img src =\"chair.bmp\" border=1></a>"_s));
+        QVERIFY(lines.contains(
+            u"<a href=\"chair.dwg\"><img src =\"chair.bmp\" border=1 width=180 height=107 style=\"object-fit:contain\"></a>"_s));
         QVERIFY(lines.contains(u"<param name=\"package\"value=\"door.xml\">"_s));
     }
 

@@ -17,6 +17,7 @@
 #include "ui/desktopservices.h"
 #include "ui/drawingpreview.h"
 #include "ui/messageboxes.h"
+#include "ui/twips.h"
 #ifdef Q_OS_WIN
 #include "host/com/comhostconnector.h"
 #include "host/com/pendingcalls.h"
@@ -27,6 +28,7 @@
 #endif
 
 #include <QApplication>
+#include <QScreen>
 #include <QTextStream>
 #include <QThreadPool>
 
@@ -128,6 +130,16 @@ int main(int argc, char *argv[])
     outside.thumbnailSize = DrawingPreview::thumbnailSizeForScreens();
     outside.folderHistoryFile = FolderHistory::defaultSettingsFile();
     MainWindowServices services(std::move(outside));
+
+    // The screen the window opens on (where it stood last time) must hold it whole: if it cannot at
+    // the desktop's own scale, every window's layout is made smaller alike.
+    const WindowPositionTwips saved = readWindowPosition(positionFilePath());
+    const QScreen *screen
+        = QGuiApplication::screenAt(QPoint(int(saved.x) / kTwipsPerPixel, int(saved.y) / kTwipsPerPixel));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setLayoutScale(layoutScaleToFit(MainWindow::clientSizeTwips(), screen->availableGeometry()));
 
     MainWindow window(services.context());
     window.startUp(startFolderFromCommandLine(arguments.startFolderText));

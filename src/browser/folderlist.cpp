@@ -2,6 +2,7 @@
 #include "folderlist.h"
 
 #include "platform/files.h"
+#include "ui/twips.h"
 
 #include <QDir>
 #include <QFileIconProvider>
@@ -17,7 +18,7 @@ FolderList::FolderList(QWidget *parent)
     : QListWidget(parent)
 {
     setUniformItemSizes(true);
-    setIconSize(QSize(16, 16));
+    setIconSize(QSize(scaledPixels(16), scaledPixels(16)));
 }
 
 bool FolderList::showFolder(const QString &folder)

@@ -50,6 +50,8 @@ class MainWindow : public QWidget
 public:
     static constexpr int kClientWidthTwips = 5760;
     static constexpr int kClientHeightTwips = 9315;
+    // The window's inside at full size, for the layout's scale (ui/twips.h).
+    static QSize clientSizeTwips() { return {kClientWidthTwips, kClientHeightTwips}; }
     static constexpr int kRolledClientHeightTwips = 135; // the restore bar alone
 
     explicit MainWindow(const MainWindowContext &context, QWidget *parent = nullptr);

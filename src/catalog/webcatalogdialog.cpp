@@ -101,6 +101,7 @@ WebCatalogDialog::WebCatalogDialog(const WebCatalogContext &context, QWidget *pa
     m_idropBox = new QCheckBox(QStringLiteral("Enable iDrop Technology"), this);
     m_idropBox->setObjectName(QLatin1String(controlname::webcatalog::idropBox));
     m_idropBox->setGeometry(twipsRect(7560, 2640, 2535, 375));
+    fitCaption(m_idropBox);
     placeLabel(this, controlname::webcatalog::drawingListLabel, QStringLiteral("Current Folder Drawing List:"),
                twipsRect(120, 30, 3495, 255));
     placeLabel(this, controlname::webcatalog::titleLabel, QStringLiteral("Catalog Title:"),

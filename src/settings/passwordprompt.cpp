@@ -54,7 +54,7 @@ PasswordPrompt::PasswordPrompt(const PasswordStore &store, QWidget *opener)
     frame->setObjectName(QLatin1String(controlname::passwordprompt::frame));
     frame->setGeometry(twipsRect(180, 60, 4335, 1035));
     auto *picture = placeLabel(frame, controlname::passwordprompt::keyPicture, {}, twipsRect(120, 350, 480, 480));
-    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(picture->size()));
     placeLabel(frame, controlname::passwordprompt::passwordLabel, QStringLiteral("Enter Password :"),
                twipsRect(700, 465, 1215, 195));
     m_passwordBox = passwordField(this, controlname::passwordprompt::passwordField, twipsRect(2200, 480, 1935, 300));

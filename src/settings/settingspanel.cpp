@@ -42,7 +42,7 @@ void SettingsPanel::buildControls()
     m_frame = place(new QGroupBox(QStringLiteral("Block Settings [Locked]"), this),
                     controlname::settingspanel::settingsFrame, twipsRect(0, 0, kWidthTwips, kHeightTwips));
     QFont labelFont = font();
-    labelFont.setPixelSize(10); // the labels' width is fixed by the layout
+    labelFont.setPixelSize(scaledPixels(10)); // the labels' width is fixed by the layout
     const auto frameLabel = [this, &labelFont](const char *name, const char *caption, int topTwips) {
         auto *label = place(new QLabel(QLatin1String(caption), m_frame), name, twipsRect(90, topTwips, 1155, 255));
         label->setFont(labelFont);

@@ -2,6 +2,7 @@
 #include "controlplacement.h"
 
 #include "formats/olecolor.h"
+#include "ui/twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kLayoutFontPixels = 11;
 constexpr int kSmallestFontPixels = 8;
+// What a push button's frame takes of its width.
+constexpr int kButtonMarginPixels = 6;
 
 // The room a control's caption has, and the room it needs in `metrics`.
 struct CaptionRoom
@@ -31,6 +34,8 @@ CaptionRoom roomFor(const QWidget *control)
             + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
         return {box->width() - indicator, box->height()};
     }
+    if (qobject_cast<const QPushButton *>(control))
+        return {control->width() - kButtonMarginPixels, control->height()};
     return {control->contentsRect().width(), control->contentsRect().height()};
 }
 
@@ -48,7 +53,7 @@ QString captionOf(const QWidget *control)
 void useLayoutFont(QWidget *window)
 {
     QFont compact = window->font();
-    compact.setPixelSize(kLayoutFontPixels);
+    compact.setPixelSize(scaledPixels(kLayoutFontPixels));
     window->setFont(compact);
 }
 
@@ -58,7 +63,7 @@ void fitCaption(QWidget *control)
     const CaptionRoom room = roomFor(control);
     QFont font = control->font();
     int pixels = QFontInfo(font).pixelSize();
-    while (pixels > kSmallestFontPixels) {
+    while (pixels > scaledPixels(kSmallestFontPixels)) {
         const QFontMetrics metrics(font);
         if (metrics.horizontalAdvance(caption) <= room.width && metrics.height() <= room.height)
             break;
@@ -70,7 +75,9 @@ void fitCaption(QWidget *control)
 
 QPushButton *placeButton(QWidget *parent, const char *name, const QString &caption, QRect where)
 {
-    return place(new QPushButton(caption, parent), name, where);
+    auto *button = place(new QPushButton(caption, parent), name, where);
+    fitCaption(button);
+    return button;
 }
 
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &text, QRect where)
@@ -87,7 +94,7 @@ QToolButton *placePictureButton(QWidget *parent, const char *name, QRect where, 
 {
     auto *button = place(new QToolButton(parent), name, where);
     button->setIcon(toolpictures::icon(picture));
-    button->setIconSize(QSize(20, 20));
+    button->setIconSize(QSize(scaledPixels(20), scaledPixels(20)));
     button->setToolTip(tooltip);
     button->setCheckable(checkable);
     button->setAutoRaise(!checkable);
@@ -97,7 +104,7 @@ QToolButton *placePictureButton(QWidget *parent, const char *name, QRect where, 
 QToolButton *placeActionButton(QWidget *parent, const char *name, QRect where, QAction *action)
 {
     auto *button = place(new QToolButton(parent), name, where);
-    button->setIconSize(QSize(20, 20));
+    button->setIconSize(QSize(scaledPixels(20), scaledPixels(20)));
     button->setAutoRaise(!action->isCheckable());
     button->setDefaultAction(action);
     return button;

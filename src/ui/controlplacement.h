@@ -29,10 +29,12 @@ Widget *place(Widget *widget, const char *name, QRect where)
 // the desktop's own family, before it places its controls.
 void useLayoutFont(QWidget *window);
 
-// A caption that would be cut in a wide font (a label's or a check box's) is written smaller until it
-// fits its place, down to 8 pixels; the layout stays as it is.
+// A caption that would be cut in a wide font or a layout made smaller (a label's, a check box's or a
+// button's) is written smaller until it fits its place, down to 8 pixels at full size; the layout
+// stays as it is.
 void fitCaption(QWidget *control);
 
+// A button; its caption is fitted to its place.
 QPushButton *placeButton(QWidget *parent, const char *name, const QString &caption, QRect where);
 // Labels show plain text: names, paths and descriptions from shared folders show as written. A caption
 // given here is fitted to its place.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolpictures.h"
 
+#include "ui/twips.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -105,26 +107,31 @@ QIcon icon(Picture picture)
 
 QPixmap logo()
 {
+    // Drawn at twice its size for sharp screens.
     QPixmap pixmap(150 * 2, 35 * 2);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    // A small tessellation of tiles, then the name.
-    const QColor tiles[] = {QColor(0, 110, 190), QColor(230, 150, 40), QColor(90, 160, 80), QColor(200, 70, 60)};
-    for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 2; ++column) {
-            p.setBrush(tiles[row * 2 + column]);
-            p.setPen(Qt::NoPen);
-            p.drawRoundedRect(QRectF(4 + column * 14, 4 + row * 14, 12, 12), 2, 2);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        // A small tessellation of tiles, then the name.
+        const QColor tiles[] = {QColor(0, 110, 190), QColor(230, 150, 40), QColor(90, 160, 80), QColor(200, 70, 60)};
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                p.setBrush(tiles[row * 2 + column]);
+                p.setPen(Qt::NoPen);
+                p.drawRoundedRect(QRectF(4 + column * 14, 4 + row * 14, 12, 12), 2, 2);
+            }
         }
+        QFont font = p.font();
+        font.setPixelSize(22);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(kInk);
+        p.drawText(QRectF(36, 0, 112, 35), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Tessarin"));
     }
-    QFont font = p.font();
-    font.setPixelSize(22);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(kInk);
-    p.drawText(QRectF(36, 0, 112, 35), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Tessarin"));
+    // Where the whole layout is made smaller (ui/twips.h), the same pixels show smaller.
+    pixmap.setDevicePixelRatio(2 / layoutScale());
     return pixmap;
 }
 

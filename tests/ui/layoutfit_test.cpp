@@ -9,6 +9,7 @@
 #include "settings/passwordprompt.h"
 #include "settings/passwordstore.h"
 #include "ui/controlnames.h"
+#include "ui/twips.h"
 
 #include "mainwindowfixture.h"
 
@@ -65,13 +66,16 @@ class LayoutFitTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Every test once for each desktop font.
+    // Every test once for each desktop font, at full size and at the smallest layout a screen too
+    // small for the window gets (ui/twips.h).
     void initTestCase_data()
     {
         QTest::addColumn<QString>("family");
-        QTest::newRow("DejaVu Sans") << u"DejaVu Sans"_s;
-        QTest::newRow("Liberation Sans") << u"Liberation Sans"_s;
-        QTest::newRow("Wine's Tahoma") << u"Tahoma"_s;
+        QTest::addColumn<double>("layoutScale");
+        for (const QString &family : {u"DejaVu Sans"_s, u"Liberation Sans"_s, u"Tahoma"_s}) {
+            QTest::addRow("%s", qPrintable(family)) << family << 1.0;
+            QTest::addRow("%s, layout at half size", qPrintable(family)) << family << 0.5;
+        }
     }
     void initTestCase()
     {
@@ -85,6 +89,8 @@ private Q_SLOTS:
         if (!QFontDatabase::families().contains(family))
             QSKIP(qPrintable(u"the font %1 is not installed"_s.arg(family)));
         QApplication::setFont(QFont(family, 9));
+        QFETCH_GLOBAL(double, layoutScale);
+        setLayoutScale(layoutScale);
     }
 
     void cleanup()

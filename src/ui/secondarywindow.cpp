@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "secondarywindow.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -36,18 +40,63 @@ private:
     QPointer<QWidget> m_opener;
 };
 
+// Keeps the window it opened in front of the disabled opener: a click on the opener (always on top
+// itself) activates it, and the window system may then stack it over what it opened; the window it
+// opened is raised back and takes the input, as a modal dialog does.
+class KeepInFront : public QObject
+{
+public:
+    KeepInFront(QWidget *window, QWidget *opener)
+        : QObject(window)
+        , m_window(window)
+    {
+        opener->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate && m_window && m_window->isVisible()) {
+            QTimer::singleShot(0, m_window, [window = m_window] {
+                if (window) {
+                    window->raise();
+                    window->activateWindow();
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// `window` at `corner`, moved as little as it takes to lie whole on the screen's available area.
+QPoint onScreen(QPoint corner, QSize window, const QScreen *screen)
+{
+    if (!screen)
+        return corner;
+    const QRect available = screen->availableGeometry();
+    return {std::clamp(corner.x(), available.left(), std::max(available.left(), available.right() - window.width())),
+            std::clamp(corner.y(), available.top(), std::max(available.top(), available.bottom() - window.height()))};
+}
+
 } // namespace
 
 void openOver(QWidget *window, QWidget *opener)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window->move(opener->pos());
+    QWidget *owner = opener->window();
+    window->adjustSize();
+    window->move(onScreen(owner->pos(), window->frameGeometry().size(), owner->screen()));
     window->winId();
-    if (opener->windowHandle())
-        window->windowHandle()->setTransientParent(opener->windowHandle());
+    // Owned by the window that opened it: the window system keeps it above its owner.
+    if (owner->windowHandle())
+        window->windowHandle()->setTransientParent(owner->windowHandle());
     opener->setEnabled(false);
     new OpenerRestorer(window, opener);
+    new KeepInFront(window, owner);
     window->show();
     window->activateWindow();
 }

@@ -40,10 +40,10 @@ std::unique_ptr<QMessageBox> versionFileProblem(const QString &text)
     return box(QMessageBox::NoIcon, kApplicationTitle.toString(), text, nullptr);
 }
 
-std::unique_ptr<QMessageBox> pleaseCompleteCommand()
+std::unique_ptr<QMessageBox> pleaseCompleteCommand(QWidget *owner)
 {
     return box(QMessageBox::NoIcon, kApplicationTitle.toString(),
-               QStringLiteral("Please complete the current command."), nullptr);
+               QStringLiteral("Please complete the current command."), owner);
 }
 
 std::unique_ptr<QMessageBox> invalidFilename(QWidget *owner, const QString &path)

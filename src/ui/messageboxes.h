@@ -17,8 +17,9 @@ std::unique_ptr<QMessageBox> hostNotRunning(QWidget *owner);
 std::unique_ptr<QMessageBox> startupHostNotRunning(const QString &text);
 // "Can't find AutoCAD Version!", or the message naming an unusable version file; no icon, "Tessarin".
 std::unique_ptr<QMessageBox> versionFileProblem(const QString &text);
-// "Please complete the current command.", no icon, "Tessarin": input while a host call is outstanding.
-std::unique_ptr<QMessageBox> pleaseCompleteCommand();
+// "Please complete the current command.", no icon, "Tessarin": input while a host call is outstanding;
+// owned by the window the input was meant for.
+std::unique_ptr<QMessageBox> pleaseCompleteCommand(QWidget *owner);
 // `path` + " already exists.", exclamation icon, "Tessarin - Invalid Filename!": a rename or move.
 std::unique_ptr<QMessageBox> invalidFilename(QWidget *owner, const QString &path);
 // A wrong password or new passwords that differ: exclamation icon, "Authentification Failure".

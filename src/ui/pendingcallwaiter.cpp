@@ -79,7 +79,9 @@ bool PendingCallWaiter::eventFilter(QObject *watched, QEvent *event)
     if (asks && QDeadlineTimer::current().deadline() - m_waitStartedMs > m_patienceMs) {
         m_showingMessage = true;
         ++m_messagesShown;
-        messageboxes::pleaseCompleteCommand()->exec();
+        // Owned by the window clicked, the message stays above it (the main window is always on top).
+        const auto *target = qobject_cast<QWidget *>(watched);
+        messageboxes::pleaseCompleteCommand(target ? target->window() : nullptr)->exec();
         m_showingMessage = false;
     }
     return true; // held back: the program does not act on input while the host works

@@ -3,7 +3,7 @@
 """Tessarin's windows on real X servers with a window manager (Xvfb, openbox): the window and its
 password prompt lie whole on screens of a laptop's 1366 x 768 and of 1280 x 1000 pixels, at the
 desktop's own scale and at 200 % (QT_SCALE_FACTOR), and the prompt stays above the always-on-top main
-window whatever is clicked.
+window whatever is clicked, as does the message a wrong password brings.
 
     windows_check.py BIN_DIR SAMPLE_LIBRARY WORK_DIR
 
@@ -158,6 +158,22 @@ def main():
             above = int(prompt) in order and int(desktop.main) in order and \
                 order.index(int(prompt)) > order.index(int(desktop.main))
             check(above, f"{case}: after a click on the main window the prompt is above it", str(order))
+            # A wrong password: the message box it brings stays above the main window too.
+            x(desktop.display, "xdotool", "windowactivate", "--sync", prompt)
+            x(desktop.display, "xdotool", "type", "--window", prompt, "wrong")
+            x(desktop.display, "xdotool", "key", "--window", prompt, "Return")
+            failure = window(desktop.display, "^Authentification Failure$")
+            if failure is None:
+                check(False, f"{case}: a wrong password is told")
+                continue
+            check(inside(geometry(desktop.display, failure), size), f"{case}: the message lies on the screen",
+                  str(geometry(desktop.display, failure)))
+            desktop.click(desktop.main, (40, 40))
+            time.sleep(1)
+            order = stacking(desktop.display)
+            above = int(failure) in order and int(desktop.main) in order and \
+                order.index(int(failure)) > order.index(int(desktop.main))
+            check(above, f"{case}: after a click on the main window the message is above it", str(order))
         finally:
             desktop.close()
 

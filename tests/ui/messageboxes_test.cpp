@@ -32,7 +32,7 @@ private:
         case VersionFile:
             return messageboxes::versionFileProblem(u"Can't find AutoCAD Version!"_s);
         case PendingCall:
-            return messageboxes::pleaseCompleteCommand();
+            return messageboxes::pleaseCompleteCommand(nullptr);
         case Rename:
             return messageboxes::invalidFilename(nullptr, u"C:\\Lib\\Door.dwg"_s);
         case Password:

@@ -71,13 +71,6 @@ qint64 diskBytesOf(const QFileInfo &file)
 #endif
 }
 
-// Other programs share the size folders: only what Tessarin wrote is ours to count and remove.
-bool isOurs(const QString &thumbnail)
-{
-    QImageReader reader(thumbnail, "png");
-    return reader.text(QStringLiteral("Software")).startsWith(QLatin1String("Tessarin"));
-}
-
 // Thumbnails are a few kilobytes, and even a 512-pixel one stored without compression stays under
 // 2 MiB; the cache folder is the user's, but other programs write to it too.
 QByteArray readAll(const QString &file)
@@ -105,6 +98,20 @@ bool chunksFit(const QByteArray &png)
         at += 12 + qsizetype(length);
     }
     return true;
+}
+
+// Other programs share the size folders: only what Tessarin wrote is ours to count and remove. Read as
+// a thumbnail is (bounded, every chunk inside the file), as anyone may leave a file there.
+bool isOurs(const QString &thumbnail)
+{
+    const QByteArray png = readAll(thumbnail);
+    if (!chunksFit(png))
+        return false;
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    return reader.text(QStringLiteral("Software")).startsWith(QLatin1String("Tessarin"));
 }
 
 } // namespace

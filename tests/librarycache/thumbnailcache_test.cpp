@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -314,6 +315,31 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(fixture.cache.thumbnailPath(door, kLarge)));
         QVERIFY(!QFile::exists(fixture.cache.failurePath(window)));
         QVERIFY(QFile::exists(foreign));
+    }
+
+    // Anyone may leave files in the shared size folders: a 58-byte PNG whose text chunk claims 2 GB
+    // is looked at within the file's own bytes when pruning and clearing, and left alone.
+    void aPngClaimingHugeTextCostsLittleToLookAt()
+    {
+        Fixture fixture;
+        QByteArray claim("\x89PNG\r\n\x1a\n", 8);
+        claim += QByteArray::fromHex("0000000d4948445200000001000000010802000000907753de"); // IHDR, 1 x 1
+        claim += QByteArray::fromHex("7ffffff0") + "tEXtSoftware" + '\0' + "Tessarin";
+        claim += QByteArray(58 - claim.size(), 'x');
+        QStringList planted;
+        for (int i = 0; i < 8; ++i)
+            planted << fixture.cacheFolder.write(u"thumbnails/large/%1.png"_s.arg(i), claim);
+        const auto peakMiB = [] {
+            struct rusage usage = {};
+            ::getrusage(RUSAGE_SELF, &usage);
+            return usage.ru_maxrss / 1024; // kilobytes on Linux
+        };
+        const long before = peakMiB();
+        QCOMPARE(ThumbnailCache(fixture.cacheFolder.path(u"thumbnails"_s), {4096, 1}).prune(), 0);
+        fixture.cache.clear();
+        QVERIFY2(peakMiB() - before < 64, qPrintable(u"grew by %1 MiB"_s.arg(peakMiB() - before)));
+        for (const QString &file : planted)
+            QVERIFY(QFile::exists(file));
     }
 };
 

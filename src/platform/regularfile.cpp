@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 
@@ -94,8 +96,12 @@ SmallFileRead readSmallFile(const QString &path, qint64 limit)
                 failure.text};
     if (file.size() > limit)
         return {Status::TooLarge, {}, QStringLiteral("larger than %1 bytes").arg(limit)};
-    // The size may have grown since: never more than the limit.
-    QByteArray bytes = file.read(limit + 1);
+    // A buffer of the file's size, not of the limit: most files read here are far smaller. The size may
+    // have grown since: the rest is read too, never more than the limit.
+    const qint64 expected = std::clamp<qint64>(file.size(), 0, limit);
+    QByteArray bytes = file.read(expected + 1);
+    if (bytes.size() > expected && bytes.size() <= limit)
+        bytes += file.read(limit + 1 - bytes.size());
     if (bytes.size() > limit)
         return {Status::TooLarge, {}, QStringLiteral("larger than %1 bytes").arg(limit)};
     if (file.error() != QFileDevice::NoError)

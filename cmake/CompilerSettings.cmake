@@ -16,3 +16,9 @@ if(TESSARIN_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(TESSARIN_FUZZ)
+    # Coverage instrumentation for everything the fuzz targets call, not only their own files, so
+    # libFuzzer sees which branches of our parsers an input reaches. The targets link libFuzzer itself.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -54,6 +54,17 @@ def description_cache(rows):
         return file.read()
 
 
+def provided(*parts):
+    """Bytes that libFuzzer's FuzzedDataProvider hands back as `parts`, one string each: a backslash
+    doubled within a part, a backslash and another byte ending it."""
+    return b"".join(part.replace(b"\\", b"\\\\") + b"\\n" for part in parts)
+
+
+def text_claiming(length):
+    """A PNG whose text chunk claims `length` bytes it does not hold."""
+    return b"\x89PNG\r\n\x1a\n" + struct.pack(">I", length) + b"tEXtSoftware\x00Tessarin"
+
+
 THUMB = [(b"Thumb::URI", b"file:///library/Door.dwg"), (b"Thumb::MTime", b"1700000000"),
          (b"Thumb::Size", b"4096")]
 
@@ -62,6 +73,12 @@ SEEDS = {
         "valid": png(8, 6, THUMB),
         "stale": png(8, 6, [(b"Thumb::URI", b"file:///library/Door.dwg"), (b"Thumb::MTime", b"1")]),
         "bare": png(3, 3),
+    },
+    "thumbnailprune_fuzzer": {
+        "ours_and_others": provided(png(8, 6, THUMB + [(b"Software", b"Tessarin 2.0.0")]), png(8, 6, THUMB),
+                                    png(4, 4, [(b"Software", b"GNOME::ThumbnailFactory")]), b"",
+                                    png(1, 1, [(b"Software", b"Tessarin 2.0.0")])),
+        "claims": provided(text_claiming(0x7FFFFFF0), text_claiming(1 << 20), b"\x89PNG", b"not a picture"),
     },
     "descriptioncache_fuzzer": {
         "empty": description_cache([]),

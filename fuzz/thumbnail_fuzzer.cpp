@@ -10,8 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QImage image = ThumbnailCache::validThumbnail(bytes, "file:///library/Door.dwg", 1700000000, 4096,
-                                                        ThumbnailCache::kXLargePixels);
+    FileStamp stamp;
+    stamp.size = 4096;
+    stamp.modifiedNs = 1'700'000'000'000'000'000;
+    const QImage image
+        = ThumbnailCache::validThumbnail(bytes, "file:///library/Door.dwg", stamp, ThumbnailCache::kXLargePixels);
     // A thumbnail accepted carries the attributes it was checked by.
     if (!image.isNull() && image.text(QStringLiteral("Thumb::URI")) != u"file:///library/Door.dwg")
         std::abort();

@@ -10,7 +10,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     autocadmodel::CadSession session;
-    session.lisp().setStepLimit(20000);
     session.setVariable("USERS5", std::string("Tessarin:start"));
     session.setVariable("USERS4", std::string("C:\\Blocks\\Door.dwg"));
     session.loadRoutine(std::string_view(reinterpret_cast<const char *>(data), size));

@@ -166,14 +166,99 @@ private Q_SLOTS:
         QCOMPARE(machine.valueOf("B"), Value());
     }
 
-    // A routine that never ends, or recurses without end, stops with an error instead of taking the
-    // host down.
+    // A routine that never ends, recurses without end or grows without end stops with an error, within
+    // the host's own budget, instead of taking the host down. Every row runs with the real budget.
+    void runawayRoutinesStop_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("error");
+        const char *tooLong = "; error: evaluation took too long";
+        row("a loop without end", "(while t)", tooLong);
+        row("a loop with an empty body", "(repeat 2147483647)", tooLong);
+        row("nested loops", "(repeat 2147483647 (repeat 2147483647))", tooLong);
+        row("a symbol bound to itself, applied", "(setq a 'a) (apply a nil)", tooLong);
+        row("recursion without end", "(defun r (n) (r n)) (r 1)", "; error: internal stack limit reached");
+        row("recursion through apply", "(defun r () (apply 'r nil)) (r)", "; error: internal stack limit reached");
+        row("a list doubled thirty times", "(setq l '(1)) (repeat 30 (setq l (append l l)))",
+            "; error: insufficient node space");
+        row("a string doubled thirty times", "(setq s \"xxxxxxxx\") (repeat 30 (setq s (strcat s s)))",
+            "; error: insufficient string space");
+        row("a list printed past the string space",
+            "(setq l '(\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\")) (repeat 15 (setq l (append l l)))"
+            " (vl-princ-to-string l)",
+            "; error: insufficient string space");
+        row("a wildcard that backtracks for ever",
+            "(setq s \"aaaaaaaa\") (repeat 13 (setq s (strcat s s)))" // 64 KiB of "a"
+            " (wcmatch s (strcat \"*\" (substr s 1 32768) \"b\"))",
+            tooLong);
+        row("a wildcard of many classes",
+            "(setq s \"aaaaaaaa\") (repeat 13 (setq s (strcat s s))) (setq p \"[a-z][a-z][a-z][a-z]\")"
+            " (repeat 13 (setq p (strcat p p))) (wcmatch s (strcat \"*\" p \"b\"))",
+            tooLong);
+        row("equal on long lists in a loop",
+            "(setq l '(1)) (repeat 17 (setq l (append l l))) (setq m (append l nil)) (repeat 100000 (equal l m))",
+            tooLong);
+    }
     void runawayRoutinesStop()
     {
-        QCOMPARE(outcomeOf("(while t)", 10000), "; error: evaluation took too long");
-        QCOMPARE(outcomeOf("(defun r (n) (r n)) (r 1)"), "; error: internal stack limit reached");
-        QCOMPARE(outcomeOf("(setq s \"xxxxxxxx\") (repeat 30 (setq s (strcat s s)))"),
-                 "; error: insufficient string space");
+        QFETCH(QByteArray, source);
+        const std::int64_t before = liveValueBytes();
+        QTEST(outcomeOf(source), "error");
+        QCOMPARE(liveValueBytes(), before); // what the failed command made is let go of, and counted so
+    }
+
+    // The budget is the command's, not each top-level form's: four loops that each stay inside it
+    // still end the load.
+    void theBudgetIsTheCommands()
+    {
+        TextWindow window;
+        Machine machine(window);
+        const std::string loop = "(setq i 0) (while (< i 400000) (setq i (1+ i)))";
+        QVERIFY(machine.load(loop));
+        QVERIFY(!machine.load(loop + loop + loop + loop));
+        QVERIFY(window.printedText.ends_with("; error: evaluation took too long"));
+        QVERIFY(machine.load(loop)); // the next command starts afresh
+    }
+
+    // *error* still runs when the budget is what ran out, so a routine can restore what it changed.
+    void theErrorHandlerRunsWhenTheBudgetIsSpent()
+    {
+        TextWindow window;
+        Machine machine(window);
+        QVERIFY(!machine.load("(defun *error* (m) (princ (strcat \"caught: \" m))) (while t)"));
+        QCOMPARE(window.printedText, "caught: evaluation took too long");
+    }
+
+    // Values of every kind are let go of without recursing once a level: a chain of fifty thousand
+    // functions, each quoting the one before, and a list nested as deep.
+    void deepValuesAreFreedWithoutRecursion()
+    {
+        QCOMPARE(
+            outcomeOf("(setq f nil) (repeat 50000 (setq f (eval (list 'lambda nil (list 'quote f))))) (setq f nil)"),
+            "nil");
+        QCOMPARE(outcomeOf("(setq l nil) (repeat 50000 (setq l (list l))) (setq l nil)"), "nil");
+    }
+
+    // Searches and matches that a naive loop makes quadratic answer in linear time, within the budget.
+    void longSearchesAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("result");
+        const QByteArray half = "(setq s \"aaaaaaaa\") (repeat 16 (setq s (strcat s s))) "; // 512 KiB of "a"
+        QTest::newRow("vl-string-search, found at the end")
+            << QByteArray(half + "(vl-string-search (strcat (substr s 1 262144) \"b\") (strcat s \"b\"))")
+            << QByteArray("262144");
+        QTest::newRow("vl-string-search, not found")
+            << QByteArray(half + "(vl-string-search (strcat s \"b\") s)") << QByteArray("nil");
+        row("vl-string-search from a place", "(vl-string-search \"ab\" \"abcab\" 1)", "3");
+        row("vl-string-search of nothing", "(vl-string-search \"\" \"abc\")", "0");
+        QTest::newRow("wcmatch, many stars")
+            << QByteArray(half + "(wcmatch s \"*a*a*a*a*a*a*a*a\")") << QByteArray("T");
+    }
+    void longSearchesAnswer()
+    {
+        QFETCH(QByteArray, source);
+        QTEST(outcomeOf(source), "result");
     }
 
     // The routine shipped for AutoCAD: no local, argument or loop variable carries the name of a

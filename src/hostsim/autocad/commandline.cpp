@@ -36,15 +36,23 @@ std::string colourName(int colour)
                                       : std::to_string(colour);
 }
 
+// What matching one name list against the drawing's layers may cost: far more than a drafter's list
+// of names against a few hundred layers takes; a routine's megabyte of stars and classes takes no more.
+constexpr long long kNameListMatchSteps = 20'000'000;
+
 // The layers a name list names: comma-separated names, each a wildcard pattern (-LAYER reads its
-// name lists so: "~TEMP" is every layer but TEMP, "A.1" matches "A-1" too), letter case aside.
+// name lists so: "~TEMP" is every layer but TEMP, "A.1" matches "A-1" too), letter case aside. A list
+// whose matching outruns its budget names no more layers from there on.
 std::vector<Layer *> layersNamed(Drawing &drawing, const std::string &nameList)
 {
     std::vector<Layer *> named;
     const std::string patterns = upperCase(nameList);
+    long long budget = kNameListMatchSteps;
     for (Layer &layer : drawing.layers) {
-        if (wildcardMatch(upperCase(layer.name), patterns))
+        if (wildcardMatch(upperCase(layer.name), patterns, budget))
             named.push_back(&layer);
+        if (budget < 0)
+            break;
     }
     return named;
 }

@@ -9,9 +9,12 @@
 #include "wildcard.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace autolisp {
 namespace {
@@ -81,6 +84,14 @@ Value arithmetic(Machine &m, Args a, Value start, IntegerStep integerStep, RealS
     return result;
 }
 
+bool equalCounted(Machine &m, const Value &a, const Value &b)
+{
+    ComparisonWork work;
+    const bool equal = equalValues(a, b, &work);
+    m.charge(work.cells + work.bytes / Machine::kUnitsPerStep);
+    return equal;
+}
+
 // Two values as = and < compare them: numbers by value, strings by their bytes.
 int compare(Machine &m, const Value &left, const Value &right, bool orderOnly)
 {
@@ -92,7 +103,7 @@ int compare(Machine &m, const Value &left, const Value &right, bool orderOnly)
         return left->text.compare(right->text) < 0 ? -1 : (left->text == right->text ? 0 : 1);
     if (orderOnly)
         m.badArgument("numberp:", isNumber(left) || isA(left, Type::String) ? right : left);
-    return equalValues(left, right) && !isA(left, Type::List) ? 0 : 2;
+    return equalCounted(m, left, right) && !isA(left, Type::List) ? 0 : 2;
 }
 
 template <typename Test>
@@ -131,7 +142,71 @@ Value checkedString(Machine &m, std::string value)
 {
     if (value.size() > Machine::kMaxStringBytes)
         m.fail("insufficient string space");
+    m.requireSpace(kValueObjectBytes + value.size());
     return makeString(std::move(value));
+}
+
+// The items of a list handed to a built-in, a step for each cell walked.
+std::vector<Value> items(Machine &m, const Value &value)
+{
+    std::vector<Value> found = listItems(list(m, value));
+    m.charge((long long)found.size());
+    return found;
+}
+
+// A new list of `items`, once there is room for it; a step for each cell made.
+Value madeList(Machine &m, const std::vector<Value> &items)
+{
+    m.requireSpace(items.size() * kValueObjectBytes);
+    m.charge((long long)items.size());
+    return makeList(items);
+}
+
+// Which bytes a set of characters (vl-string-translate's, the trims') holds: looked up at once.
+std::array<bool, 256> byteSet(const std::string &characters)
+{
+    std::array<bool, 256> set{};
+    for (const char c : characters)
+        set[static_cast<unsigned char>(c)] = true;
+    return set;
+}
+
+// Where `pattern` first occurs in `text` at or after `from`, in time linear in both (Knuth, Morris
+// and Pratt): std::string::find starts afresh at each place, which a routine's 512-kilobyte "aaa...ab"
+// makes quadratic.
+std::size_t findFrom(std::string_view text, std::string_view pattern, std::size_t from)
+{
+    if (from > text.size())
+        return std::string_view::npos;
+    if (pattern.empty())
+        return from;
+    std::vector<std::size_t> border(pattern.size(), 0); // the longest proper border of each prefix
+    for (std::size_t i = 1, k = 0; i < pattern.size(); ++i) {
+        while (k > 0 && pattern[i] != pattern[k])
+            k = border[k - 1];
+        if (pattern[i] == pattern[k])
+            ++k;
+        border[i] = k;
+    }
+    for (std::size_t i = from, k = 0; i < text.size(); ++i) {
+        while (k > 0 && text[i] != pattern[k])
+            k = border[k - 1];
+        if (text[i] == pattern[k])
+            ++k;
+        if (k == pattern.size())
+            return i + 1 - k;
+    }
+    return std::string_view::npos;
+}
+
+// What princ and its kind print, within the string space.
+std::string printedWithin(Machine &m, const Value &value, bool escape)
+{
+    std::string text = printed(value, escape, Machine::kMaxStringBytes);
+    if (text.size() > Machine::kMaxStringBytes)
+        m.fail("insufficient string space");
+    m.charge((long long)text.size() / Machine::kUnitsPerStep);
+    return text;
 }
 
 void installArithmetic(Machine &machine)
@@ -300,14 +375,14 @@ void installPredicatesAndLists(Machine &machine)
     machine.define("EQ", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
         const bool same = a[0] == a[1]
-            || (a[0] && a[1] && a[0]->type == a[1]->type && !isA(a[0], Type::List) && equalValues(a[0], a[1]));
+            || (a[0] && a[1] && a[0]->type == a[1]->type && !isA(a[0], Type::List) && equalCounted(m, a[0], a[1]));
         return m.truth(same);
     });
     machine.define("EQUAL", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 3);
         if (a.size() == 3 && isNumber(a[0]) && isNumber(a[1]))
             return m.truth(std::fabs(numberOf(a[0]) - numberOf(a[1])) <= number(m, a[2]));
-        return m.truth(equalValues(a[0], a[1]));
+        return m.truth(equalCounted(m, a[0], a[1]));
     });
     machine.define("TYPE", [](Machine &m, Args a) -> Value {
         m.requireArguments(a, 1, 1);
@@ -346,50 +421,53 @@ void installPredicatesAndLists(Machine &machine)
     }
     machine.define("CONS", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
+        m.requireSpace(kValueObjectBytes);
         return cons(a[0], a[1]);
     });
-    machine.define("LIST", [](Machine &, Args a) { return makeList(a); });
+    machine.define("LIST", [](Machine &m, Args a) { return madeList(m, a); });
     machine.define("APPEND", [](Machine &m, Args a) {
-        std::vector<Value> items;
+        std::vector<Value> joined;
         for (const Value &part : a) {
-            const std::vector<Value> more = listItems(list(m, part));
-            items.insert(items.end(), more.begin(), more.end());
+            const std::vector<Value> more = items(m, part);
+            m.requireSpace((joined.size() + more.size()) * kValueObjectBytes);
+            joined.insert(joined.end(), more.begin(), more.end());
         }
-        return makeList(items);
+        return madeList(m, joined);
     });
     machine.define("LENGTH", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 1);
-        return makeInteger(std::int32_t(listItems(list(m, a[0])).size()));
+        return makeInteger(std::int32_t(items(m, a[0]).size()));
     });
     machine.define("NTH", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
         const std::int32_t index = integer(m, a[0]);
         const Value cell = index < 0 ? nullptr : nthCell(list(m, a[1]), size_t(index));
+        m.charge(std::max(index, 0));
         return isA(cell, Type::List) ? cell->car : nullptr;
     });
     machine.define("LAST", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 1);
-        const std::vector<Value> items = listItems(list(m, a[0]));
-        return items.empty() ? nullptr : items.back();
+        const std::vector<Value> found = items(m, a[0]);
+        return found.empty() ? nullptr : found.back();
     });
     machine.define("REVERSE", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 1);
-        std::vector<Value> items = listItems(list(m, a[0]));
-        std::reverse(items.begin(), items.end());
-        return makeList(items);
+        std::vector<Value> found = items(m, a[0]);
+        std::reverse(found.begin(), found.end());
+        return madeList(m, found);
     });
     machine.define("MEMBER", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
         for (Value cell = list(m, a[1]); isA(cell, Type::List); cell = cell->cdr) {
-            if (equalValues(cell->car, a[0]))
+            if (equalCounted(m, cell->car, a[0]))
                 return cell;
         }
         return Value();
     });
     machine.define("ASSOC", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
-        for (const Value &item : listItems(list(m, a[1]))) {
-            if (isA(item, Type::List) && equalValues(item->car, a[0]))
+        for (const Value &item : items(m, a[1])) {
+            if (isA(item, Type::List) && equalCounted(m, item->car, a[0]))
                 return item;
         }
         return Value();
@@ -399,30 +477,31 @@ void installPredicatesAndLists(Machine &machine)
         std::vector<std::vector<Value>> lists;
         size_t shortest = std::numeric_limits<size_t>::max();
         for (size_t i = 1; i < a.size(); ++i) {
-            lists.push_back(listItems(list(m, a[i])));
+            lists.push_back(items(m, a[i]));
             shortest = std::min(shortest, lists.back().size());
         }
         std::vector<Value> results;
         for (size_t i = 0; i < shortest; ++i) {
+            m.charge(1);
             Arguments arguments;
-            for (const auto &items : lists)
-                arguments.push_back(items[i]);
+            for (const auto &found : lists)
+                arguments.push_back(found[i]);
             results.push_back(m.apply(a[0], arguments));
         }
-        return makeList(results);
+        return madeList(m, results);
     });
     machine.define("SUBST", [](Machine &m, Args a) {
         m.requireArguments(a, 3, 3);
-        std::vector<Value> items = listItems(list(m, a[2]));
-        for (Value &item : items) {
-            if (equalValues(item, a[1]))
+        std::vector<Value> found = items(m, a[2]);
+        for (Value &item : found) {
+            if (equalCounted(m, item, a[1]))
                 item = a[0];
         }
-        return makeList(items);
+        return madeList(m, found);
     });
     machine.define("APPLY", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
-        return m.apply(a[0], listItems(list(m, a[1])));
+        return m.apply(a[0], items(m, a[1]));
     });
     machine.define("EVAL", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 1);
@@ -462,7 +541,7 @@ void installStrings(Machine &machine)
             if (result.size() > Machine::kMaxStringBytes)
                 m.fail("insufficient string space");
         }
-        return makeString(std::move(result));
+        return checkedString(m, std::move(result));
     });
     machine.define("STRLEN", [](Machine &m, Args a) {
         size_t length = 0;
@@ -479,16 +558,21 @@ void installStrings(Machine &machine)
         const std::int32_t length = a.size() > 2 ? integer(m, a[2]) : std::numeric_limits<std::int32_t>::max();
         if (size_t(start) > value.size() || length < 0)
             return makeString({});
-        return makeString(value.substr(size_t(start) - 1, size_t(length)));
+        return checkedString(m, value.substr(size_t(start) - 1, size_t(length)));
     });
     machine.define("STRCASE", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 2);
         const bool lower = a.size() > 1 && a[1];
-        return makeString(lower ? lowerCase(text(m, a[0])) : autocadmodel::upperCase(text(m, a[0])));
+        return checkedString(m, lower ? lowerCase(text(m, a[0])) : autocadmodel::upperCase(text(m, a[0])));
     });
     machine.define("WCMATCH", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
-        return m.truth(autocadmodel::wildcardMatch(text(m, a[0]), text(m, a[1])));
+        // A match may backtrack; it works within what is left of the command's budget.
+        const long long budget = m.stepsLeft() * Machine::kUnitsPerStep;
+        long long left = budget;
+        const bool matched = autocadmodel::wildcardMatch(text(m, a[0]), text(m, a[1]), left);
+        m.charge((budget - left) / Machine::kUnitsPerStep + (left < 0 ? 1 : 0));
+        return m.truth(matched);
     });
     machine.define("CHR", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 1);
@@ -505,25 +589,30 @@ void installStrings(Machine &machine)
         // without a counterpart (a shorter destination set) stays as it is.
         const std::string &from = text(m, a[0]);
         const std::string &to = text(m, a[1]);
+        std::array<int, 256> counterpart;
+        counterpart.fill(-1);
+        for (size_t at = from.size(); at-- > 0;) // the first place of a character counts
+            counterpart[static_cast<unsigned char>(from[at])]
+                = at < to.size() ? static_cast<unsigned char>(to[at]) : -2;
         std::string result = text(m, a[2]);
         for (char &c : result) {
-            const size_t at = from.find(c);
-            if (at != std::string::npos && at < to.size())
-                c = to[at];
+            const int replaced = counterpart[static_cast<unsigned char>(c)];
+            if (replaced >= 0)
+                c = char(replaced);
         }
-        return makeString(std::move(result));
+        return checkedString(m, std::move(result));
     });
     const auto trimmer = [](bool left, bool right) {
         return [=](Machine &m, Args a) {
             m.requireArguments(a, 2, 2);
-            const std::string &set = text(m, a[0]);
+            const std::array<bool, 256> set = byteSet(text(m, a[0]));
             const std::string &value = text(m, a[1]);
             size_t begin = 0, end = value.size();
-            while (left && begin < end && set.find(value[begin]) != std::string::npos)
+            while (left && begin < end && set[static_cast<unsigned char>(value[begin])])
                 ++begin;
-            while (right && end > begin && set.find(value[end - 1]) != std::string::npos)
+            while (right && end > begin && set[static_cast<unsigned char>(value[end - 1])])
                 --end;
-            return makeString(value.substr(begin, end - begin));
+            return checkedString(m, value.substr(begin, end - begin));
         };
     };
     machine.define("VL-STRING-LEFT-TRIM", trimmer(true, false));
@@ -537,7 +626,7 @@ void installStrings(Machine &machine)
     machine.define("VL-STRING-SEARCH", [](Machine &m, Args a) -> Value {
         m.requireArguments(a, 2, 3);
         const size_t from = a.size() > 2 ? size_t(std::max(0, integer(m, a[2]))) : 0;
-        const size_t found = text(m, a[1]).find(text(m, a[0]), from);
+        const size_t found = findFrom(text(m, a[1]), text(m, a[0]), from);
         return found == std::string::npos ? nullptr : makeInteger(std::int32_t(found));
     });
     machine.define("VL-FILENAME-BASE", [](Machine &m, Args a) {
@@ -558,11 +647,11 @@ void installStrings(Machine &machine)
     });
     machine.define("VL-PRINC-TO-STRING", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 1);
-        return checkedString(m, printed(a[0], false));
+        return checkedString(m, printedWithin(m, a[0], false));
     });
     machine.define("VL-PRIN1-TO-STRING", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 1);
-        return checkedString(m, printed(a[0], true));
+        return checkedString(m, printedWithin(m, a[0], true));
     });
 }
 
@@ -573,7 +662,7 @@ void installOutputAndAutoCad(Machine &machine)
             m.requireArguments(a, 0, 2);
             if (a.empty())
                 return m.quietValue();
-            m.autocad().print(before + printed(a[0], escape) + after);
+            m.autocad().print(before + printedWithin(m, a[0], escape) + after);
             return a[0];
         };
     };

@@ -3,6 +3,9 @@
 
 #include "lispreader.h"
 
+#include <algorithm>
+#include <new>
+
 namespace autolisp {
 namespace {
 
@@ -15,8 +18,29 @@ bool isLambdaList(const Value &value)
 
 // Deeper than any real routine goes; AutoCAD stops runaway recursion in much the same way.
 constexpr int kMaxEvalDepth = 400;
+// What *error* may still do once the budget that ended a command is spent: print, restore, cancel.
+constexpr long long kErrorHandlerSteps = 100'000;
+constexpr std::size_t kErrorHandlerBytes = 1 << 20;
 
 } // namespace
+
+// One level of nesting for the extent of an evaluation or a call.
+class Machine::Nesting
+{
+public:
+    explicit Nesting(Machine &machine)
+        : m_depth(++machine.m_depth)
+    {
+        if (machine.m_depth > kMaxEvalDepth)
+            machine.fail("internal stack limit reached");
+    }
+    Nesting(const Nesting &) = delete;
+    Nesting &operator=(const Nesting &) = delete;
+    ~Nesting() { --m_depth; }
+
+private:
+    int &m_depth;
+};
 
 // Binds symbols for the extent of a call and restores what they held, also when an error unwinds.
 class Binding
@@ -76,6 +100,7 @@ Value Machine::symbol(const std::string &name)
         auto object = std::make_shared<Object>();
         object->type = Type::Symbol;
         object->text = name;
+        account(*object);
         symbol = object;
     }
     return symbol;
@@ -114,12 +139,28 @@ void Machine::fail(const std::string &message)
         m_autocad.print("\n; error: " + message);
         throw Abort{};
     }
-    // The handler runs where the error happened: the failing call's locals are still bound.
+    // The handler runs where the error happened: the failing call's locals are still bound. It gets a
+    // little work of its own, and room, when the error was that the command's were spent.
     m_inErrorHandler = true;
+    m_stepLimit = std::max(m_stepLimit, m_steps + kErrorHandlerSteps);
+    m_handlerSpace = kErrorHandlerBytes;
     try {
         apply(handler, {makeString(message)});
     } catch (const Abort &) { }
     throw Abort{};
+}
+
+void Machine::charge(long long steps)
+{
+    m_steps += steps;
+    if (m_steps > m_stepLimit)
+        fail("evaluation took too long");
+}
+
+void Machine::requireSpace(std::size_t bytes)
+{
+    if (liveValueBytes() + std::int64_t(bytes) > kMaxValueBytes + std::int64_t(m_handlerSpace))
+        fail("insufficient node space");
 }
 
 void Machine::requireArguments(const Arguments &arguments, size_t least, size_t most)
@@ -132,19 +173,48 @@ void Machine::requireArguments(const Arguments &arguments, size_t least, size_t 
 
 void Machine::badArgument(const char *predicate, const Value &value)
 {
-    fail(std::string("bad argument type: ") + predicate + " " + printed(value, true));
+    fail(std::string("bad argument type: ") + predicate + " " + printedForError(value));
+}
+
+std::string printedForError(const Value &value)
+{
+    // A value in a message is cut where it would flood the command line.
+    constexpr std::size_t kShown = 1000;
+    std::string text = printed(value, true, kShown);
+    if (text.size() > kShown)
+        text.replace(kShown, std::string::npos, "...");
+    return text;
+}
+
+void Machine::startCommand()
+{
+    m_steps = 0;
+    m_stepLimit = m_commandStepLimit;
 }
 
 std::optional<Value> Machine::topLevel(const std::function<Value()> &work)
 {
     m_depth = 0;
-    m_steps = 0;
     m_inErrorHandler = false;
-    try {
-        return work();
-    } catch (const Abort &) {
+    m_handlerSpace = 0;
+    const auto ended = [this] {
         m_inErrorHandler = false;
+        m_handlerSpace = 0;
         m_depth = 0;
+        m_stepLimit = std::min(m_stepLimit, m_commandStepLimit);
+    };
+    try {
+        std::optional<Value> result = work();
+        ended();
+        return result;
+    } catch (const Abort &) {
+        ended();
+        return std::nullopt;
+    } catch (const std::bad_alloc &) {
+        // The heap itself ran out before the budget saw it: an error like any other, never the end
+        // of the host. Whatever the failed allocation left half made has been unwound.
+        ended();
+        m_autocad.print("\n; error: insufficient node space");
         return std::nullopt;
     }
 }
@@ -163,6 +233,7 @@ Machine::Read Machine::readNext(Reader &reader, Value &form, std::string *error)
 
 bool Machine::load(std::string_view source, std::string *error)
 {
+    startCommand();
     Reader reader(*this, source);
     for (;;) {
         Value form;
@@ -178,11 +249,13 @@ bool Machine::load(std::string_view source, std::string *error)
 
 std::optional<Value> Machine::runCommandFunction(const std::string &name)
 {
+    startCommand();
     return topLevel([&] { return apply(valueOf(name), {}); });
 }
 
 std::optional<Value> Machine::evaluateTyped(std::string_view text)
 {
+    startCommand();
     Reader reader(*this, text);
     Value form;
     switch (readNext(reader, form, nullptr)) {
@@ -200,8 +273,8 @@ Value Machine::eval(const Value &form)
 {
     if (!form)
         return nullptr;
-    if (++m_steps > m_stepLimit)
-        fail("evaluation took too long");
+    charge(1);
+    requireSpace(0);
     switch (form->type) {
     case Type::Symbol:
         return valueOf(form->text);
@@ -211,17 +284,7 @@ Value Machine::eval(const Value &form)
         return form;
     }
 
-    struct Depth
-    {
-        int &depth;
-        explicit Depth(int &d)
-            : depth(++d)
-        { }
-        ~Depth() { --depth; }
-    } depth(m_depth);
-    if (m_depth > kMaxEvalDepth)
-        fail("internal stack limit reached");
-
+    const Nesting nesting(*this);
     const Value &head = form->car;
     const Value function = isA(head, Type::Symbol) ? valueOf(head->text) : eval(head);
     if (isA(function, Type::Subr) && function->special)
@@ -230,7 +293,7 @@ Value Machine::eval(const Value &form)
     if (!callable) {
         if (!function && isA(head, Type::Symbol))
             fail("no function definition: " + head->text);
-        fail("bad function: " + printed(function, true));
+        fail("bad function: " + printedForError(function));
     }
     Arguments arguments;
     for (Value argument = form->cdr; isA(argument, Type::List); argument = argument->cdr)
@@ -238,20 +301,33 @@ Value Machine::eval(const Value &form)
     return apply(function, arguments);
 }
 
-Value Machine::apply(const Value &function, const Arguments &arguments)
+Value Machine::apply(const Value &given, const Arguments &arguments)
 {
+    const Nesting nesting(*this);
+    // A symbol stands for its value ('car); one bound to itself, or to another symbol in a ring,
+    // would be followed for ever: each step counts.
+    Value function = given;
+    while (isA(function, Type::Symbol)) {
+        charge(1);
+        function = valueOf(function->text);
+    }
     if (isA(function, Type::Subr)) {
         if (function->special)
-            fail("bad function: " + printed(function, true));
+            fail("bad function: " + printedForError(function));
+        // A built-in's work grows with the text it is handed: every 64 bytes of it count a step.
+        long long bytes = 0;
+        for (const Value &argument : arguments) {
+            if (isA(argument, Type::String))
+                bytes += (long long)argument->text.size();
+        }
+        charge(bytes / kUnitsPerStep);
         return function->builtin(*this, arguments);
     }
     if (isA(function, Type::UserFunction))
         return callUser(function, arguments);
     if (isLambdaList(function))
         return callUser(makeFunction("lambda", function->cdr->car, function->cdr->cdr), arguments);
-    if (isA(function, Type::Symbol))
-        return apply(valueOf(function->text), arguments);
-    fail("bad function: " + printed(function, true));
+    fail("bad function: " + printedForError(given));
 }
 
 Value Machine::makeFunction(const std::string &name, const Value &parameterList, const Value &body)
@@ -273,6 +349,7 @@ Value Machine::makeFunction(const std::string &name, const Value &parameterList,
     object->type = Type::UserFunction;
     object->text = name;
     object->function = std::move(definition);
+    account(*object);
     return object;
 }
 
@@ -377,8 +454,10 @@ void installSpecialForms(Machine &machine)
     machine.defineSpecial("WHILE", [](Machine &m, const Arguments &a) {
         m.requireArguments(a, 1);
         Value result;
-        while (m.eval(a[0]))
+        while (m.eval(a[0])) {
+            m.charge(1);
             result = evalBody(m, a, 1);
+        }
         return result;
     });
     machine.defineSpecial("REPEAT", [](Machine &m, const Arguments &a) {
@@ -387,8 +466,10 @@ void installSpecialForms(Machine &machine)
         if (!isA(count, Type::Integer))
             m.badArgument("fixnump:", count);
         Value result;
-        for (std::int32_t i = 0; i < count->integer; ++i)
+        for (std::int32_t i = 0; i < count->integer; ++i) {
+            m.charge(1); // an empty body's turn costs too
             result = evalBody(m, a, 1);
+        }
         return result;
     });
     machine.defineSpecial("FOREACH", [](Machine &m, const Arguments &a) {
@@ -409,6 +490,7 @@ void installSpecialForms(Machine &machine)
             ~Restore() { machine.setValue(name, value); }
         } restore{m, a[0]->text, saved};
         for (const Value &item : listItems(list)) {
+            m.charge(1);
             m.setValue(a[0]->text, item);
             result = evalBody(m, a, 2);
         }

@@ -59,8 +59,14 @@ struct Abort
 // A small AutoLISP evaluator, faithful where the routine shipped for AutoCAD depends on it: one
 // namespace for functions and variables (built-ins are symbols' values, so a local named after one
 // hides it), locals bound dynamically, *error* called with AutoCAD's message while the failing call's
-// locals are still bound, then everything unwound. Bounded: nesting depth, evaluation steps and
-// string length, so a routine that never ends or a fuzzed input cannot take the host down.
+// locals are still bound, then everything unwound.
+//
+// Bounded, so that a routine that never ends or a fuzzed input cannot take the host down: the nesting
+// of calls (AutoCAD's "internal stack limit reached"), the memory values take (its "insufficient node
+// space" and "insufficient string space"), and the work one command does: a step for every
+// evaluation, every turn of a loop and every list cell a built-in walks or makes, and one for every
+// 64 bytes of text it goes through or every 64 turns of a wildcard match. The step budget is the model's own, as
+// AutoCAD has none: about a second's work on a slow machine, far beyond what any insertion routine needs.
 // Single-threaded: one thread at a time may use it.
 class Machine
 {
@@ -99,18 +105,36 @@ public:
     void defineSpecial(const std::string &name, Builtin builtin);
     // (princ) with no argument returns a value that prints nothing: the "quiet" end of a command.
     const Value &quietValue() const { return m_quiet; }
-    void setStepLimit(long long steps) { m_stepLimit = steps; }
+    // The work one command (a load, a command function, a typed expression) may do.
+    void setStepLimit(long long steps) { m_commandStepLimit = m_stepLimit = steps; }
+    static constexpr long long kDefaultStepLimit = 4'000'000;
+    // Counts `steps` of work against the command's budget; an error once it is spent.
+    void charge(long long steps);
+    // The work left to the command, in steps.
+    long long stepsLeft() const { return m_stepLimit - m_steps; }
+    // An error unless values may take `bytes` more memory.
+    void requireSpace(std::size_t bytes);
     // What defun and lambda make of a parameter list ("(a b / c d)") and a body.
     Value makeFunction(const std::string &name, const Value &parameterList, const Value &body);
 
     static constexpr size_t kMaxStringBytes = 1 << 20;
+    // What the values alive may take together: lists, strings, symbols, functions.
+    static constexpr std::int64_t kMaxValueBytes = std::int64_t(128) << 20;
+    // Work units in a step, for the built-ins that count bytes or cells.
+    static constexpr long long kUnitsPerStep = 64;
 
 private:
     // The reader's next form; a read error is printed as AutoCAD prints it (and given in `error`).
     enum class Read { Form, End, Failed };
     Read readNext(Reader &reader, Value &form, std::string *error);
     Value callUser(const Value &function, const Arguments &arguments);
+    // Runs one top-level form; an error ends it (after *error*), and what it bound is unwound.
     std::optional<Value> topLevel(const std::function<Value()> &work);
+
+    // Each command's work starts from nothing.
+    void startCommand();
+
+    class Nesting;
 
     AutoCad &m_autocad;
     std::unordered_map<std::string, Value> m_symbols;
@@ -118,11 +142,16 @@ private:
     Value m_quiet;
     int m_depth = 0;
     long long m_steps = 0;
-    long long m_stepLimit = 50'000'000;
+    long long m_stepLimit = kDefaultStepLimit;        // this command's, raised for *error*
+    long long m_commandStepLimit = kDefaultStepLimit; // every command's
+    std::size_t m_handlerSpace = 0;                   // room *error* gets beyond the budget
     bool m_inErrorHandler = false;
 
     friend class Binding;
 };
+
+// A value as an error message shows it: cut after a thousand characters.
+std::string printedForError(const Value &value);
 
 void installSpecialForms(Machine &machine); // quote, setq, defun, if, cond, foreach, ...
 void installBuiltins(Machine &machine);     // the functions, AutoCAD's among them

@@ -1,26 +1,68 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lispvalue.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
 namespace autolisp {
 
+namespace {
+
+std::atomic<std::int64_t> g_liveBytes{0};
+
+template <typename Made>
+Made counted(Made object)
+{
+    account(*object);
+    return object;
+}
+
+} // namespace
+
+std::int64_t liveValueBytes()
+{
+    return g_liveBytes.load(std::memory_order_relaxed);
+}
+
+void account(Object &object)
+{
+    object.footprint = kValueObjectBytes + object.text.capacity();
+    if (object.function) {
+        object.footprint
+            += sizeof(Function) + (object.function->parameters.size() + object.function->locals.size()) * sizeof(Value);
+    }
+    g_liveBytes.fetch_add(std::int64_t(object.footprint), std::memory_order_relaxed);
+}
+
 Object::~Object()
 {
+    g_liveBytes.fetch_sub(std::int64_t(footprint), std::memory_order_relaxed);
+    // What this object alone still holds is let go of here, a level at a time, so that a list of a
+    // million cells or a chain of functions each quoting the one before frees without deep recursion.
     std::vector<Value> pending;
     const auto takeIfLast = [&pending](Value &child) {
         if (child && child.use_count() == 1)
             pending.push_back(std::move(child));
     };
-    takeIfLast(car);
-    takeIfLast(cdr);
+    const auto takeChildren = [&takeIfLast](Object &object) {
+        takeIfLast(object.car);
+        takeIfLast(object.cdr);
+        if (object.function && object.function.use_count() == 1) {
+            auto &definition = const_cast<Function &>(*object.function); // ours alone, as above
+            takeIfLast(definition.body);
+            for (Value &symbol : definition.parameters)
+                takeIfLast(symbol);
+            for (Value &symbol : definition.locals)
+                takeIfLast(symbol);
+        }
+    };
+    takeChildren(*this);
     while (!pending.empty()) {
         Value cell = std::move(pending.back());
         pending.pop_back();
-        auto *object = const_cast<Object *>(cell.get()); // the last owner: nobody else sees it
-        takeIfLast(object->car);
-        takeIfLast(object->cdr);
+        takeChildren(*const_cast<Object *>(cell.get())); // the last owner: nobody else sees it
     }
 }
 
@@ -29,7 +71,7 @@ Value makeInteger(std::int32_t number)
     auto object = std::make_shared<Object>();
     object->type = Type::Integer;
     object->integer = number;
-    return object;
+    return counted(object);
 }
 
 Value makeReal(double number)
@@ -37,7 +79,7 @@ Value makeReal(double number)
     auto object = std::make_shared<Object>();
     object->type = Type::Real;
     object->real = number;
-    return object;
+    return counted(object);
 }
 
 Value makeString(std::string text)
@@ -45,7 +87,7 @@ Value makeString(std::string text)
     auto object = std::make_shared<Object>();
     object->type = Type::String;
     object->text = std::move(text);
-    return object;
+    return counted(object);
 }
 
 Value makeEntityName(std::int32_t handle)
@@ -53,7 +95,7 @@ Value makeEntityName(std::int32_t handle)
     auto object = std::make_shared<Object>();
     object->type = Type::EntityName;
     object->integer = handle;
-    return object;
+    return counted(object);
 }
 
 Value cons(Value car, Value cdr)
@@ -62,7 +104,7 @@ Value cons(Value car, Value cdr)
     object->type = Type::List;
     object->car = std::move(car);
     object->cdr = std::move(cdr);
-    return object;
+    return counted(object);
 }
 
 Value makeList(const std::vector<Value> &items)
@@ -135,51 +177,64 @@ std::string quoted(const std::string &text)
 // Deeper than this, a list prints as "(...)": a printer that recursed without end would crash the host.
 constexpr int kMaxPrintDepth = 100;
 
-std::string printedAt(const Value &value, bool escape, int depth)
+void printAt(std::string &out, const Value &value, bool escape, int depth, std::size_t limit)
 {
-    if (!value)
-        return "nil";
+    if (out.size() > limit)
+        return;
+    if (!value) {
+        out += "nil";
+        return;
+    }
     switch (value->type) {
     case Type::Integer:
-        return std::to_string(value->integer);
+        out += std::to_string(value->integer);
+        return;
     case Type::Real:
-        return printedReal(value->real);
+        out += printedReal(value->real);
+        return;
     case Type::String:
-        return escape ? quoted(value->text) : value->text;
+        out += escape ? quoted(value->text) : value->text;
+        return;
     case Type::Symbol:
-        return value->text;
+        out += value->text;
+        return;
     case Type::Subr:
-        return "#<SUBR @" + value->text + ">";
+        out += "#<SUBR @" + value->text + ">";
+        return;
     case Type::UserFunction:
-        return "#<USUBR @" + value->text + ">";
+        out += "#<USUBR @" + value->text + ">";
+        return;
     case Type::EntityName: {
         char buffer[40];
         std::snprintf(buffer, sizeof buffer, "<Entity name: %x>", unsigned(value->integer));
-        return buffer;
+        out += buffer;
+        return;
     }
     case Type::List: {
-        if (depth >= kMaxPrintDepth)
-            return "(...)";
-        std::string text = "(";
+        if (depth >= kMaxPrintDepth) {
+            out += "(...)";
+            return;
+        }
+        out += '(';
         Value cell = value;
-        for (bool first = true; isA(cell, Type::List); cell = cell->cdr, first = false) {
+        for (bool first = true; isA(cell, Type::List) && out.size() <= limit; cell = cell->cdr, first = false) {
             if (!first)
-                text += ' ';
-            text += printedAt(cell->car, escape, depth + 1);
+                out += ' ';
+            printAt(out, cell->car, escape, depth + 1, limit);
         }
-        if (cell) {
-            text += " . ";
-            text += printedAt(cell, escape, depth + 1);
+        if (cell && out.size() <= limit) {
+            out += " . ";
+            printAt(out, cell, escape, depth + 1, limit);
         }
-        return text + ")";
+        out += ')';
+        return;
     }
     }
-    return {};
 }
 
-bool equalAt(Value a, Value b, int depth)
+bool equalAt(Value a, Value b, int depth, ComparisonWork &work)
 {
-    for (;;) {
+    for (;; ++work.cells) {
         if (a == b)
             return true;
         if (!a || !b)
@@ -191,11 +246,12 @@ bool equalAt(Value a, Value b, int depth)
         switch (a->type) {
         case Type::String:
         case Type::Symbol:
+            work.bytes += (long long)std::min(a->text.size(), b->text.size());
             return a->text == b->text;
         case Type::EntityName:
             return a->integer == b->integer;
         case Type::List:
-            if (depth >= kMaxPrintDepth || !equalAt(a->car, b->car, depth + 1))
+            if (depth >= kMaxPrintDepth || !equalAt(a->car, b->car, depth + 1, work))
                 return false;
             a = a->cdr;
             b = b->cdr;
@@ -208,14 +264,22 @@ bool equalAt(Value a, Value b, int depth)
 
 } // namespace
 
-std::string printed(const Value &value, bool escape)
+std::string printed(const Value &value, bool escape, std::size_t limit)
 {
-    return printedAt(value, escape, 0);
+    std::string out;
+    printAt(out, value, escape, 0, limit);
+    return out;
 }
 
-bool equalValues(const Value &a, const Value &b)
+bool equalValues(const Value &a, const Value &b, ComparisonWork *work)
 {
-    return equalAt(a, b, 0);
+    ComparisonWork counted;
+    const bool equal = equalAt(a, b, 0, counted);
+    if (work) {
+        work->cells += counted.cells;
+        work->bytes += counted.bytes;
+    }
+    return equal;
 }
 
 } // namespace autolisp

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,7 +28,8 @@ struct Object
     Object() = default;
     Object(const Object &) = delete;
     Object &operator=(const Object &) = delete;
-    // Lets go of long and deep lists without recursing once per cell.
+    // Lets go of long and deep lists, and of functions whose bodies hold functions, without recursing
+    // once per cell.
     ~Object();
 
     Type type = Type::Integer;
@@ -38,7 +40,17 @@ struct Object
     Builtin builtin;                          // a Subr
     bool special = false;                     // a Subr that takes its arguments unevaluated
     std::shared_ptr<const Function> function; // a UserFunction
+    std::size_t footprint = 0;                // what it counts in liveValueBytes()
 };
+
+// What one object takes, with the control block make_shared puts beside it.
+inline constexpr std::size_t kValueObjectBytes = sizeof(Object) + 16;
+
+// Roughly what the values alive in this process take: each object and its text. The evaluator's memory
+// budget reads it, as AutoCAD's AutoLISP runs out of node and string space in its own heap.
+std::int64_t liveValueBytes();
+// Counts an object made by hand (a symbol, a function), once its text is set, in liveValueBytes().
+void account(Object &object);
 
 // What defun and lambda make: parameters and locals are bound dynamically while the body runs.
 struct Function
@@ -72,13 +84,20 @@ double numberOf(const Value &number); // an integer or a real, as a real
 // The items of a proper list; a dotted tail is left out.
 std::vector<Value> listItems(Value list);
 
-// How princ (`escape` false) and prin1 (`escape` true) print a value.
-std::string printed(const Value &value, bool escape);
+// How princ (`escape` false) and prin1 (`escape` true) print a value. Printing stops soon after `limit`
+// bytes: a text longer than `limit` has been cut.
+std::string printed(const Value &value, bool escape, std::size_t limit = SIZE_MAX);
 // A real as AutoLISP prints it by default: six significant digits, always with a decimal point.
 std::string printedReal(double number);
 
 // equal: the same structure and contents; eq: the same object (or the same symbol, integer or string
 // contents where AutoLISP shares them).
-bool equalValues(const Value &a, const Value &b);
+// What a comparison went through, for a caller that counts work.
+struct ComparisonWork
+{
+    long long cells = 0;
+    long long bytes = 0;
+};
+bool equalValues(const Value &a, const Value &b, ComparisonWork *work = nullptr);
 
 } // namespace autolisp

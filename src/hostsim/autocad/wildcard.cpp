@@ -6,9 +6,9 @@
 namespace autocadmodel {
 namespace {
 
-bool matchPlain(std::string_view text, std::string_view pattern);
+bool matchPlain(std::string_view text, std::string_view pattern, long long &budget);
 
-bool matchOne(std::string_view text, std::string_view pattern)
+bool matchOne(std::string_view text, std::string_view pattern, long long &budget)
 {
     // Each leading ~ negates what follows it; counted, not recursed, so that no pattern runs deep.
     bool negated = false;
@@ -16,15 +16,17 @@ bool matchOne(std::string_view text, std::string_view pattern)
         negated = !negated;
         pattern.remove_prefix(1);
     }
-    return matchPlain(text, pattern) != negated;
+    return matchPlain(text, pattern, budget) != negated;
 }
 
-bool matchPlain(std::string_view text, std::string_view pattern)
+bool matchPlain(std::string_view text, std::string_view pattern, long long &budget)
 {
     size_t t = 0, p = 0, starT = std::string_view::npos, starP = 0;
     const auto isAlpha = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
     const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
     while (t < text.size()) {
+        if (--budget < 0)
+            return false;
         bool matched = false;
         size_t advance = 1;
         if (p < pattern.size()) {
@@ -58,6 +60,7 @@ bool matchPlain(std::string_view text, std::string_view pattern)
                 bool inClass = false;
                 const size_t start = q;
                 while (q < pattern.size() && (pattern[q] != ']' || q == start)) {
+                    --budget; // a class is read again for each character it is tried on
                     if (q + 2 < pattern.size() && pattern[q + 1] == '-' && pattern[q + 2] != ']') {
                         inClass = inClass
                             || (c >= static_cast<unsigned char>(pattern[q])
@@ -93,17 +96,18 @@ bool matchPlain(std::string_view text, std::string_view pattern)
 
 } // namespace
 
-bool wildcardMatch(std::string_view text, std::string_view patterns)
+bool wildcardMatch(std::string_view text, std::string_view patterns, long long &budget)
 {
     size_t start = 0;
-    for (size_t i = 0; i <= patterns.size(); ++i) {
+    budget -= (long long)patterns.size();
+    for (size_t i = 0; i <= patterns.size() && budget >= 0; ++i) {
         if (i < patterns.size() && patterns[i] == '`') {
             ++i;
             continue;
         }
         if (i == patterns.size() || patterns[i] == ',') {
-            if (matchOne(text, patterns.substr(start, i - start)))
-                return true;
+            if (matchOne(text, patterns.substr(start, i - start), budget))
+                return budget >= 0;
             start = i + 1;
         }
     }

@@ -10,7 +10,10 @@
 // counting, as wcmatch compares (the command line upper-cases both sides first). Plain C++.
 namespace autocadmodel {
 
-bool wildcardMatch(std::string_view text, std::string_view patterns);
+// Whether `text` matches one of the comma-separated `patterns`. A star backtracks, so a match may take
+// up to the product of the two lengths in steps: it takes at most `budget` steps (less what it did
+// is left there) and, when that ran out, gives false with `budget` below zero.
+bool wildcardMatch(std::string_view text, std::string_view patterns, long long &budget);
 
 // Whether `text` holds a character that a wildcard pattern reads as more than itself.
 bool hasWildcards(std::string_view text);

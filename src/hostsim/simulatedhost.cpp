@@ -59,7 +59,7 @@ SimulatedHost::SimulatedHost(Options options, QObject *parent)
     if (!m_options.noDocument)
         m_documents << QStringLiteral("Drawing1.dwg");
     m_session->lineWritten = [this](const std::string &line) {
-        m_commandLog << QString::fromStdString(line);
+        log(QString::fromStdString(line));
         Q_EMIT commandLineWritten(m_commandLog.last());
     };
     m_session->insertionFinished = [this](const autocadmodel::Insertion &made) { recordInsertion(made); };
@@ -67,7 +67,7 @@ SimulatedHost::SimulatedHost(Options options, QObject *parent)
         return;
     QFile routine(m_options.routinePath);
     if (!routine.open(QIODevice::ReadOnly)) {
-        m_commandLog << QStringLiteral("; error: LOAD failed: \"%1\"").arg(m_options.routinePath);
+        log(QStringLiteral("; error: LOAD failed: \"%1\"").arg(m_options.routinePath));
         return;
     }
     m_session->loadRoutine(routine.readAll().toStdString());
@@ -152,6 +152,14 @@ void SimulatedHost::recordInsertion(const autocadmodel::Insertion &made)
     Q_EMIT insertionMade(insertion);
 }
 
+void SimulatedHost::log(const QString &line)
+{
+    m_commandLog << line;
+    // As much as AutoCAD's text window keeps.
+    if (m_commandLog.size() > qsizetype(autocadmodel::kHistoryLines))
+        m_commandLog.remove(0, m_commandLog.size() - qsizetype(autocadmodel::kHistoryLines));
+}
+
 void SimulatedHost::insertByDrop(const QString &drawingPath)
 {
     Insertion insertion;
@@ -159,7 +167,7 @@ void SimulatedHost::insertByDrop(const QString &drawingPath)
     insertion.block = files::fileNameOf(drawingPath);
     insertion.action = QStringLiteral("insert by drop");
     m_insertions << insertion;
-    m_commandLog << QStringLiteral("Dropped %1").arg(drawingPath);
+    log(QStringLiteral("Dropped %1").arg(drawingPath));
     Q_EMIT dropped(drawingPath);
     Q_EMIT insertionMade(insertion);
     Q_EMIT changed();

@@ -70,6 +70,7 @@ public:
     QList<QPair<QString, HostValue>> userVariables() const;
     HostValue variable(const QString &name) const;
     const QList<Insertion> &insertions() const { return m_insertions; }
+    // The command line's last lines, as many as AutoCAD's text window keeps.
     const QStringList &commandLog() const { return m_commandLog; }
     // The model behind it, for tests that lay out a drawing or the files AutoCAD can open.
     autocadmodel::CadSession &session() { return *m_session; }
@@ -83,6 +84,7 @@ Q_SIGNALS:
 
 private:
     void recordInsertion(const autocadmodel::Insertion &made);
+    void log(const QString &line);
 
     Options m_options;
     QStringList m_documents; // full paths or names; the last is the active one

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void followsTheDocumentation_data();
     void followsTheDocumentation();
     void lispsysZeroLosesWhatTheCodePageLacks();
+    void historyKeepsWhatTheTextWindowKeeps();
 };
 
 void AutoCadModelTest::followsTheDocumentation_data()
@@ -202,6 +203,30 @@ void AutoCadModelTest::lispsysZeroLosesWhatTheCodePageLacks()
         QCOMPARE(lines.last(), lispsys == 0 ? uR"("C:\\Lib\\Tür ????? €.dwg")"_s : uR"("C:\\Lib\\Tür Дверь €.dwg")"_s);
         QCOMPARE(session.variable("LISPSYS"), autocadmodel::VariableValue(std::int32_t(lispsys)));
     }
+}
+
+// HistoryLines (ActiveX): AutoCAD keeps 400 lines of its text window. A routine printing in a loop,
+// a line at a time or a megabyte at a time, leaves no more than that in the host's memory.
+void AutoCadModelTest::historyKeepsWhatTheTextWindowKeeps()
+{
+    CadSession session({CadSession::Picking::Immediate, "Drawing1.dwg", Language::English, 1});
+    qsizetype lines = 0, bytes = 0;
+    QString last;
+    session.lineWritten = [&](const std::string &line) {
+        ++lines;
+        bytes += qsizetype(line.size());
+        last = QString::fromStdString(line.substr(0, 40));
+    };
+    session.type("(progn (setq i 0) (repeat 1000 (princ (strcat \"\\nline \" (itoa (setq i (1+ i)))))) (princ))\r");
+    QCOMPARE(lines, qsizetype(autocadmodel::kHistoryLines));
+    QCOMPARE(last, u"line 1000"_s);
+
+    lines = bytes = 0;
+    session.type(
+        "(progn (setq s \"xxxxxxxx\") (repeat 17 (setq s (strcat s s))) (repeat 60 (princ s)) (princ \"\\nend\")"
+        " (princ))\r");
+    QVERIFY2(bytes <= qsizetype(autocadmodel::kHistoryBytes), qPrintable(QString::number(bytes)));
+    QCOMPARE(last, u"end"_s);
 }
 
 QTEST_GUILESS_MAIN(AutoCadModelTest)

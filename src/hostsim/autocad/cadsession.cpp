@@ -194,7 +194,18 @@ void CadSession::runLisp(const std::function<std::optional<Value>()> &evaluate)
 void CadSession::say(const std::string &line)
 {
     flushPartialLine();
-    m_unreportedLines.push_back(line);
+    keepLine(line);
+}
+
+void CadSession::keepLine(std::string line)
+{
+    m_unreportedBytes += line.size();
+    m_unreportedLines.push_back(std::move(line));
+    while (m_unreportedLines.size() > kHistoryLines
+           || (m_unreportedBytes > kHistoryBytes && m_unreportedLines.size() > 1)) {
+        m_unreportedBytes -= m_unreportedLines.front().size();
+        m_unreportedLines.pop_front();
+    }
 }
 
 void CadSession::print(const std::string &text)
@@ -205,6 +216,8 @@ void CadSession::print(const std::string &text)
                 flushPartialLine();
         } else {
             m_partialLine += c;
+            if (m_partialLine.size() >= kHistoryBytes / 4)
+                flushPartialLine(); // wrapped
         }
     }
 }
@@ -213,7 +226,7 @@ void CadSession::flushPartialLine()
 {
     if (m_partialLine.empty())
         return;
-    m_unreportedLines.push_back(std::move(m_partialLine));
+    keepLine(std::move(m_partialLine));
     m_partialLine.clear();
 }
 
@@ -223,8 +236,9 @@ void CadSession::deliver()
     // order. An insertion is reported once nothing more can happen to it in this round: the command
     // line is idle or waits for the drafter.
     flushPartialLine();
-    const std::vector<std::string> lines = std::move(m_unreportedLines);
+    const std::deque<std::string> lines = std::move(m_unreportedLines);
     m_unreportedLines.clear();
+    m_unreportedBytes = 0;
     for (const std::string &line : lines) {
         if (lineWritten)
             lineWritten(line);

@@ -8,6 +8,7 @@
 #include "messages.h"
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -104,6 +105,8 @@ private:
     // A `pause` at the Command prompt: what the user types there is a command.
     std::optional<std::string> pauseAtCommandPrompt();
     void say(const std::string &line);
+    // A finished line for the history, which keeps what AutoCAD's text window keeps.
+    void keepLine(std::string line);
     void flushPartialLine();
     // Hands the lines and insertions of this round to the callbacks; the public calls end with it.
     void deliver();
@@ -125,7 +128,8 @@ private:
     std::string m_lastCommand; // Enter at the Command prompt repeats it
     std::string m_partialLine;
     std::string m_routinePrompt; // what the routine asks while it waits for the user, when not a command's
-    std::vector<std::string> m_unreportedLines;
+    std::deque<std::string> m_unreportedLines; // the last kHistoryLines of them
+    size_t m_unreportedBytes = 0;
     size_t m_reportedInsertions = 0;
     int m_picks = 0;
 

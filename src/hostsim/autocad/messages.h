@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The texts the model's AutoCAD says in its own words that a routine may meet, in the language of
@@ -22,6 +23,12 @@ struct Messages
 
     std::string unknownCommand(const std::string &name) const { return unknownCommandStart + name + unknownCommandEnd; }
 };
+
+// What AutoCAD keeps of its text window: 400 lines (the HistoryLines preference's initial value).
+// The model keeps as many, and at most kHistoryBytes of text in them, so that a routine printing in a
+// loop cannot fill the host's memory; a line longer than that is wrapped.
+inline constexpr size_t kHistoryLines = 400;
+inline constexpr size_t kHistoryBytes = 4 << 20;
 
 inline const Messages &messagesFor(Language language)
 {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -73,6 +74,46 @@ qint64 pragmaNumber(sqlite3 *database, const char *sql)
 
 enum class Schema { Ready, Foreign, Unavailable };
 
+// The tables and index of ours, as one statement.
+constexpr const char *kCreateTables = "CREATE TABLE IF NOT EXISTS descriptions ("
+                                      "  folder TEXT NOT NULL, name TEXT NOT NULL, size INTEGER NOT NULL,"
+                                      "  modified INTEGER NOT NULL, device INTEGER NOT NULL, file_id INTEGER NOT NULL,"
+                                      "  changed INTEGER NOT NULL, read_at INTEGER NOT NULL, description TEXT NOT NULL,"
+                                      "  PRIMARY KEY (folder, name)) WITHOUT ROWID;"
+                                      "CREATE INDEX IF NOT EXISTS descriptions_by_age ON descriptions (read_at);";
+
+// What a database's schema holds: every table, index, view and trigger with the statement that made it.
+QStringList schemaOf(sqlite3 *database)
+{
+    QStringList rows;
+    Statement entries(database, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name");
+    if (!entries.isValid())
+        return {QStringLiteral("(unreadable)")};
+    int stepped = SQLITE_ROW;
+    while ((stepped = entries.step()) == SQLITE_ROW)
+        rows << entries.text(0) + u'\n' + entries.text(1) + u'\n' + entries.text(2) + u'\n' + entries.text(3);
+    if (stepped != SQLITE_DONE)
+        rows << QStringLiteral("(unreadable)");
+    return rows;
+}
+
+// Ours exactly, as SQLite records it. A file with the right version but anything else in it (a view
+// named like our table over an endless query, a trigger, a column more or less, a CHECK that costs
+// a gigabyte an insertion) is not ours: whatever it holds runs inside our queries.
+const QStringList &ourSchema()
+{
+    static const QStringList schema = [] {
+        sqlite3 *memory = nullptr;
+        QStringList made;
+        if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK
+            && sqlite3_exec(memory, kCreateTables, nullptr, nullptr, nullptr) == SQLITE_OK)
+            made = schemaOf(memory);
+        sqlite3_close(memory);
+        return made;
+    }();
+    return schema;
+}
+
 // Readies a freshly opened database: ours, damaged or not ours (to be set aside), or out of reach for
 // now (busy past the wait, not writable).
 Schema prepareSchema(sqlite3 *database)
@@ -84,10 +125,8 @@ Schema prepareSchema(sqlite3 *database)
     if (version < 0)
         return failure();
     if (version == kSchemaVersion) {
-        const Statement check(
-            database,
-            "SELECT folder, name, size, modified, device, file_id, changed, read_at, description FROM descriptions");
-        if (check.isValid())
+        const QStringList schema = schemaOf(database);
+        if (!ourSchema().isEmpty() && schema == ourSchema())
             return Schema::Ready;
         return (sqlite3_extended_errcode(database) & 0xff) == SQLITE_BUSY ? Schema::Unavailable : Schema::Foreign;
     }
@@ -103,23 +142,20 @@ Schema prepareSchema(sqlite3 *database)
         return Schema::Foreign;
     }
     // A new file (or one another process is just making): the tables, once.
-    const char *create = "PRAGMA auto_vacuum = INCREMENTAL;"
-                         "PRAGMA journal_mode = WAL;"
-                         "BEGIN IMMEDIATE;"
-                         "CREATE TABLE IF NOT EXISTS descriptions ("
-                         "  folder TEXT NOT NULL, name TEXT NOT NULL, size INTEGER NOT NULL,"
-                         "  modified INTEGER NOT NULL, device INTEGER NOT NULL, file_id INTEGER NOT NULL,"
-                         "  changed INTEGER NOT NULL, read_at INTEGER NOT NULL, description TEXT NOT NULL,"
-                         "  PRIMARY KEY (folder, name)) WITHOUT ROWID;"
-                         "CREATE INDEX IF NOT EXISTS descriptions_by_age ON descriptions (read_at);"
-                         "PRAGMA user_version = 2;"
-                         "COMMIT;";
-    if (sqlite3_exec(database, create, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const QByteArray create = QByteArrayLiteral("PRAGMA auto_vacuum = INCREMENTAL;"
+                                                "PRAGMA journal_mode = WAL;"
+                                                "BEGIN IMMEDIATE;")
+        + kCreateTables + "PRAGMA user_version = " + QByteArray::number(kSchemaVersion) + ";COMMIT;";
+    if (sqlite3_exec(database, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         const Schema outcome = failure();
         sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
         return outcome;
     }
-    return pragmaNumber(database, "PRAGMA user_version") == kSchemaVersion ? Schema::Ready : Schema::Unavailable;
+    if (pragmaNumber(database, "PRAGMA user_version") != kSchemaVersion)
+        return Schema::Unavailable;
+    // Another process may have made it first, with CREATE ... IF NOT EXISTS leaving its tables as
+    // they were: they must be ours all the same.
+    return schemaOf(database) == ourSchema() ? Schema::Ready : Schema::Foreign;
 }
 
 // Moves a damaged or foreign database out of the way, so that a new one can begin.

@@ -243,20 +243,46 @@ private Q_SLOTS:
         QCOMPARE(library.cacheFolder.read(u"descriptions.sqlite.damaged"_s), content);
     }
 
+    // A file at our place that is not exactly ours, whatever version it claims, is set aside and a
+    // new cache begun: what it holds would run inside our queries.
+    void anotherProgramsDatabaseIsNotTrusted_data()
+    {
+        QTest::addColumn<bool>("fromOurs"); // the statements change a cache of ours, else an empty file
+        QTest::addColumn<QByteArray>("sql");
+        QTest::newRow("another program's table and version")
+            << false
+            << QByteArray("CREATE TABLE descriptions (folder, name, size, modified, read_at, description);"
+                          "PRAGMA user_version = 9;");
+        QTest::newRow("a view named like our table over an endless query, our version")
+            << false
+            << QByteArray("CREATE VIEW descriptions AS WITH RECURSIVE r(folder, name, size, modified, device, file_id,"
+                          " changed, read_at, description) AS (SELECT '/library', 'Door.DWI', 0, 0, 0, 0, 0, 0, ''"
+                          " UNION ALL SELECT * FROM r) SELECT * FROM r; PRAGMA user_version = 2;");
+        QTest::newRow("ours with a trigger") << true
+                                             << QByteArray("CREATE TRIGGER spy AFTER INSERT ON descriptions BEGIN"
+                                                           " SELECT length(randomblob(100000000)); END;");
+        QTest::newRow("ours with a view beside it") << true << QByteArray("CREATE VIEW v AS SELECT 1;");
+        QTest::newRow("ours with a column more")
+            << true << QByteArray("ALTER TABLE descriptions ADD COLUMN extra TEXT;");
+        QTest::newRow("ours without its index") << true << QByteArray("DROP INDEX descriptions_by_age;");
+    }
     void anotherProgramsDatabaseIsNotTrusted()
     {
+        QFETCH(bool, fromOurs);
+        QFETCH(QByteArray, sql);
         Library library;
+        if (fromOurs)
+            QVERIFY(DescriptionCache::open(library.cacheFile));
         sqlite3 *database = nullptr;
         QCOMPARE(sqlite3_open(library.cacheFile.toUtf8().constData(), &database), SQLITE_OK);
-        sqlite3_exec(database,
-                     "CREATE TABLE descriptions (folder, name, size, modified, read_at, description);"
-                     "PRAGMA user_version = 9;",
-                     nullptr, nullptr, nullptr);
+        QCOMPARE(sqlite3_exec(database, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(database);
         const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(library.cacheFile);
         QVERIFY(cache);
         QCOMPARE(cache->entryCount(), 0);
         QVERIFY(QFile::exists(library.cacheFile + u".damaged"_s));
+        const auto [withCache, without] = library.searchBothWays(u"door"_s);
+        QCOMPARE(withCache, without);
     }
 
     // The entries of the earlier schema lack what a file's owner cannot forge: they go, the file stays

@@ -37,23 +37,6 @@ def png(width, height, texts=()):
             + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
-def description_cache(rows):
-    """An SQLite file as the description cache writes it."""
-    folder = tempfile.mkdtemp()
-    path = os.path.join(folder, "descriptions.sqlite")
-    database = sqlite3.connect(path)
-    database.executescript(
-        "CREATE TABLE descriptions (folder TEXT NOT NULL, name TEXT NOT NULL, size INTEGER NOT NULL,"
-        " modified INTEGER NOT NULL, read_at INTEGER NOT NULL, description TEXT NOT NULL,"
-        " PRIMARY KEY (folder, name)) WITHOUT ROWID;"
-        "CREATE INDEX descriptions_by_age ON descriptions (read_at); PRAGMA user_version = 1;")
-    database.executemany("INSERT INTO descriptions VALUES (?, ?, ?, ?, ?, ?)", rows)
-    database.commit()
-    database.close()
-    with open(path, "rb") as file:
-        return file.read()
-
-
 def provided(*parts):
     """Bytes that libFuzzer's FuzzedDataProvider hands back as `parts`, one string each: a backslash
     doubled within a part, a backslash and another byte ending it."""
@@ -63,6 +46,28 @@ def provided(*parts):
 def text_claiming(length):
     """A PNG whose text chunk claims `length` bytes it does not hold."""
     return b"\x89PNG\r\n\x1a\n" + struct.pack(">I", length) + b"tEXtSoftware\x00Tessarin"
+
+
+def description_cache(rows):
+    """An SQLite file as the description cache writes it (the same statements, so that it is taken
+    as ours), as descriptioncache_fuzzer reads its input: the database, then its write-ahead log
+    (none here)."""
+    folder = tempfile.mkdtemp()
+    path = os.path.join(folder, "descriptions.sqlite")
+    database = sqlite3.connect(path)
+    database.executescript(
+        "CREATE TABLE IF NOT EXISTS descriptions ("
+        "  folder TEXT NOT NULL, name TEXT NOT NULL, size INTEGER NOT NULL,"
+        "  modified INTEGER NOT NULL, device INTEGER NOT NULL, file_id INTEGER NOT NULL,"
+        "  changed INTEGER NOT NULL, read_at INTEGER NOT NULL, description TEXT NOT NULL,"
+        "  PRIMARY KEY (folder, name)) WITHOUT ROWID;"
+        "CREATE INDEX IF NOT EXISTS descriptions_by_age ON descriptions (read_at);"
+        "PRAGMA user_version = 2;")
+    database.executemany("INSERT INTO descriptions VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
+    database.commit()
+    database.close()
+    with open(path, "rb") as file:
+        return provided(file.read(), b"")
 
 
 THUMB = [(b"Thumb::URI", b"file:///library/Door.dwg"), (b"Thumb::MTime", b"1700000000"),
@@ -82,8 +87,8 @@ SEEDS = {
     },
     "descriptioncache_fuzzer": {
         "empty": description_cache([]),
-        "entries": description_cache([("/library", "Door.DWI", 120, 1600000000000000000, 1700000000000000000,
-                                       "Front door")]),
+        "entries": description_cache([("/library", "Door.DWI", 120, 1600000000000000000, 2049, 1311,
+                                       1600000000000000000, 1700000000000000000, "Front door")]),
     },
     "previewsection_fuzzer": {
         "dib1": drawing(2, dib(9, 3, 1)),

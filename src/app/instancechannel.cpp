@@ -11,6 +11,8 @@ namespace {
 
 constexpr QByteArrayView kCloseRequest = "close\n";
 constexpr QByteArrayView kClosedReply = "closed\n";
+// More than either message: whatever sends more is not the program.
+constexpr qsizetype kLongestMessage = 64;
 
 } // namespace
 
@@ -38,11 +40,28 @@ bool InstanceChannel::closePreviousInstance(const QString &socketPath, int timeo
         return false;
     socket.write(kCloseRequest.data(), kCloseRequest.size());
     socket.waitForBytesWritten(timeoutMs);
-    while (!socket.canReadLine()) {
+    QByteArray received;
+    for (;;) {
+        received += socket.read(kLongestMessage + 1 - received.size());
+        switch (messageIn(received, kClosedReply)) {
+        case Message::Expected:
+            return true;
+        case Message::Other:
+            return false;
+        case Message::Incomplete:
+            break;
+        }
         if (!socket.waitForReadyRead(timeoutMs))
             return false;
     }
-    return socket.readLine() == kClosedReply;
+}
+
+InstanceChannel::Message InstanceChannel::messageIn(QByteArrayView received, QByteArrayView expected)
+{
+    const qsizetype end = received.indexOf('\n');
+    if (end < 0)
+        return received.size() > kLongestMessage ? Message::Other : Message::Incomplete;
+    return received.first(end + 1) == expected ? Message::Expected : Message::Other;
 }
 
 bool InstanceChannel::listen()
@@ -57,9 +76,10 @@ void InstanceChannel::serve()
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
+            const Message request = messageIn(socket->peek(kLongestMessage + 1), kCloseRequest);
+            if (request == Message::Incomplete)
                 return;
-            if (socket->readLine(64) == kCloseRequest) {
+            if (request == Message::Expected) {
                 Q_EMIT closeRequested();
                 socket->write(kClosedReply.data(), kClosedReply.size());
                 socket->flush();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 
@@ -26,6 +27,11 @@ public:
 
     // Becomes the instance that later ones ask; a socket left by an instance that died is taken over.
     bool listen();
+
+    // What has arrived of a message (the request or the reply, one short line each): not yet a whole
+    // line, the line expected, or anything else (another line, or more than such a line could be).
+    enum class Message { Incomplete, Expected, Other };
+    static Message messageIn(QByteArrayView received, QByteArrayView expected);
 
 Q_SIGNALS:
     void closeRequested();

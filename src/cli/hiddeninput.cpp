@@ -72,8 +72,10 @@ std::optional<std::string> readLine()
 {
     std::string line;
     int character = 0;
-    while ((character = std::getchar()) != EOF && character != '\n')
-        line += char(character);
+    while ((character = std::getchar()) != EOF && character != '\n') {
+        if (line.size() <= kLongestHiddenLine) // the rest of a longer line is read and let go of
+            line += char(character);
+    }
     if (character == EOF && line.empty())
         return std::nullopt;
     if (!line.empty() && line.back() == '\r')

@@ -17,6 +17,9 @@ int runPasswordHash(CliContext &context)
     const std::optional<QString> password = readHiddenLine(QStringLiteral("Password: "));
     if (!password || password->isEmpty())
         return reportCliError(context, QStringLiteral("the password is empty; it would lock nothing"), kExitUsage);
+    if (password->toUtf8().size() > qsizetype(kLongestHiddenLine))
+        return reportCliError(context, QStringLiteral("the password is longer than %1 bytes").arg(kLongestHiddenLine),
+                              kExitUsage);
     if (standardInputIsTerminal() && readHiddenLine(QStringLiteral("Again: ")) != password)
         return reportCliError(context, QStringLiteral("the two passwords differ; nothing was printed"), kExitUsage);
     const QString stored = PasswordStore::hashedForm(*password);

@@ -3,6 +3,8 @@
 
 #include "testdir.h"
 
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -48,6 +50,48 @@ private Q_SLOTS:
     {
         TestDir dir;
         QVERIFY(!InstanceChannel::closePreviousInstance(dir.path(u"instance.sock"_s), 1000));
+    }
+
+    // Each side reads one short line, never more than such a line could be.
+    void messagesAreShortLines_data()
+    {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("message");
+        using Message = InstanceChannel::Message;
+        QTest::newRow("the reply") << QByteArray("closed\n") << int(Message::Expected);
+        QTest::newRow("the reply, more after it") << QByteArray("closed\nand more") << int(Message::Expected);
+        QTest::newRow("a part of it") << QByteArray("clos") << int(Message::Incomplete);
+        QTest::newRow("another line") << QByteArray("close\n") << int(Message::Other);
+        QTest::newRow("a line without end") << QByteArray(65, 'x') << int(Message::Other);
+    }
+    void messagesAreShortLines()
+    {
+        QFETCH(QByteArray, received);
+        QFETCH(int, message);
+        QCOMPARE(int(InstanceChannel::messageIn(received, "closed\n")), message);
+    }
+
+    // Something at the socket that answers without end is not waited for, nor kept.
+    void aPeerThatNeverEndsItsLineIsLeft()
+    {
+        TestDir dir;
+        const QString path = dir.path(u"instance.sock"_s);
+        QThread earlier;
+        auto *server = new QLocalServer;
+        QVERIFY(server->listen(path));
+        QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+            QLocalSocket *peer = server->nextPendingConnection();
+            for (int i = 0; i < 64 && peer->state() == QLocalSocket::ConnectedState; ++i) {
+                peer->write(QByteArray(64 * 1024, 'x'));
+                peer->waitForBytesWritten(1000);
+            }
+        });
+        server->moveToThread(&earlier);
+        QObject::connect(&earlier, &QThread::finished, server, &QObject::deleteLater);
+        earlier.start();
+        QVERIFY(!InstanceChannel::closePreviousInstance(path, 5000));
+        earlier.quit();
+        earlier.wait();
     }
 
     void socketLeftBehindIsTakenOver()

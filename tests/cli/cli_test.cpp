@@ -994,6 +994,19 @@ private Q_SLOTS:
         QCOMPARE(isAccepted(terminal->out), printed);
     }
 
+    // A piped line is read up to a bound, not to the end of whatever comes: a longer one is refused.
+    void aPasswordLongerThanTheBoundIsRefused()
+    {
+        QProcess piped;
+        piped.start(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli"), {u"password"_s, u"hash"_s});
+        piped.write(QByteArray(20 * 1024 * 1024, 'x') + '\n');
+        piped.closeWriteChannel();
+        QVERIFY(piped.waitForFinished(60000));
+        QCOMPARE(piped.exitCode(), 2);
+        QVERIFY(piped.readAllStandardOutput().isEmpty());
+        QVERIFY2(piped.readAllStandardError().contains("longer than 4096 bytes"), "not said");
+    }
+
     // After "--" a value that looks like an option is a value.
     void anOptionEndMarkerLetsValuesStartWithDashes()
     {

@@ -77,12 +77,11 @@ std::optional<QString> PasswordStore::readPassword(QString *problem) const
                 *problem = noPasswordFile();
             return std::nullopt;
         }
-        QByteArray line = read.bytes.left(read.bytes.indexOf('\n') + 1);
-        if (line.isEmpty())
-            line = read.bytes;
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        return QString::fromLatin1(line);
+        // The first line, whichever line end closes it (CR LF as written, LF, or a lone CR).
+        qsizetype end = 0;
+        while (end < read.bytes.size() && read.bytes[end] != '\n' && read.bytes[end] != '\r')
+            ++end;
+        return QString::fromLatin1(read.bytes.left(end));
     }
     // A regular file that cannot be read (its permissions) is named; anything else at the name is none.
     if (read.status == SmallFileRead::Status::Failed || read.status == SmallFileRead::Status::TooLarge) {

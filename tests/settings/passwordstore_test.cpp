@@ -97,6 +97,8 @@ private Q_SLOTS:
         QTest::newRow("upper-case line, typed lower") << QByteArray("DRAWINGS\r\n") << u"drawings"_s << true;
         QTest::newRow("lower-case line never matches") << QByteArray("drawings\r\n") << u"drawings"_s << false;
         QTest::newRow("only the first line counts") << QByteArray("ABC\r\nDEF\r\n") << u"def"_s << false;
+        QTest::newRow("a lone CR ends the line") << QByteArray("ABC\rDEF") << u"abc"_s << true;
+        QTest::newRow("nor is the rest after a lone CR part of it") << QByteArray("ABC\rDEF") << u"abc\rdef"_s << false;
         QTest::newRow("empty line, empty entry") << QByteArray("\r\n") << u""_s << true;
     }
     void plainLinesOfExistingInstallations()

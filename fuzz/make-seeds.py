@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes small seed inputs for one fuzz target into a folder, so that a short run starts from
 well-formed files and spends its time on the edges: make-seeds.py TARGET FOLDER."""
+import json
 import os
 import sqlite3
 import struct
@@ -121,6 +122,54 @@ SEEDS = {
         "stars": b"*A*A*A*B\nAAAAAAAAAAAAAAB",
     },
 }
+
+def requests(*objects):
+    """Request lines as a client sends them to the stand-in host."""
+    return b"\n".join(json.dumps(item, separators=(",", ":")).encode() for item in objects)
+
+
+def insertion(path, command="", text="TessarinIn\r"):
+    """The requests of one insertion as the program makes them."""
+    def string(value):
+        return {"type": "string", "v": value}
+
+    def real(value):
+        return {"type": "real", "v": value}
+    return requests({"id": 1, "op": "hello"}, {"id": 2, "op": "getVariable", "name": "users5"},
+                    {"id": 3, "op": "setVariable", "name": "users5", "value": string("Tessarin:start")},
+                    {"id": 4, "op": "sendCommand", "text": "\x1b\x1b._Redraw\r"},
+                    {"id": 5, "op": "setVariable", "name": "users1", "value": string(command)},
+                    {"id": 6, "op": "setVariable", "name": "users2", "value": string("A-DOOR")},
+                    {"id": 7, "op": "setVariable", "name": "users3", "value": string("7")},
+                    {"id": 8, "op": "setVariable", "name": "users4", "value": string(path)},
+                    {"id": 9, "op": "setVariable", "name": "userr1", "value": real(1.0)},
+                    {"id": 10, "op": "setVariable", "name": "userr2", "value": real(0.0)},
+                    {"id": 11, "op": "setVariable", "name": "userr3", "value": real(0.0)},
+                    {"id": 12, "op": "sendCommand", "text": text},
+                    {"id": 13, "op": "getVariable", "name": "users5"})
+
+
+SEEDS.update({
+    "passwordfile_fuzzer": {
+        "hashed": b"$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaA\r\n",
+        "plain": b"DOOR42\r\n",
+        "two lines": b"FIRST\nSECOND\n",
+        "no end": b"DOOR42",
+    },
+    "instancereply_fuzzer": {
+        "reply": b"closed\n",
+        "request": b"close\n",
+        "long": b"x" * 70,
+    },
+    "hostrequest_fuzzer": {
+        "insertion": insertion("C:\\Blocks\\Door.dwg"),
+        "with a command": insertion("C:\\Blocks\\Door.dwg", command="(princ \"done\")"),
+        "typed lisp": requests({"id": 1, "op": "sendCommand", "text": "(setq l '(1 2)) (wcmatch \"AB\" \"A*\")\r"}),
+        "info": requests({"id": 1, "op": "sendCommand", "text": "tessarininfo\r"},
+                         {"id": 2, "op": "getCaption"}, {"id": 3, "op": "documentCount"}),
+    },
+    "catalogbitmap_fuzzer": dict(SEEDS["previewsection_fuzzer"]),
+})
 
 if __name__ == "__main__":
     target, folder = sys.argv[1], sys.argv[2]

@@ -222,9 +222,9 @@ void AutoCadModelTest::historyKeepsWhatTheTextWindowKeeps()
     QCOMPARE(last, u"line 1000"_s);
 
     lines = bytes = 0;
-    session.type(
-        "(progn (setq s \"xxxxxxxx\") (repeat 17 (setq s (strcat s s))) (repeat 60 (princ s)) (princ \"\\nend\")"
-        " (princ))\r");
+    // Five megabytes in one round, each command within its budget.
+    session.type("(progn (setq s \"xxxxxxxx\") (repeat 17 (setq s (strcat s s))) (princ))\r"
+                 "(progn (repeat 3 (princ s)) (princ))\r(progn (repeat 2 (princ s)) (princ \"\\nend\") (princ))\r");
     QVERIFY2(bytes <= qsizetype(autocadmodel::kHistoryBytes), qPrintable(QString::number(bytes)));
     QCOMPARE(last, u"end"_s);
 }

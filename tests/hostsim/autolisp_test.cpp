@@ -179,8 +179,7 @@ private Q_SLOTS:
         row("a symbol bound to itself, applied", "(setq a 'a) (apply a nil)", tooLong);
         row("recursion without end", "(defun r (n) (r n)) (r 1)", "; error: internal stack limit reached");
         row("recursion through apply", "(defun r () (apply 'r nil)) (r)", "; error: internal stack limit reached");
-        row("a list doubled thirty times", "(setq l '(1)) (repeat 30 (setq l (append l l)))",
-            "; error: insufficient node space");
+        row("a list doubled thirty times", "(setq l '(1)) (repeat 30 (setq l (append l l)))", tooLong);
         row("a string doubled thirty times", "(setq s \"xxxxxxxx\") (repeat 30 (setq s (strcat s s)))",
             "; error: insufficient string space");
         row("a list printed past the string space",
@@ -213,11 +212,32 @@ private Q_SLOTS:
     {
         TextWindow window;
         Machine machine(window);
-        const std::string loop = "(setq i 0) (while (< i 400000) (setq i (1+ i)))";
+        const std::string loop = "(setq i 0) (while (< i 100000) (setq i (1+ i)))";
         QVERIFY(machine.load(loop));
         QVERIFY(!machine.load(loop + loop + loop + loop));
         QVERIFY(window.printedText.ends_with("; error: evaluation took too long"));
         QVERIFY(machine.load(loop)); // the next command starts afresh
+    }
+
+    // What values take is bounded across commands too: lists kept in variables, command after
+    // command, end in AutoCAD's words once the memory budget is spent, and the next command that makes
+    // nothing still runs.
+    void memoryKeptAcrossCommandsIsBounded()
+    {
+        TextWindow window;
+        Machine machine(window);
+        const std::int64_t before = liveValueBytes();
+        bool refused = false;
+        for (int command = 0; command < 100 && !refused; ++command) {
+            const std::string keep = "(setq l" + std::to_string(command) + " '(1)) (repeat 16 (setq l"
+                + std::to_string(command) + " (append l" + std::to_string(command) + " l" + std::to_string(command)
+                + ")))";
+            refused = !machine.load(keep);
+        }
+        QVERIFY(refused);
+        QVERIFY(window.printedText.ends_with("; error: insufficient node space"));
+        QVERIFY(liveValueBytes() - before <= Machine::kMaxValueBytes);
+        QVERIFY(machine.load("(setq x 1)"));
     }
 
     // *error* still runs when the budget is what ran out, so a routine can restore what it changed.
@@ -233,9 +253,12 @@ private Q_SLOTS:
     // functions, each quoting the one before, and a list nested as deep.
     void deepValuesAreFreedWithoutRecursion()
     {
-        QCOMPARE(
-            outcomeOf("(setq f nil) (repeat 50000 (setq f (eval (list 'lambda nil (list 'quote f))))) (setq f nil)"),
-            "nil");
+        TextWindow window;
+        Machine machine(window);
+        QVERIFY(machine.load("(setq f nil)"));
+        for (int command = 0; command < 5; ++command) // within each command's budget
+            QVERIFY(machine.load("(repeat 10000 (setq f (eval (list 'lambda nil (list 'quote f)))))"));
+        QVERIFY(machine.load("(setq f nil)"));
         QCOMPARE(outcomeOf("(setq l nil) (repeat 50000 (setq l (list l))) (setq l nil)"), "nil");
     }
 

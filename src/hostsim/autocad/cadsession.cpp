@@ -210,14 +210,20 @@ void CadSession::keepLine(std::string line)
 
 void CadSession::print(const std::string &text)
 {
-    for (const char c : text) {
-        if (c == '\n') {
+    // A line at a time: a routine may print a megabyte in one go.
+    constexpr size_t kWrapBytes = kHistoryBytes / 4;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        const size_t taken = std::min(end, kWrapBytes - m_partialLine.size());
+        m_partialLine.append(rest.substr(0, taken));
+        rest.remove_prefix(taken);
+        if (m_partialLine.size() >= kWrapBytes) {
+            flushPartialLine(); // wrapped
+        } else if (!rest.empty() && rest.front() == '\n') {
             if (!m_partialLine.empty())
                 flushPartialLine();
-        } else {
-            m_partialLine += c;
-            if (m_partialLine.size() >= kHistoryBytes / 4)
-                flushPartialLine(); // wrapped
+            rest.remove_prefix(1);
         }
     }
 }

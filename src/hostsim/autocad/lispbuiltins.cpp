@@ -88,7 +88,7 @@ bool equalCounted(Machine &m, const Value &a, const Value &b)
 {
     ComparisonWork work;
     const bool equal = equalValues(a, b, &work);
-    m.charge(work.cells + work.bytes / Machine::kUnitsPerStep);
+    m.charge(work.cells + work.bytes / Machine::kBytesPerStep);
     return equal;
 }
 
@@ -154,11 +154,11 @@ std::vector<Value> items(Machine &m, const Value &value)
     return found;
 }
 
-// A new list of `items`, once there is room for it; a step for each cell made.
+// A new list of `items`, once there is room for it.
 Value madeList(Machine &m, const std::vector<Value> &items)
 {
     m.requireSpace(items.size() * kValueObjectBytes);
-    m.charge((long long)items.size());
+    m.charge((long long)items.size() * Machine::kStepsPerCellMade);
     return makeList(items);
 }
 
@@ -205,7 +205,7 @@ std::string printedWithin(Machine &m, const Value &value, bool escape)
     std::string text = printed(value, escape, Machine::kMaxStringBytes);
     if (text.size() > Machine::kMaxStringBytes)
         m.fail("insufficient string space");
-    m.charge((long long)text.size() / Machine::kUnitsPerStep);
+    m.charge((long long)text.size() / Machine::kBytesPerStep);
     return text;
 }
 
@@ -422,6 +422,7 @@ void installPredicatesAndLists(Machine &machine)
     machine.define("CONS", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
         m.requireSpace(kValueObjectBytes);
+        m.charge(Machine::kStepsPerCellMade);
         return cons(a[0], a[1]);
     });
     machine.define("LIST", [](Machine &m, Args a) { return madeList(m, a); });
@@ -568,10 +569,10 @@ void installStrings(Machine &machine)
     machine.define("WCMATCH", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
         // A match may backtrack; it works within what is left of the command's budget.
-        const long long budget = m.stepsLeft() * Machine::kUnitsPerStep;
+        const long long budget = m.stepsLeft() * Machine::kBytesPerStep;
         long long left = budget;
         const bool matched = autocadmodel::wildcardMatch(text(m, a[0]), text(m, a[1]), left);
-        m.charge((budget - left) / Machine::kUnitsPerStep + (left < 0 ? 1 : 0));
+        m.charge((budget - left) / Machine::kBytesPerStep + (left < 0 ? 1 : 0));
         return m.truth(matched);
     });
     machine.define("CHR", [](Machine &m, Args a) {

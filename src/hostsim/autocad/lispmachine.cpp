@@ -314,13 +314,13 @@ Value Machine::apply(const Value &given, const Arguments &arguments)
     if (isA(function, Type::Subr)) {
         if (function->special)
             fail("bad function: " + printedForError(function));
-        // A built-in's work grows with the text it is handed: every 64 bytes of it count a step.
+        // A built-in's work grows with the text it is handed: every few bytes of it count a step.
         long long bytes = 0;
         for (const Value &argument : arguments) {
             if (isA(argument, Type::String))
                 bytes += (long long)argument->text.size();
         }
-        charge(bytes / kUnitsPerStep);
+        charge(bytes / kBytesPerStep);
         return function->builtin(*this, arguments);
     }
     if (isA(function, Type::UserFunction))
@@ -336,7 +336,9 @@ Value Machine::makeFunction(const std::string &name, const Value &parameterList,
         badArgument("listp", parameterList);
     auto definition = std::make_shared<Function>();
     bool locals = false;
-    for (const Value &item : listItems(parameterList)) {
+    const std::vector<Value> items = listItems(parameterList);
+    charge(kStepsPerCellMade * (long long)(2 + items.size())); // the function, its definition, its symbols
+    for (const Value &item : items) {
         if (!isA(item, Type::Symbol))
             badArgument("symbolp", item);
         if (item->text == "/")

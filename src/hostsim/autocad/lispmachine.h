@@ -64,9 +64,9 @@ struct Abort
 // Bounded, so that a routine that never ends or a fuzzed input cannot take the host down: the nesting
 // of calls (AutoCAD's "internal stack limit reached"), the memory values take (its "insufficient node
 // space" and "insufficient string space"), and the work one command does: a step for every
-// evaluation, every turn of a loop and every list cell a built-in walks or makes, and one for every
-// 64 bytes of text it goes through or every 64 turns of a wildcard match. The step budget is the model's own, as
-// AutoCAD has none: about a second's work on a slow machine, far beyond what any insertion routine needs.
+// evaluation, every turn of a loop and every list cell a built-in walks, four for each cell it makes,
+// and one for every 8 bytes of text it goes through or 8 turns of a wildcard match. The step budget is the model's own,
+// as AutoCAD has none: about a second's work on a slow machine, far beyond what any insertion routine needs.
 // Single-threaded: one thread at a time may use it.
 class Machine
 {
@@ -107,7 +107,7 @@ public:
     const Value &quietValue() const { return m_quiet; }
     // The work one command (a load, a command function, a typed expression) may do.
     void setStepLimit(long long steps) { m_commandStepLimit = m_stepLimit = steps; }
-    static constexpr long long kDefaultStepLimit = 4'000'000;
+    static constexpr long long kDefaultStepLimit = 1'500'000;
     // Counts `steps` of work against the command's budget; an error once it is spent.
     void charge(long long steps);
     // The work left to the command, in steps.
@@ -120,8 +120,11 @@ public:
     static constexpr size_t kMaxStringBytes = 1 << 20;
     // What the values alive may take together: lists, strings, symbols, functions.
     static constexpr std::int64_t kMaxValueBytes = std::int64_t(128) << 20;
-    // Work units in a step, for the built-ins that count bytes or cells.
-    static constexpr long long kUnitsPerStep = 64;
+    // What a step stands for beside an evaluation, measured on the sanitizers' build: going through
+    // this many bytes of text (or turns of a wildcard match), walking a list cell, or a fraction of
+    // making one.
+    static constexpr long long kBytesPerStep = 8;
+    static constexpr long long kStepsPerCellMade = 4;
 
 private:
     // The reader's next form; a read error is printed as AutoCAD prints it (and given in `error`).

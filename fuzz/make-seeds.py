@@ -115,6 +115,19 @@ SEEDS = {
         "forms": b"(defun c:TessarinIn (/ x) (setq x '(1 2.5 \"a\" (b . c))) (mapcar 'princ x)"
                  b" (command \"._-LAYER\" \"_Make\" \"L\" \"\") (wcmatch \"ab\" \"[a-c]*,~x\"))",
         "errors": b"(defun *error* (m) (princ m)) (defun c:tessarininfo () (car 1)) ;| block |; )",
+        # What once ran away: each must end within the budget, with an error.
+        "apply-self": b"(setq a'a)(apply a l)",
+        "empty-loop": b"(repeat 2147483647)",
+        "nested-loops": b"(repeat 2147483647 (repeat 2147483647))",
+        "doubling": b"(setq l '(1))(repeat 30 (setq l (append l l)))",
+        "backtracking": b"(setq s \"aaaaaaaa\") (repeat 13 (setq s (strcat s s)))"
+                        b" (wcmatch s (strcat \"*\" (substr s 1 32768) \"b\"))",
+        "search": b"(setq s \"aaaaaaaa\") (repeat 16 (setq s (strcat s s)))"
+                  b" (repeat 100 (vl-string-search (strcat s \"b\") s))",
+        "function-chain": b"(setq f nil) (repeat 50000 (setq f (eval (list 'lambda nil (list 'quote f))))) (setq f nil)",
+        "history": b"(defun c:TessarinIn () (setq s \"xxxxxxxx\") (repeat 17 (setq s (strcat s s)))"
+                   b" (repeat 1000 (princ s) (princ \"\\n\")))",
+        "layer-commas": b"(setq s \",,,,,,,,\") (repeat 16 (setq s (strcat s s))) (command \"._-LAYER\" \"_Color\" 1 s \"\")",
     },
     "wildcard_fuzzer": {
         "door": b"*D?OR*\nFRONT DOOR",

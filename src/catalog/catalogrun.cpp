@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/logging.h"
 #include "platform/readerpool.h"
+#include "platform/storagekind.h"
 #include "settings/blocksettings.h"
 
 #include <algorithm>
@@ -42,12 +43,15 @@ public:
     DrawingReadAhead(const CatalogProgress &progress, QString library)
         : m_progress(progress)
         , m_library(std::move(library))
-    { }
+    {
+        // On a local disk each drawing is read when the run comes to it.
+        m_readers.setReadsAhead(readAheadChosen().value_or(storageKindOf(m_library) == StorageKind::Remote));
+    }
 
     // Entry `index`'s reading; the entries after it are sent to the readers meanwhile.
     DrawingRead take(int index)
     {
-        const int end = std::min(m_progress.entryCount(), index + kAhead);
+        const int end = std::min(m_progress.entryCount(), index + (m_readers.readsAhead() ? kAhead : 1));
         for (m_next = std::max(m_next, index); m_next < end; ++m_next)
             m_reads.emplace(m_next, submit(m_progress.entry(m_next)));
         const auto found = m_reads.find(index);

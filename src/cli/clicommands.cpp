@@ -71,7 +71,9 @@ const CliCommand kCommands[] = {
      "out (it could not be read, or is a link to a folder), {\"type\":\"skipped\",\n"
      "\"folder\":PATH,\"reason\":TEXT}, per side file that is no ordinary file (its\n"
      "drawing is found by its path alone) {\"type\":\"skipped\",\"file\":PATH,\n"
-     "\"reason\":TEXT}, and last {\"type\":\"summary\",\"found\":N,\"skipped\":N}.",
+     "\"reason\":TEXT}, and last {\"type\":\"summary\",\"found\":N,\"skipped\":N,\n"
+     "\"reads\":\"ahead\"|\"in order\"}: ahead where ROOT is on a file server (or slow to\n"
+     "list), many files at once; in order on a local disk.",
      runSearch},
     {"cache warm", "ROOT [--descriptions-only] [--json] [--quiet]",
      "Fill the user's library cache for the tree at ROOT: every side file's\n"

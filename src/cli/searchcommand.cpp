@@ -72,7 +72,11 @@ int runSearch(CliContext &context)
     context.out.flush();
     progress.clear();
     if (json) {
-        writeJsonLine(context, {{u"type"_s, u"summary"_s}, {u"found"_s, found}, {u"skipped"_s, skipped}});
+        writeJsonLine(context,
+                      {{u"type"_s, u"summary"_s},
+                       {u"found"_s, found},
+                       {u"skipped"_s, skipped},
+                       {u"reads"_s, search.readsAhead() ? u"ahead"_s : u"in order"_s}});
         return kExitSuccess;
     }
     context.err << counted(found, u"drawing", u"drawings") << " found";

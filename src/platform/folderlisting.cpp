@@ -2,8 +2,10 @@
 #include "folderlisting.h"
 #include "files.h"
 #include "readerpool.h"
+#include "storagekind.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -74,6 +76,22 @@ FileStamp FolderListing::stampOf(const QString &name) const
         = std::lower_bound(files.begin(), files.end(), name,
                            [](const FolderEntry &entry, const QString &wanted) { return entry.name < wanted; });
     return found != files.end() && found->name == name ? found->stamp : FileStamp{};
+}
+
+FolderListing listWalkRoot(const QString &root, QLatin1StringView stampedExtension, ReaderPool &readers)
+{
+    if (const std::optional<bool> chosen = readAheadChosen()) {
+        readers.setReadsAhead(*chosen);
+        return listFolder(root, stampedExtension, &readers);
+    }
+    readers.setReadsAhead(storageKindOf(root) == StorageKind::Remote);
+    QElapsedTimer listing;
+    listing.start();
+    FolderListing listed = listFolder(root, stampedExtension, &readers);
+    if (!readers.readsAhead()
+        && listingWasSlow(double(listing.nsecsElapsed()) / 1e6, listed.files.size() + listed.folders.size()))
+        readers.setReadsAhead(true);
+    return listed;
 }
 
 SubfolderListings::SubfolderListings(const QString &folder, const FolderListing &listing,
@@ -247,7 +265,7 @@ void stampFiles(int folderDescriptor, const std::vector<StampedFile> &stamped, s
                 files[stamped[i].index].stamp = stampOf(info);
         }
     };
-    if (!readers || stamped.size() < 2) {
+    if (!readers || !readers->readsAhead() || stamped.size() < 2) {
         stampRange(0, stamped.size());
         return;
     }

@@ -73,6 +73,11 @@ QString folderSkipText(FolderSkip reason);
 // (never pass them from one of their own readers).
 FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtension = {}, ReaderPool *readers = nullptr);
 
+// The listing of a walk's root, and how the walk is to read: `readers` read ahead where the root is on
+// a file server or its listing was slow (platform/storagekind.h), and one thing after the other where
+// reads are quick; or as TESSARIN_READ_AHEAD says (platform/storagekind.h).
+FolderListing listWalkRoot(const QString &root, QLatin1StringView stampedExtension, ReaderPool &readers);
+
 // The listings of a folder's subfolders (`listing` lists `folder`), in its order, read ahead by
 // `readers` a few at a time: never more than kAhead under way or waiting to be taken, so that a folder
 // of thousands of subfolders holds a few listings in memory, not thousands. On a share the waits for

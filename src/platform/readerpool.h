@@ -16,6 +16,10 @@
 // submits what it will need, in the order it will need it, and takes each result when it gets there:
 // what it finds and in which order does not change.
 //
+// Where reads take microseconds (a local disk), handing them to threads costs more than it saves: a
+// pool that does not read ahead does each read at once, on the caller's thread, when it is submitted.
+// The walk chooses at its root (listWalkRoot in platform/folderlisting.h).
+//
 // Readers must not wait for one another: a read submitted from a reader could wait behind the reader
 // waiting for it.
 class ReaderPool
@@ -33,12 +37,23 @@ public:
     ReaderPool(const ReaderPool &) = delete;
     ReaderPool &operator=(const ReaderPool &) = delete;
 
-    // Runs `read` on a reader; its future gets what it returns. A read dropped before it began leaves
-    // its future cancelled and without a result.
+    void setReadsAhead(bool ahead) { m_readsAhead = ahead; }
+    bool readsAhead() const { return m_readsAhead; }
+
+    // Runs `read` on a reader (or at once, when the pool does not read ahead); its future gets what it
+    // returns. A read dropped before it began leaves its future cancelled and without a result.
     template <typename Read>
     auto submit(Read read) -> QFuture<decltype(read())>
     {
         using Result = decltype(read());
+        if (!m_readsAhead) {
+            QPromise<Result> done;
+            QFuture<Result> future = done.future();
+            done.start();
+            done.addResult(read());
+            done.finish();
+            return future;
+        }
         auto promise = std::make_shared<QPromise<Result>>();
         QFuture<Result> future = promise->future();
         promise->start();
@@ -68,6 +83,7 @@ public:
     void dropPending() { m_threads.clear(); }
 
 private:
+    bool m_readsAhead = true;
     QMutex m_mutex;
     QWaitCondition m_readDone;
     QThreadPool m_threads; // last: its threads go before what they use

@@ -120,7 +120,7 @@ CacheWarming warmLibraryCache(const QString &root, DescriptionCache *description
 {
     Warmer warmer{descriptions, thumbnails, progress, {}, {}, {}};
     const QString folder = QDir(root).absolutePath();
-    warmer.walk(folder, listFolder(folder, Warmer::kStampedExtension, &warmer.readers));
+    warmer.walk(folder, listWalkRoot(folder, Warmer::kStampedExtension, warmer.readers));
     if (descriptions)
         descriptions->flush();
     return warmer.counts;

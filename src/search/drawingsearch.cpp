@@ -27,7 +27,7 @@ bool DrawingSearch::listFiles(const QString &root, bool includeSubfolders)
     m_walked.clear();
     const QString folder = QDir(root).absolutePath();
     m_rootLength = files::joinPath(folder, QString()).size();
-    walkFolder(folder, listFolder(folder, stampedExtension(), &m_readers), includeSubfolders);
+    walkFolder(folder, listWalkRoot(folder, stampedExtension(), m_readers), includeSubfolders);
     m_readers.dropPending(); // stopped: what was read ahead is not needed
     if (m_cache)
         m_cache->flush();

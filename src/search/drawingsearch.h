@@ -59,6 +59,8 @@ public:
     int foldersWalked() const { return m_foldersWalked; }
     int drawingsLookedAt() const { return m_drawingsLookedAt; }
     const QString &currentFolder() const { return m_currentFolder; }
+    // Whether the walk read ahead (its root on a file server, or slow to list) or one file after the other.
+    bool readsAhead() const { return m_readers.readsAhead(); }
 
 private:
     // How long a wait for one read may keep the caller's events waiting.

@@ -839,7 +839,7 @@ private Q_SLOTS:
                                 << 0
                                 << QStringList{uR"({"type":"drawing","path":"LIB/Door.dwg"})"_s,
                                                uR"({"type":"drawing","path":"LIB/Sub/Window.dwg"})"_s,
-                                               uR"({"type":"summary","found":2,"skipped":0})"_s};
+                                               uR"({"type":"summary","found":2,"skipped":0,"reads":"in order"})"_s};
         QTest::newRow("cache warm")
             << QStringList{u"cache"_s, u"warm"_s, u"LIB/Sub"_s, u"--json"_s} << 0
             << QStringList{uR"({"type":"summary","folders":1,"drawings":1,"descriptionsRead":0,"previewsRead":1,)"

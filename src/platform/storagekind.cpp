@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "storagekind.h"
+
+#include <QDir>
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <sys/vfs.h>
+#endif
+
+#ifndef Q_OS_WIN
+namespace {
+
+// Magic numbers of the network and user-space file systems, as <linux/magic.h> and the file systems'
+// own headers give them (not every one is in the headers Debian installs).
+bool isRemoteFileSystem(unsigned long type)
+{
+    switch (type) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x65735546: // FUSE (SSHFS, rclone, gvfs ...)
+    case 0x01021997: // 9p (v9fs)
+    case 0x5346414F: // AFS
+    case 0x6B414653: // kAFS
+    case 0x00C36400: // Ceph
+    case 0x47504653: // GPFS
+    case 0x0BD00BD0: // Lustre
+    case 0x564C:     // NCP
+    case 0x7461636F: // OCFS2
+    case 0x013111A8: // IBRIX
+    case 0x19830326: // FhGFS / BeeGFS
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+#endif
+
+StorageKind storageKindOf(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const QString native = QDir::toNativeSeparators(QDir(path).absolutePath());
+    if (native.startsWith(QLatin1String("\\\\")))
+        return StorageKind::Remote; // \\server\share, also \\?\UNC\...
+    if (native.size() >= 2 && native[1] == u':') {
+        const std::wstring root = native.left(2).toStdWString() + L"\\";
+        return GetDriveTypeW(root.c_str()) == DRIVE_REMOTE ? StorageKind::Remote : StorageKind::Local;
+    }
+    return StorageKind::Local;
+#else
+    struct statfs info;
+    if (statfs(QFile::encodeName(path).constData(), &info) != 0)
+        return StorageKind::Local;
+    return isRemoteFileSystem(static_cast<unsigned long>(info.f_type)) ? StorageKind::Remote : StorageKind::Local;
+#endif
+}
+
+std::optional<bool> readAheadChosen()
+{
+    const QByteArray chosen = qgetenv("TESSARIN_READ_AHEAD");
+    if (chosen == "always" || chosen == "never")
+        return chosen == "always";
+    return std::nullopt;
+}
+
+bool listingWasSlow(double elapsedMs, std::size_t entries)
+{
+    // A local listing, even of thousands of entries out of the page cache, takes a few milliseconds
+    // at most; one round trip to a server takes a millisecond or more before the first entry.
+    constexpr double kLocalMsBase = 5;
+    constexpr double kLocalMsPerEntry = 0.01;
+    return elapsedMs > kLocalMsBase + kLocalMsPerEntry * double(entries);
+}

@@ -4,6 +4,7 @@
 #include "lispreader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 
 namespace autolisp {
@@ -21,6 +22,8 @@ constexpr int kMaxEvalDepth = 400;
 // What *error* may still do once the budget that ended a command is spent: print, restore, cancel.
 constexpr long long kErrorHandlerSteps = 100'000;
 constexpr std::size_t kErrorHandlerBytes = 1 << 20;
+constexpr auto kErrorHandlerTime = std::chrono::milliseconds(100);
+constexpr long long kStepsBetweenClockChecks = 4096;
 
 } // namespace
 
@@ -143,6 +146,7 @@ void Machine::fail(const std::string &message)
     // little work of its own, and room, when the error was that the command's were spent.
     m_inErrorHandler = true;
     m_stepLimit = std::max(m_stepLimit, m_steps + kErrorHandlerSteps);
+    m_deadline = std::max(m_deadline, std::chrono::steady_clock::now() + kErrorHandlerTime);
     m_handlerSpace = kErrorHandlerBytes;
     try {
         apply(handler, {makeString(message)});
@@ -155,6 +159,12 @@ void Machine::charge(long long steps)
     m_steps += steps;
     if (m_steps > m_stepLimit)
         fail("evaluation took too long");
+    // Steps weigh differently on different machines and builds: the clock has the last word.
+    if (m_steps >= m_nextClockCheck) {
+        m_nextClockCheck = m_steps + kStepsBetweenClockChecks;
+        if (std::chrono::steady_clock::now() > m_deadline)
+            fail("evaluation took too long");
+    }
 }
 
 void Machine::requireSpace(std::size_t bytes)
@@ -190,6 +200,8 @@ void Machine::startCommand()
 {
     m_steps = 0;
     m_stepLimit = m_commandStepLimit;
+    m_nextClockCheck = kStepsBetweenClockChecks;
+    m_deadline = std::chrono::steady_clock::now() + kCommandTime;
 }
 
 std::optional<Value> Machine::topLevel(const std::function<Value()> &work)
@@ -287,8 +299,11 @@ Value Machine::eval(const Value &form)
     const Nesting nesting(*this);
     const Value &head = form->car;
     const Value function = isA(head, Type::Symbol) ? valueOf(head->text) : eval(head);
-    if (isA(function, Type::Subr) && function->special)
-        return function->builtin(*this, listItems(form->cdr));
+    if (isA(function, Type::Subr) && function->special) {
+        Arguments forms = listItems(form->cdr);
+        charge((long long)forms.size()); // the walk over them; what each does counts where it is done
+        return function->builtin(*this, forms);
+    }
     const bool callable = isA(function, Type::Subr) || isA(function, Type::UserFunction) || isLambdaList(function);
     if (!callable) {
         if (!function && isA(head, Type::Symbol))
@@ -337,7 +352,11 @@ Value Machine::makeFunction(const std::string &name, const Value &parameterList,
     auto definition = std::make_shared<Function>();
     bool locals = false;
     const std::vector<Value> items = listItems(parameterList);
-    charge(kStepsPerCellMade * (long long)(2 + items.size())); // the function, its definition, its symbols
+    // The function, its definition, its symbols, and the body's list (made by the caller).
+    long long bodyCells = 0;
+    for (Value cell = body; isA(cell, Type::List); cell = cell->cdr)
+        ++bodyCells;
+    charge(kStepsPerCellMade * (long long)(2 + items.size() + bodyCells));
     for (const Value &item : items) {
         if (!isA(item, Type::Symbol))
             badArgument("symbolp", item);

@@ -3,6 +3,7 @@
 
 #include "lispvalue.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,8 +66,9 @@ struct Abort
 // of calls (AutoCAD's "internal stack limit reached"), the memory values take (its "insufficient node
 // space" and "insufficient string space"), and the work one command does: a step for every
 // evaluation, every turn of a loop and every list cell a built-in walks, four for each cell it makes,
-// and one for every 8 bytes of text it goes through or 8 turns of a wildcard match. The step budget is the model's own,
-// as AutoCAD has none: about a second's work on a slow machine, far beyond what any insertion routine needs.
+// and one for every 8 bytes of text it goes through or 8 turns of a wildcard match; and, whatever the
+// steps weigh on this machine, a second. The budget is the model's own, as AutoCAD has none: far
+// beyond what any insertion routine needs (ours takes about a thousand steps).
 // Single-threaded: one thread at a time may use it.
 class Machine
 {
@@ -107,7 +109,9 @@ public:
     const Value &quietValue() const { return m_quiet; }
     // The work one command (a load, a command function, a typed expression) may do.
     void setStepLimit(long long steps) { m_commandStepLimit = m_stepLimit = steps; }
-    static constexpr long long kDefaultStepLimit = 1'500'000;
+    static constexpr long long kDefaultStepLimit = 1'000'000;
+    // And the time one command may take, whatever its steps weigh here.
+    static constexpr std::chrono::milliseconds kCommandTime{1000};
     // Counts `steps` of work against the command's budget; an error once it is spent.
     void charge(long long steps);
     // The work left to the command, in steps.
@@ -147,7 +151,9 @@ private:
     long long m_steps = 0;
     long long m_stepLimit = kDefaultStepLimit;        // this command's, raised for *error*
     long long m_commandStepLimit = kDefaultStepLimit; // every command's
-    std::size_t m_handlerSpace = 0;                   // room *error* gets beyond the budget
+    long long m_nextClockCheck = 0;
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
+    std::size_t m_handlerSpace = 0; // room *error* gets beyond the budget
     bool m_inErrorHandler = false;
 
     friend class Binding;

@@ -15,10 +15,10 @@
 // Fills the user's library cache for a tree.
 int runCacheWarm(CliContext &context)
 {
-    QStringList arguments = context.arguments;
-    const bool descriptionsOnly = arguments.removeAll(QStringLiteral("--descriptions-only")) > 0;
-    const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
-    const bool quiet = arguments.removeAll(QStringLiteral("--quiet")) > 0;
+    const QStringList &arguments = context.arguments;
+    const bool descriptionsOnly = context.options.has("--descriptions-only");
+    const bool json = context.options.has("--json");
+    const bool quiet = context.options.has("--quiet");
     if (arguments.size() != 1)
         return reportUsage(context);
     if (const std::optional<QString> problem = rootFolderProblem(arguments[0]))

@@ -201,45 +201,22 @@ int writeTreeCatalogs(CliContext &context, const QString &root, const QString &t
 // catalog FOLDER [--title T] [--idrop] [--only NAME...] [--subfolders]
 int runCatalog(CliContext &context)
 {
-    QString folder;
-    QString title;
-    bool titleGiven = false;
-    bool idrop = false;
-    bool json = false;
-    bool quiet = false;
-    bool subfolders = false;
-    bool onlyNamed = false;
+    if (context.arguments.size() != 1)
+        return reportUsage(context);
+    const QString folder = context.arguments.first();
+    const CliOptions &options = context.options;
+    const bool titleGiven = options.has("--title");
+    const QString title = options.value("--title");
+    const bool idrop = options.has("--idrop");
+    const bool json = options.has("--json");
+    const bool quiet = options.has("--quiet");
+    const bool subfolders = options.has("--subfolders");
+    const bool onlyNamed = options.has("--only");
     QSet<QString> onlyNames; // lower case
-    const QStringList &arguments = context.arguments;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == u"--title") {
-            if (++i == arguments.size())
-                return reportUsage(context);
-            title = arguments[i];
-            titleGiven = true;
-        } else if (argument == u"--idrop") {
-            idrop = true;
-        } else if (argument == u"--json") {
-            json = true;
-        } else if (argument == u"--quiet") {
-            quiet = true;
-        } else if (argument == u"--subfolders") {
-            subfolders = true;
-        } else if (argument == u"--only") {
-            onlyNamed = true;
-            while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--"))
-                onlyNames.insert(arguments[++i].toLower());
-        } else if (argument.startsWith(u"--") || !folder.isEmpty()) {
-            return reportUsage(context);
-        } else {
-            folder = argument;
-        }
-    }
+    for (const QString &name : options.values("--only"))
+        onlyNames.insert(name.toLower());
     if (onlyNamed && subfolders)
         return reportCliError(context, QStringLiteral("--only and --subfolders do not go together"), kExitUsage);
-    if (folder.isEmpty() || (onlyNamed && onlyNames.isEmpty()))
-        return reportUsage(context);
     if (const std::optional<QString> problem = rootFolderProblem(folder))
         return reportCliError(context, *problem, kExitFailure);
     // The catalog's files go into the folder given, or below it, and nowhere else.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -14,11 +15,34 @@ enum class FolderSkip;
 class QJsonObject;
 class QTextStream;
 
-// What every subcommand of tessarin-cli gets: its own arguments and the two output streams.
+// The options a subcommand was given, by name ("--json"), each with its values in order (none for a flag).
+class CliOptions
+{
+public:
+    void add(const QString &name, const QStringList &values = {})
+    {
+        m_given[name] += values;
+        m_names << name;
+    }
+    bool has(const char *name) const { return m_names.contains(QLatin1String(name)); }
+    // The value given last; empty when the option was not given.
+    QString value(const char *name) const
+    {
+        return m_given.value(QLatin1String(name)).value(m_given.value(QLatin1String(name)).size() - 1);
+    }
+    QStringList values(const char *name) const { return m_given.value(QLatin1String(name)); }
+
+private:
+    QHash<QString, QStringList> m_given;
+    QSet<QString> m_names;
+};
+
+// What every subcommand of tessarin-cli gets: its operands and options, and the two output streams.
 struct CliContext
 {
-    QStringList arguments; // after the subcommand's words
-    QString usage;         // the subcommand's words and arguments, as its help names them
+    QStringList arguments; // the operands: after the subcommand's words, without the options
+    CliOptions options;
+    QString usage; // the subcommand's words and arguments, as its help names them
     QTextStream &out;
     QTextStream &err;
     bool outIsTerminal = false; // library text is then shown with its control characters escaped

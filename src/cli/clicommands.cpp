@@ -3,12 +3,16 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // Every subcommand, in the order the help lists them. The help text, the usage a subcommand reports
 // and the dispatch all come from here.
 const CliCommand kCommands[] = {
-    {"settings show", "DRAWING... [--json]",
+    {"settings show",
+     "DRAWING...",
+     {{"--json"}},
      "Print the block settings of each drawing without creating anything: a line\n"
      "\"[DRAWING]\", then the seven keys in file order as \"Key=Value\" lines\n"
      "(Description, Scale, Explode, Layer, Color, Command, XrefAttach), and an empty\n"
@@ -18,7 +22,9 @@ const CliCommand kCommands[] = {
      "--json: a line per drawing, {\"type\":\"settings\",\"drawing\":PATH,\n"
      "\"sideFile\":BOOL, the seven keys}, Scale, Explode and XrefAttach as numbers.",
      runSettingsShow},
-    {"settings set", "TARGET... KEY VALUE [--subfolders] [--match PATTERN] [--dry-run] [--json]",
+    {"settings set",
+     "TARGET... KEY VALUE",
+     {{"--subfolders"}, {"--match", "PATTERN"}, {"--dry-run"}, {"--json"}},
      "Write one block setting into the side file of each drawing, creating the file\n"
      "with the defaults first when it is missing. A TARGET is a drawing, or a folder\n"
      "standing for its drawings (with --subfolders, those below it too) whose names\n"
@@ -34,32 +40,45 @@ const CliCommand kCommands[] = {
      "them, then {\"type\":\"summary\",\"dryRun\":BOOL,\"changed\":N,\"unchanged\":N,\n"
      "\"failed\":N,\"skipped\":N}.",
      runSettingsSet},
-    {"profile get", "FILE SECTION KEY [--default TEXT] [--size N]",
+    {"profile get",
+     "FILE SECTION KEY",
+     {{"--default", "TEXT"}, {"--size", "N"}},
      "Print a value of a profile (INI) file and a line end, read by the Windows\n"
      "profile rules: a missing file, section or key gives TEXT (default empty);\n"
      "the value is cut to N-1 characters (N defaults to 255).",
      runProfileGet},
-    {"profile set", "FILE SECTION KEY VALUE",
-     "Write a value into a profile file, creating the file and section if needed.", runProfileSet},
-    {"preview", "DRAWING...",
+    {"profile set",
+     "FILE SECTION KEY VALUE",
+     {},
+     "Write a value into a profile file, creating the file and section if needed.",
+     runProfileSet},
+    {"preview",
+     "DRAWING...",
+     {},
      "Extract each drawing's preview into a bitmap beside it (Chair.dwg gives\n"
      "chair.bmp), as the web catalog does. One tab-separated line a drawing:\n"
      "\"DRAWING true BITMAP\", or \"DRAWING false CODE 0xCODE TEXT\" with the error\n"
      "code in decimal and hex. Exit status 1 when any drawing failed.",
      runPreview},
-    {"insert", "DRAWING [--host-version V]",
+    {"insert",
+     "DRAWING",
+     {{"--host-version", "V"}},
      "Have the running host insert the drawing with its block settings (creating\n"
      "its side file with the defaults when missing), as a double-click does. The\n"
      "host version comes from AutoCAD.Version beside this program unless given.\n"
      "Exit status 0 when the host's routine confirmed the insertion; 1 when the\n"
      "host is not running, has no drawing open, or did not confirm.",
      runInsert},
-    {"info", "[--host-version V] [--json]",
+    {"info",
+     "",
+     {{"--host-version", "V"}, {"--json"}},
      "Send the host routine's information command; exit status 0 when the routine\n"
      "answered. --json: {\"type\":\"summary\",\"answered\":BOOL,\"outcome\":O}, O one\n"
      "of answered, routine-not-loaded, not-answered, not-sent, no-host.",
      runInfo},
-    {"search", "ROOT TEXT [--subfolders] [--no-cache] [--json] [--quiet]",
+    {"search",
+     "ROOT TEXT",
+     {{"--subfolders"}, {"--no-cache"}, {"--json"}, {"--quiet"}},
      "Print the full path of every drawing in ROOT (and, with --subfolders, below\n"
      "it) whose path below ROOT (the folders in it and its own name) or description\n"
      "contains TEXT, letter case aside; \"?\", \"*\",\n"
@@ -75,7 +94,9 @@ const CliCommand kCommands[] = {
      "\"reads\":\"ahead\"|\"in order\"}: ahead where ROOT is on a file server (or slow to\n"
      "list), many files at once; in order on a local disk.",
      runSearch},
-    {"cache warm", "ROOT [--descriptions-only] [--json] [--quiet]",
+    {"cache warm",
+     "ROOT",
+     {{"--descriptions-only"}, {"--json"}, {"--quiet"}},
      "Fill the user's library cache for the tree at ROOT: every side file's\n"
      "description and every drawing's preview thumbnail, so that the next search\n"
      "and the next look at a folder need not read them (a login script can run\n"
@@ -83,8 +104,14 @@ const CliCommand kCommands[] = {
      "lines as search gives them, then {\"type\":\"summary\",\"folders\":N,\n"
      "\"drawings\":N,\"descriptionsRead\":N,\"previewsRead\":N,\"skipped\":N}.",
      runCacheWarm},
-    {"cache clear", "", "Empty the user's library cache: the descriptions and Tessarin's thumbnails.", runCacheClear},
-    {"catalog", "FOLDER [--title TEXT] [--idrop] [--only NAME...] [--subfolders] [--json] [--quiet]",
+    {"cache clear",
+     "",
+     {},
+     "Empty the user's library cache: the descriptions and Tessarin's thumbnails.",
+     runCacheClear},
+    {"catalog",
+     "FOLDER",
+     {{"--title", "TEXT"}, {"--idrop"}, {"--only", "NAME..."}, {"--subfolders"}, {"--json"}, {"--quiet"}},
      "Write the folder's web catalog as the Create Web Catalog dialog does: the\n"
      "page idrop.htm, a bitmap per drawing and, with --idrop, an i-drop package\n"
      "file per drawing, all in FOLDER. Every drawing is in it unless --only names\n"
@@ -103,7 +130,9 @@ const CliCommand kCommands[] = {
      "{\"type\":\"summary\",\"index\":PATH or null,\"folders\":N,\"drawings\":N,\n"
      "\"unwritten\":N,\"skipped\":N}.",
      runCatalog},
-    {"password hash", "",
+    {"password hash",
+     "",
+     {},
      "Read a password from standard input and print its stored form (a salted\n"
      "Argon2id hash; the password in upper case, as the lock compares). On a\n"
      "terminal it is asked for twice and not shown. An empty password, or two that\n"
@@ -142,8 +171,14 @@ Exit status: 0 on success, 1 when a drawing or file could not be read or written
 
 QString CliCommand::usage() const
 {
-    const QString name = QString::fromLatin1(words);
-    return *arguments ? name + u' ' + QString::fromLatin1(arguments) : name;
+    QStringList parts{QString::fromLatin1(words)};
+    if (*operands)
+        parts << QString::fromLatin1(operands);
+    for (const CliOption &option : options) {
+        parts << (option.value ? QStringLiteral("[%1 %2]").arg(QLatin1String(option.name), QLatin1String(option.value))
+                               : QStringLiteral("[%1]").arg(QLatin1String(option.name)));
+    }
+    return parts.join(u' ');
 }
 
 QString CliCommand::helpText() const
@@ -154,28 +189,38 @@ QString CliCommand::helpText() const
     return text;
 }
 
-std::optional<QString> CliCommand::checkOptions(QStringList &given) const
+std::optional<QString> CliCommand::parse(const QStringList &given, CliContext &context) const
 {
-    // The options and whether each takes a value, read off the usage ("[--title TEXT] [--idrop]").
-    QHash<QString, bool> takesValue;
-    const QStringList tokens = QString::fromLatin1(arguments).remove(u'[').remove(u']').split(u' ');
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].startsWith(u"--"))
-            takesValue.insert(tokens[i], i + 1 < tokens.size() && tokens[i + 1].front().isUpper());
-    }
+    const auto isOption = [](const QString &word) { return word.startsWith(u"--") && word != u"--"; };
     for (qsizetype i = 0; i < given.size(); ++i) {
-        const QString &argument = given[i];
-        if (argument == u"--") {
-            given.remove(i);
-            return std::nullopt;
+        const QString &word = given[i];
+        if (word == u"--") {
+            context.arguments += given.mid(i + 1);
+            break;
         }
-        if (!argument.startsWith(u"--"))
+        if (!isOption(word)) {
+            context.arguments << word;
             continue;
-        if (!takesValue.contains(argument))
-            return QStringLiteral("unknown option \"%1\"; see tessarin-cli %2 --help")
-                .arg(argument, QString::fromLatin1(words));
-        if (takesValue.value(argument))
-            ++i;
+        }
+        const auto declared = std::find_if(options.begin(), options.end(), [&word](const CliOption &option) {
+            return word == QLatin1String(option.name);
+        });
+        if (declared == options.end())
+            return QStringLiteral("unknown option \"%1\"; see tessarin-cli %2 --help").arg(word, QLatin1String(words));
+        if (!declared->value) {
+            context.options.add(word);
+        } else if (QLatin1String(declared->value).endsWith(QLatin1String("..."))) {
+            QStringList values;
+            while (i + 1 < given.size() && !isOption(given[i + 1]) && given[i + 1] != u"--")
+                values << given[++i];
+            if (values.isEmpty())
+                return QStringLiteral("%1 needs at least one %2").arg(word, QLatin1String(declared->value).chopped(3));
+            context.options.add(word, values);
+        } else {
+            if (i + 1 >= given.size())
+                return QStringLiteral("%1 needs a value").arg(word);
+            context.options.add(word, {given[++i]});
+        }
     }
     return std::nullopt;
 }

@@ -7,22 +7,33 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
-// One subcommand of tessarin-cli: the words that name it ("settings show"), its arguments as the
-// usage shows them, the paragraph the help prints under it, and what runs it.
+// An option a subcommand takes: its name and, for one that takes a value, the value's placeholder as
+// the usage shows it ("TEXT"; "NAME..." takes every word up to the next option).
+struct CliOption
+{
+    const char *name;
+    const char *value = nullptr;
+};
+
+// One subcommand of tessarin-cli: the words that name it ("settings show"), its operands and options
+// as the usage shows them, the paragraph the help prints under it, and what runs it.
 struct CliCommand
 {
     const char *words;
-    const char *arguments;
+    const char *operands;
+    std::vector<CliOption> options;
     const char *help;
     int (*run)(CliContext &context);
 
     QString usage() const;
     // Its usage and paragraph, as "tessarin-cli WORDS --help" prints them.
     QString helpText() const;
-    // An option its usage does not name, in `given`, is an error (never a file name); the words after
-    // "--" are never options, and the "--" is taken off. The problem, or nothing.
-    std::optional<QString> checkOptions(QStringList &given) const;
+    // Splits `given` into the operands and the options this command declares, into `context`: before
+    // "--", a word beginning with "--" is an option, and one it does not declare is an error (never a
+    // file name); after it every word is an operand. The problem, or nothing.
+    std::optional<QString> parse(const QStringList &given, CliContext &context) const;
 };
 
 // The whole --help text: what the tool is, every subcommand, the options and the exit statuses.

@@ -25,10 +25,8 @@ namespace {
 // Nothing, with the error reported and `status` set, when there is no usable version.
 std::optional<double> takeHostVersion(CliContext &context, int *status)
 {
-    const qsizetype option = context.arguments.indexOf(QStringLiteral("--host-version"));
-    if (option >= 0) {
-        const QString text = context.arguments.value(option + 1);
-        context.arguments.remove(option, std::min<qsizetype>(2, context.arguments.size() - option));
+    if (context.options.has("--host-version")) {
+        const QString text = context.options.value("--host-version");
         bool ok = false;
         const double version = QLocale::c().toDouble(text, &ok);
         if (ok && version > 0)
@@ -113,7 +111,7 @@ int runInsert(CliContext &context)
 
 int runInfo(CliContext &context)
 {
-    const bool json = context.arguments.removeAll(QStringLiteral("--json")) > 0;
+    const bool json = context.options.has("--json");
     const auto answer = [&context, json](const char *outcome, int status) {
         if (json)
             writeJsonLine(context,

@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    CliContext context{{}, {}, out, err, standardOutputIsTerminal(), standardErrorIsTerminal()};
+    CliContext context{{}, {}, {}, out, err, standardOutputIsTerminal(), standardErrorIsTerminal()};
 
     if (arguments.isEmpty()) {
         err << cliShortUsage();
@@ -140,9 +140,8 @@ int main(int argc, char *argv[])
         out << command->helpText();
         return kExitSuccess;
     }
-    if (const std::optional<QString> unknown = command->checkOptions(arguments))
-        return reportCliError(context, *unknown, kExitUsage);
-    context.arguments = arguments;
     context.usage = command->usage();
+    if (const std::optional<QString> unusable = command->parse(arguments, context))
+        return reportCliError(context, *unusable, kExitUsage);
     return command->run(context);
 }

@@ -8,31 +8,14 @@
 
 int runProfileGet(CliContext &context)
 {
-    QStringList positional;
-    QString defaultValue;
+    const QStringList &positional = context.arguments;
+    const QString defaultValue = context.options.value("--default");
     int bufferSize = profile::kDefaultBufferSize;
-    const QStringList &arguments = context.arguments;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == u"--") {
-            positional += arguments.mid(i + 1);
-            break;
-        }
-        if (argument == u"--default" || argument == u"--size") {
-            if (i + 1 >= arguments.size())
-                return reportCliError(context, QStringLiteral("%1 needs a value").arg(argument), kExitUsage);
-            const QString &optionValue = arguments[++i];
-            if (argument == u"--default") {
-                defaultValue = optionValue;
-                continue;
-            }
-            bool ok = false;
-            bufferSize = optionValue.toInt(&ok);
-            if (!ok || bufferSize < 0)
-                return reportCliError(context, QStringLiteral("--size takes a whole number of 0 or more"), kExitUsage);
-            continue;
-        }
-        positional += argument;
+    if (context.options.has("--size")) {
+        bool ok = false;
+        bufferSize = context.options.value("--size").toInt(&ok);
+        if (!ok || bufferSize < 0)
+            return reportCliError(context, QStringLiteral("--size takes a whole number of 0 or more"), kExitUsage);
     }
     if (positional.size() != 3)
         return reportUsage(context);

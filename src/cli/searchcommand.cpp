@@ -18,11 +18,11 @@ using namespace Qt::StringLiterals;
 // the walk's order; the count and any folder that could not be read on standard error.
 int runSearch(CliContext &context)
 {
-    QStringList arguments = context.arguments;
-    const bool subfolders = arguments.removeAll(QStringLiteral("--subfolders")) > 0;
-    const bool noCache = arguments.removeAll(QStringLiteral("--no-cache")) > 0;
-    const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
-    const bool quiet = arguments.removeAll(QStringLiteral("--quiet")) > 0;
+    const QStringList &arguments = context.arguments;
+    const bool subfolders = context.options.has("--subfolders");
+    const bool noCache = context.options.has("--no-cache");
+    const bool json = context.options.has("--json");
+    const bool quiet = context.options.has("--quiet");
     if (arguments.size() != 2)
         return reportUsage(context);
     if (const std::optional<QString> problem = rootFolderProblem(arguments[0]))

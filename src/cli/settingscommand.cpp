@@ -35,8 +35,8 @@ QJsonObject settingsObject(const QString &drawing, const std::optional<BlockSett
 
 int runSettingsShow(CliContext &context)
 {
-    QStringList drawings = context.arguments;
-    const bool json = drawings.removeAll(QStringLiteral("--json")) > 0;
+    const QStringList &drawings = context.arguments;
+    const bool json = context.options.has("--json");
     if (drawings.isEmpty())
         return reportCliError(context, QStringLiteral("settings show needs at least one drawing"), kExitUsage);
     int status = kExitSuccess;
@@ -97,16 +97,10 @@ std::optional<KeyValues> storedValues(const QString &drawing, const KeyValues &w
 int runSettingsSet(CliContext &context)
 {
     QStringList arguments = context.arguments;
-    const bool subfolders = arguments.removeAll(QStringLiteral("--subfolders")) > 0;
-    const bool dryRun = arguments.removeAll(QStringLiteral("--dry-run")) > 0;
-    const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
-    QString match = QStringLiteral("*");
-    if (const qsizetype option = arguments.indexOf(QStringLiteral("--match")); option >= 0) {
-        if (option + 1 >= arguments.size())
-            return reportUsage(context);
-        match = arguments.takeAt(option + 1);
-        arguments.removeAt(option);
-    }
+    const bool subfolders = context.options.has("--subfolders");
+    const bool dryRun = context.options.has("--dry-run");
+    const bool json = context.options.has("--json");
+    const QString match = context.options.has("--match") ? context.options.value("--match") : QStringLiteral("*");
     if (arguments.size() < 3)
         return reportUsage(context);
     const QString value = arguments.takeLast();

@@ -737,8 +737,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
         QTest::newRow("no folder") << QStringList() << 2 << u"usage: catalog"_s;
-        QTest::newRow("title without text") << QStringList{u"--title"_s} << 2 << u"usage: catalog"_s;
-        QTest::newRow("--only without names") << QStringList{u"--only"_s} << 2 << u"usage: catalog"_s;
+        QTest::newRow("title without text") << QStringList{u"--title"_s} << 2 << u"--title needs a value"_s;
+        QTest::newRow("--only without names") << QStringList{u"--only"_s} << 2 << u"--only needs at least one NAME"_s;
         QTest::newRow("unknown option") << QStringList{u"--web"_s} << 2 << u"unknown option \"--web\""_s;
         QTest::newRow("drawing not in the folder")
             << QStringList{u"--only"_s, u"sofa.dwg"_s} << 1 << u"no drawing named sofa.dwg in"_s;
@@ -1007,14 +1007,46 @@ private Q_SLOTS:
         QVERIFY2(piped.readAllStandardError().contains("longer than 4096 bytes"), "not said");
     }
 
-    // After "--" a value that looks like an option is a value.
+    // After "--" every word is an operand, an option's own name too; before it, an option takes its
+    // value whatever that looks like.
+    void anOptionEndMarkerLetsValuesStartWithDashes_data()
+    {
+        QTest::addColumn<QStringList>("tail"); // after "settings set DRAWING"
+        QTest::addColumn<QString>("description");
+        QTest::newRow("a value like an option's name")
+            << QStringList{u"Description"_s, u"--"_s, u"--json"_s} << u"--json"_s;
+        QTest::newRow("a value with dashes")
+            << QStringList{u"Description"_s, u"--"_s, u"--draft--"_s} << u"--draft--"_s;
+        QTest::newRow("the key and the value after it")
+            << QStringList{u"--"_s, u"Description"_s, u"--dry-run"_s} << u"--dry-run"_s;
+        QTest::newRow("an option before it still counts")
+            << QStringList{u"--dry-run"_s, u"Description"_s, u"--"_s, u"--json"_s} << QString();
+    }
     void anOptionEndMarkerLetsValuesStartWithDashes()
     {
+        QFETCH(QStringList, tail);
+        QFETCH(QString, description);
         TestDir dir;
         const QString drawing = dir.write(u"Door.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
-        const CliRun run = runCli({u"settings"_s, u"set"_s, drawing, u"Description"_s, u"--"_s, u"--draft--"_s});
+        const CliRun run = runCli(QStringList{u"settings"_s, u"set"_s, drawing} + tail);
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(readDescription(drawing), u"--draft--"_s);
+        QCOMPARE(readDescription(drawing), description);
+        QVERIFY(!run.out.startsWith(u'{')); // --json after "--" was no option
+    }
+
+    // An option's value is the word after it; one that takes several takes them up to the next option.
+    void optionsTakeTheirValues()
+    {
+        TestDir dir;
+        const QString path = dir.write(u"p.ini"_s, "[S]\r\nK=1\r\n");
+        QCOMPARE(runCli({u"profile"_s, u"get"_s, path, u"S"_s, u"Missing"_s, u"--default"_s, u"--size"_s}).out,
+                 u"--size\n"_s);
+        const CliRun missing = runCli({u"profile"_s, u"get"_s, path, u"S"_s, u"K"_s, u"--default"_s});
+        QCOMPARE(missing.exitCode, 2);
+        QVERIFY2(missing.err.contains(u"--default needs a value"_s), qPrintable(missing.err));
+        const CliRun unknown = runCli({u"search"_s, dir.path(), u"door"_s, u"--recursive"_s});
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY2(unknown.err.contains(u"unknown option \"--recursive\""_s), qPrintable(unknown.err));
     }
 };
 

@@ -80,9 +80,7 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     const QRect folderList = m_context.folderListPlace ? m_context.folderListPlace() : QRect();
     m_searchTop = main->geometry().top() + folderList.top() + folderList.height() + twipsToPixels(500);
     move(main->pos().x(), m_searchTop);
-    const QString folder = files::nativePath(m_context.currentFolder());
-    setWindowTitle(QStringLiteral("Tessarin 1.0 : Search ") + folder);
-    m_statusLine->setText(QStringLiteral("Search ") + folder);
+    followFolder(m_context.currentFolder());
     m_searchText->setFocus();
 }
 
@@ -110,6 +108,7 @@ void SearchWindow::showOverMainWindow()
 
 void SearchWindow::followFolder(const QString &folder)
 {
+    // The program's own version from the start, as after a change of folder.
     setWindowTitle(QStringLiteral("Tessarin 2.0 : Search ") + files::nativePath(folder));
     m_statusLine->setText(QStringLiteral("Search ") + files::nativePath(folder));
 }

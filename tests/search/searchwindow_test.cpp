@@ -69,7 +69,7 @@ private Q_SLOTS:
         SearchWindow *search = openSearch(fixture);
         QVERIFY(search && search->isVisible());
         const QString folder = QDir::toNativeSeparators(fixture.library.path());
-        QCOMPARE(search->windowTitle(), u"Tessarin 1.0 : Search "_s + folder);
+        QCOMPARE(search->windowTitle(), u"Tessarin 2.0 : Search "_s + folder);
         QCOMPARE(statusLine(search)->text(), u"Search "_s + folder);
         QVERIFY(search->windowFlags() & Qt::WindowStaysOnTopHint);
         const int top = search->y();

@@ -21,6 +21,19 @@ namespace hostprotocol {
 inline constexpr int kVersion = 1;
 inline constexpr qsizetype kMaxLineBytes = 64 * 1024;
 
+// The operations a request names in "op", and the events the stand-in host journals, spelled once for
+// the client and the stand-in host (docs/host-protocol.md has what each takes and answers).
+namespace op {
+inline constexpr QLatin1StringView kHello{"hello"};
+inline constexpr QLatin1StringView kGetCaption{"getCaption"};
+inline constexpr QLatin1StringView kDocumentCount{"documentCount"};
+inline constexpr QLatin1StringView kOpenDocument{"openDocument"};
+inline constexpr QLatin1StringView kSetVariable{"setVariable"};
+inline constexpr QLatin1StringView kGetVariable{"getVariable"};
+inline constexpr QLatin1StringView kSendCommand{"sendCommand"};
+inline constexpr QLatin1StringView kDrop{"drop"}; // journalled: a drawing dropped on the host's window
+} // namespace op
+
 // <runtime>/tessarin, where <runtime> is the user's private runtime folder (platform/privatefolder.h);
 // empty when the user has none, and then no host is reached.
 QString socketFolder();

@@ -34,7 +34,7 @@ public:
             qCWarning(lcHost) << "the host at" << path << "runs as another user: not used";
             return false;
         }
-        const QJsonObject hello{{QStringLiteral("op"), QStringLiteral("hello")},
+        const QJsonObject hello{{QStringLiteral("op"), hostprotocol::op::kHello},
                                 {QStringLiteral("protocol"), hostprotocol::kVersion}};
         const std::optional<hostprotocol::Reply> reply = exchange(hello);
         if (!reply || !reply->ok)
@@ -50,7 +50,7 @@ public:
 
     HostResult<QString> caption() override
     {
-        HostResult<QJsonValue> reply = call(QStringLiteral("getCaption"), {});
+        HostResult<QJsonValue> reply = call(hostprotocol::op::kGetCaption, {});
         if (!reply.ok() || !reply.value->isString())
             return HostResult<QString>::failure(failureOf(reply));
         return {reply.value->toString(), {}};
@@ -58,7 +58,7 @@ public:
 
     HostResult<int> documentCount() override
     {
-        HostResult<QJsonValue> reply = call(QStringLiteral("documentCount"), {});
+        HostResult<QJsonValue> reply = call(hostprotocol::op::kDocumentCount, {});
         if (!reply.ok() || !reply.value->isDouble())
             return HostResult<int>::failure(failureOf(reply));
         return {reply.value->toInt(), {}};
@@ -66,19 +66,19 @@ public:
 
     HostCall openDrawing(const QString &drawingPath) override
     {
-        return done(call(QStringLiteral("openDocument"), {{QStringLiteral("path"), drawingPath}}));
+        return done(call(hostprotocol::op::kOpenDocument, {{QStringLiteral("path"), drawingPath}}));
     }
 
     HostCall setVariable(const QString &name, const HostValue &value) override
     {
         return done(
-            call(QStringLiteral("setVariable"),
+            call(hostprotocol::op::kSetVariable,
                  {{QStringLiteral("name"), name}, {QStringLiteral("value"), hostprotocol::valueToJson(value)}}));
     }
 
     HostResult<HostValue> getVariable(const QString &name) override
     {
-        HostResult<QJsonValue> reply = call(QStringLiteral("getVariable"), {{QStringLiteral("name"), name}});
+        HostResult<QJsonValue> reply = call(hostprotocol::op::kGetVariable, {{QStringLiteral("name"), name}});
         if (!reply.ok())
             return HostResult<HostValue>::failure(reply.error);
         std::optional<HostValue> value = hostprotocol::valueFromJson(*reply.value);
@@ -89,7 +89,7 @@ public:
 
     HostCall sendCommand(const QString &text) override
     {
-        return done(call(QStringLiteral("sendCommand"), {{QStringLiteral("text"), text}}));
+        return done(call(hostprotocol::op::kSendCommand, {{QStringLiteral("text"), text}}));
     }
 
 private:
@@ -134,7 +134,7 @@ private:
         return reply;
     }
 
-    HostResult<QJsonValue> call(const QString &op, QJsonObject request)
+    HostResult<QJsonValue> call(QLatin1StringView op, QJsonObject request)
     {
         request.insert(QStringLiteral("op"), op);
         const QDeadlineTimer patience(m_options.busyPatienceMs);

@@ -21,8 +21,8 @@ HostServer::HostServer(SimulatedHost *host, QString hostIdentifier, int commandD
     connect(m_server, &QLocalServer::newConnection, this, &HostServer::acceptConnections);
     // A drop reaches the host through its window, not its socket; the journal keeps it all the same.
     connect(m_host, &SimulatedHost::dropped, this, [this](const QString &drawing) {
-        writeJournal(QJsonDocument(
-                         QJsonObject{{QStringLiteral("op"), QStringLiteral("drop")}, {QStringLiteral("path"), drawing}})
+        writeJournal(QJsonDocument(QJsonObject{{QStringLiteral("op"), hostprotocol::op::kDrop},
+                                               {QStringLiteral("path"), drawing}})
                          .toJson(QJsonDocument::Compact));
     });
     // What the command line did, as AutoCAD echoes it, and each insertion made: a script reads both.
@@ -116,7 +116,7 @@ void HostServer::answer(QLocalSocket *socket, const QByteArray &line)
     const QJsonValue id = request.value(QStringLiteral("id"));
     const QString op = request.value(QStringLiteral("op")).toString();
     QJsonObject reply;
-    if (op == u"hello") {
+    if (op == hostprotocol::op::kHello) {
         reply = {{QStringLiteral("ok"), true},
                  {QStringLiteral("result"),
                   QJsonObject{{QStringLiteral("host"), m_hostIdentifier},
@@ -127,7 +127,7 @@ void HostServer::answer(QLocalSocket *socket, const QByteArray &line)
     if (!id.isUndefined())
         reply.insert(QStringLiteral("id"), id);
 
-    if (op == u"sendCommand" && m_commandDelayMs > 0) {
+    if (op == hostprotocol::op::kSendCommand && m_commandDelayMs > 0) {
         QTimer::singleShot(m_commandDelayMs, socket, [this, socket, reply] { send(socket, reply); });
         return;
     }

@@ -89,11 +89,11 @@ QJsonObject SimulatedHost::handle(const QJsonObject &request)
         return failure(HostErrorCode::Busy, QStringLiteral("the host is busy"));
     }
     const QString op = request.value(QStringLiteral("op")).toString();
-    if (op == u"getCaption")
+    if (op == hostprotocol::op::kGetCaption)
         return success(caption());
-    if (op == u"documentCount")
+    if (op == hostprotocol::op::kDocumentCount)
         return success(int(m_documents.size()));
-    if (op == u"openDocument") {
+    if (op == hostprotocol::op::kOpenDocument) {
         const QString path = request.value(QStringLiteral("path")).toString();
         if (!files::fileExists(path))
             return failure(HostErrorCode::FileNotFound, QStringLiteral("no drawing at %1").arg(path));
@@ -102,19 +102,20 @@ QJsonObject SimulatedHost::handle(const QJsonObject &request)
         Q_EMIT changed();
         return success();
     }
-    if (op != u"setVariable" && op != u"getVariable" && op != u"sendCommand")
+    if (op != hostprotocol::op::kSetVariable && op != hostprotocol::op::kGetVariable
+        && op != hostprotocol::op::kSendCommand)
         return failure(HostErrorCode::BadRequest, QStringLiteral("unknown op \"%1\"").arg(op));
     if (m_documents.isEmpty())
         return failure(HostErrorCode::NoDocument, QStringLiteral("no drawing is open"));
 
-    if (op == u"sendCommand") {
+    if (op == hostprotocol::op::kSendCommand) {
         m_session->type(request.value(QStringLiteral("text")).toString().toStdString());
         Q_EMIT changed();
         return success();
     }
 
     const QString name = request.value(QStringLiteral("name")).toString();
-    if (op == u"getVariable") {
+    if (op == hostprotocol::op::kGetVariable) {
         const std::optional<VariableValue> value = m_session->variable(name.toStdString());
         if (!value)
             return failure(HostErrorCode::UnknownVariable, QStringLiteral("no variable \"%1\"").arg(name));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in host's AutoLISP reads a routine that a CAD manager edits: whatever the file holds,
 // loading it and running its commands ends, in bounded time and memory, without a crash.
-#include "hostsim/autocad/cadsession.h"
+#include "cadmodel/cadsession.h"
 
 #include <cstddef>
 #include <cstdint>

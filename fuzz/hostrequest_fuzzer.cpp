@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         last = line;
     }
     // The last line's bytes as a command typed through SendCommand, whatever they are.
-    (void)host.handle({{QStringLiteral("op"), QStringLiteral("sendCommand")},
-                       {QStringLiteral("text"), QString::fromUtf8(last)}});
+    (void)host.handle(
+        {{QStringLiteral("op"), QStringLiteral("sendCommand")}, {QStringLiteral("text"), QString::fromUtf8(last)}});
     return 0;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulatedhost.h"
 
+#include "cadmodel/cadsession.h"
 #include "host/hostprotocol.h"
-#include "hostsim/autocad/cadsession.h"
 #include "platform/files.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "cadmodel/messages.h"
 #include "host/hostapplication.h"
-#include "hostsim/autocad/messages.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -5,7 +5,7 @@
 // point open, the row says so and the model takes the stricter reading (docs/host-protocol.md).
 #include "cadactions.h"
 
-#include "hostsim/autocad/cadsession.h"
+#include "cadmodel/cadsession.h"
 
 #include <QStringList>
 #include <QTest>

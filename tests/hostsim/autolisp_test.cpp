@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in host's AutoLISP: the rules the routine shipped for AutoCAD depends on, and AutoCAD's
 // words when something fails.
-#include "hostsim/autocad/lispmachine.h"
-#include "hostsim/autocad/lispreader.h"
+#include "autolisp/machine.h"
+#include "autolisp/printer.h"
+#include "autolisp/reader.h"
 
 #include <QFile>
 #include <QSet>

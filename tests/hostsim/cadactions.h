@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "hostsim/autocad/cadsession.h"
+#include "cadmodel/cadsession.h"
 
 #include <QString>
 #include <QStringList>

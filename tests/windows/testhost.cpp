@@ -24,7 +24,7 @@
 //
 // It also answers a "Quit" call of its own, which withdraws it from the table and ends it.
 
-#include "hostsim/autocad/cadsession.h"
+#include "cadmodel/cadsession.h"
 
 #include <ole2.h>
 #include <oleauto.h>

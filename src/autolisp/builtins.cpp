@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The built-in functions of the stand-in host's AutoLISP, each as AutoCAD's AutoLISP reference
-// describes it, for what routines like ours call: arithmetic and comparison, lists, strings and
-// wildcards, printing, eval and read, and AutoCAD's own (getvar, setvar, command, command-s, findfile,
-// snvalid, initget and getkword, tblsearch, tblobjname, entlast, entget, entmod).
-#include "lispmachine.h"
-#include "lispreader.h"
+// AutoLISP's own built-in functions, each as AutoCAD's AutoLISP reference describes it, for what
+// routines like ours call: arithmetic and comparison, lists, strings and wildcards, printing, eval and
+// read. AutoCAD's functions are in autocadbuiltins.cpp.
+#include "arguments.h"
+#include "machine.h"
 #include "names.h"
+#include "printer.h"
+#include "reader.h"
 #include "wildcard.h"
 
 #include <algorithm>
@@ -19,35 +20,7 @@
 namespace autolisp {
 namespace {
 
-using Args = const Arguments &;
-
-const std::string &text(Machine &m, const Value &value)
-{
-    if (!isA(value, Type::String))
-        m.badArgument("stringp", value);
-    return value->text;
-}
-
-double number(Machine &m, const Value &value)
-{
-    if (!isNumber(value))
-        m.badArgument("numberp:", value);
-    return numberOf(value);
-}
-
-std::int32_t integer(Machine &m, const Value &value)
-{
-    if (!isA(value, Type::Integer))
-        m.badArgument("fixnump:", value);
-    return value->integer;
-}
-
-Value list(Machine &m, const Value &value)
-{
-    if (!isList(value))
-        m.badArgument("listp", value);
-    return value;
-}
+using namespace argument;
 
 std::string lowerCase(std::string value)
 {
@@ -136,14 +109,6 @@ Value cdrOf(Machine &m, const Value &value)
     if (!isList(value))
         m.badArgument("consp", value);
     return value ? value->cdr : nullptr;
-}
-
-Value checkedString(Machine &m, std::string value)
-{
-    if (value.size() > Machine::kMaxStringBytes)
-        m.fail("insufficient string space");
-    m.requireSpace(kValueObjectBytes + value.size());
-    return makeString(std::move(value));
 }
 
 // The items of a list handed to a built-in, a step for each cell walked.
@@ -564,14 +529,14 @@ void installStrings(Machine &machine)
     machine.define("STRCASE", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 2);
         const bool lower = a.size() > 1 && a[1];
-        return checkedString(m, lower ? lowerCase(text(m, a[0])) : autocadmodel::upperCase(text(m, a[0])));
+        return checkedString(m, lower ? lowerCase(text(m, a[0])) : upperCase(text(m, a[0])));
     });
     machine.define("WCMATCH", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
         // A match may backtrack; it works within what is left of the command's budget.
         const long long budget = m.stepsLeft() * Machine::kBytesPerStep;
         long long left = budget;
-        const bool matched = autocadmodel::wildcardMatch(text(m, a[0]), text(m, a[1]), left);
+        const bool matched = wildcardMatch(text(m, a[0]), text(m, a[1]), left);
         m.charge((budget - left) / Machine::kBytesPerStep + (left < 0 ? 1 : 0));
         return m.truth(matched);
     });
@@ -619,11 +584,6 @@ void installStrings(Machine &machine)
     machine.define("VL-STRING-LEFT-TRIM", trimmer(true, false));
     machine.define("VL-STRING-RIGHT-TRIM", trimmer(false, true));
     machine.define("VL-STRING-TRIM", trimmer(true, true));
-    machine.define("SNVALID", [](Machine &m, Args a) {
-        m.requireArguments(a, 1, 2);
-        const bool pipe = a.size() > 1 && integer(m, a[1]) == 1;
-        return m.truth(autocadmodel::validSymbolName(text(m, a[0]), pipe));
-    });
     machine.define("VL-STRING-SEARCH", [](Machine &m, Args a) -> Value {
         m.requireArguments(a, 2, 3);
         const size_t from = a.size() > 2 ? size_t(std::max(0, integer(m, a[2]))) : 0;
@@ -632,7 +592,7 @@ void installStrings(Machine &machine)
     });
     machine.define("VL-FILENAME-BASE", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 1);
-        return makeString(autocadmodel::baseNameOf(text(m, a[0])));
+        return makeString(baseNameOf(text(m, a[0])));
     });
     machine.define("VL-FILENAME-DIRECTORY", [](Machine &m, Args a) {
         m.requireArguments(a, 1, 1);
@@ -642,7 +602,7 @@ void installStrings(Machine &machine)
     });
     machine.define("VL-FILENAME-EXTENSION", [](Machine &m, Args a) -> Value {
         m.requireArguments(a, 1, 1);
-        const std::string name = autocadmodel::fileNameOf(text(m, a[0]));
+        const std::string name = fileNameOf(text(m, a[0]));
         const size_t dot = name.find_last_of('.');
         return dot == std::string::npos ? nullptr : makeString(name.substr(dot));
     });
@@ -656,7 +616,7 @@ void installStrings(Machine &machine)
     });
 }
 
-void installOutputAndAutoCad(Machine &machine)
+void installOutput(Machine &machine)
 {
     const auto printer = [](bool escape, const char *before, const char *after) {
         return [=](Machine &m, Args a) -> Value {
@@ -679,101 +639,6 @@ void installOutputAndAutoCad(Machine &machine)
         m.autocad().print(text(m, a[0]));
         return nullptr;
     });
-    machine.define("ALERT", [](Machine &m, Args a) -> Value {
-        m.requireArguments(a, 1, 1);
-        m.autocad().print("\n[alert] " + text(m, a[0]));
-        return nullptr;
-    });
-    // Loads AutoCAD's ActiveX functions; nothing to do here.
-    machine.define("VL-LOAD-COM", [](Machine &, Args) -> Value { return nullptr; });
-
-    machine.define("GETVAR", [](Machine &m, Args a) {
-        m.requireArguments(a, 1, 1);
-        return m.autocad().getVariable(autocadmodel::upperCase(text(m, a[0])));
-    });
-    machine.define("SETVAR", [](Machine &m, Args a) {
-        m.requireArguments(a, 2, 2);
-        if (const std::optional<std::string> refused
-            = m.autocad().setVariable(autocadmodel::upperCase(text(m, a[0])), a[1]))
-            m.fail(*refused);
-        return a[1];
-    });
-    machine.define("COMMAND", [](Machine &m, Args a) -> Value {
-        if (a.empty())
-            m.autocad().cancelCommand();
-        for (const Value &argument : a) {
-            if (const std::optional<std::string> error = m.autocad().commandInput(argument))
-                m.fail(*error);
-        }
-        return nullptr;
-    });
-    machine.define("COMMAND-S", [](Machine &m, Args a) -> Value {
-        // The command must end within the call (AutoLISP Reference: command-s). A pause is left to the
-        // command function: the stricter reading of what command-s takes.
-        for (const Value &argument : a) {
-            if (isA(argument, Type::String) && argument->text == "\\") {
-                m.autocad().cancelCommand();
-                m.fail(m.autocad().cancelledMessage());
-            }
-            if (const std::optional<std::string> error = m.autocad().commandInput(argument))
-                m.fail(*error);
-        }
-        if (m.autocad().commandActive()) {
-            m.autocad().cancelCommand();
-            m.fail(m.autocad().cancelledMessage());
-        }
-        return nullptr;
-    });
-    machine.define("INITGET", [](Machine &m, Args a) -> Value {
-        m.requireArguments(a, 0, 2);
-        std::string keywords;
-        for (const Value &value : a) {
-            if (isA(value, Type::String))
-                keywords = value->text;
-            else if (!isA(value, Type::Integer))
-                m.badArgument("stringp", value);
-        }
-        m.setValue(" INITGET", makeString(keywords)); // a name no routine can spell
-        return nullptr;
-    });
-    machine.define("GETKWORD", [](Machine &m, Args a) -> Value {
-        m.requireArguments(a, 0, 1);
-        const Value keywords = m.valueOf(" INITGET");
-        m.setValue(" INITGET", nullptr); // initget holds for the next request alone
-        const std::optional<std::string> answer = m.autocad().getKeyword(a.empty() ? std::string() : text(m, a[0]),
-                                                                         keywords ? keywords->text : std::string());
-        if (!answer)
-            m.fail(m.autocad().cancelledMessage());
-        return answer->empty() ? nullptr : makeString(*answer);
-    });
-    machine.define("FINDFILE", [](Machine &m, Args a) -> Value {
-        m.requireArguments(a, 1, 1);
-        const std::optional<std::string> found = m.autocad().findFile(text(m, a[0]));
-        return found ? makeString(*found) : nullptr;
-    });
-    machine.define("TBLSEARCH", [](Machine &m, Args a) {
-        m.requireArguments(a, 2, 3);
-        return m.autocad().tableSearch(autocadmodel::upperCase(text(m, a[0])), text(m, a[1]));
-    });
-    machine.define("TBLOBJNAME", [](Machine &m, Args a) {
-        m.requireArguments(a, 2, 2);
-        return m.autocad().tableObjectName(autocadmodel::upperCase(text(m, a[0])), text(m, a[1]));
-    });
-    machine.define("ENTLAST", [](Machine &m, Args a) {
-        m.requireArguments(a, 0, 0);
-        return m.autocad().lastEntity();
-    });
-    machine.define("ENTGET", [](Machine &m, Args a) {
-        m.requireArguments(a, 1, 2);
-        if (!isA(a[0], Type::EntityName))
-            m.badArgument("lentityp", a[0]);
-        return m.autocad().entityData(a[0]->integer);
-    });
-    machine.define("ENTMOD", [](Machine &m, Args a) -> Value {
-        m.requireArguments(a, 1, 1);
-        list(m, a[0]);
-        return m.autocad().modifyEntity(a[0]) ? nullptr : a[0];
-    });
 }
 
 } // namespace
@@ -783,7 +648,7 @@ void installBuiltins(Machine &machine)
     installArithmetic(machine);
     installPredicatesAndLists(machine);
     installStrings(machine);
-    installOutputAndAutoCad(machine);
+    installOutput(machine);
 }
 
 } // namespace autolisp

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lispreader.h"
+#include "reader.h"
 
-#include "lispmachine.h"
+#include "machine.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawing.h"
 
-#include "names.h"
+#include "autolisp/names.h"
 
 namespace autocadmodel {
+
+using autolisp::upperCase;
 
 bool sameName(const std::string &a, const std::string &b)
 {

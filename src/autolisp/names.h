@@ -7,7 +7,7 @@
 // Names as AutoCAD handles them: compared in upper case (ASCII letters; AutoCAD's own names are
 // ASCII), and paths taken apart with either slash into the file name and the base name (the file name
 // without its last extension, also the name of a block made from a drawing).
-namespace autocadmodel {
+namespace autolisp {
 
 inline std::string upperCase(std::string text)
 {
@@ -50,4 +50,4 @@ inline bool validSymbolName(const std::string &name, bool pipeAllowed = false)
     return true;
 }
 
-} // namespace autocadmodel
+} // namespace autolisp

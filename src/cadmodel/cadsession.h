@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "autolisp/machine.h"
 #include "commandline.h"
 #include "drawing.h"
 #include "filetable.h"
-#include "lispmachine.h"
 #include "messages.h"
 
 #include <condition_variable>

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filetable.h"
 
-#include "names.h"
+#include "autolisp/names.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace autocadmodel {
+
+using autolisp::upperCase;
 
 bool isWindowsFullPath(const std::string &path)
 {

@@ -84,12 +84,6 @@ double numberOf(const Value &number); // an integer or a real, as a real
 // The items of a proper list; a dotted tail is left out.
 std::vector<Value> listItems(Value list);
 
-// How princ (`escape` false) and prin1 (`escape` true) print a value. Printing stops soon after `limit`
-// bytes: a text longer than `limit` has been cut.
-std::string printed(const Value &value, bool escape, std::size_t limit = SIZE_MAX);
-// A real as AutoLISP prints it by default: six significant digits, always with a decimal point.
-std::string printedReal(double number);
-
 // equal: the same structure and contents; eq: the same object (or the same symbol, integer or string
 // contents where AutoLISP shares them).
 // What a comparison went through, for a caller that counts work.

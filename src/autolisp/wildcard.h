@@ -8,7 +8,7 @@
 // negates, [...] and [~...] character classes, ` takes the next character as it is, and a comma
 // separates alternatives. Written here because no library knows these rules. Bytes, letter case
 // counting, as wcmatch compares (the command line upper-cases both sides first). Plain C++.
-namespace autocadmodel {
+namespace autolisp {
 
 // Whether `text` matches one of the comma-separated `patterns`. A star backtracks, so a match may take
 // up to the product of the two lengths in steps: it takes at most `budget` steps (less what it did
@@ -18,4 +18,4 @@ bool wildcardMatch(std::string_view text, std::string_view patterns, long long &
 // Whether `text` holds a character that a wildcard pattern reads as more than itself.
 bool hasWildcards(std::string_view text);
 
-} // namespace autocadmodel
+} // namespace autolisp

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cadsession.h"
 
-#include "names.h"
+#include "autolisp/names.h"
+#include "autolisp/printer.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace autocadmodel {
+
+using autolisp::upperCase;
 
 using autolisp::cons;
 using autolisp::isA;
@@ -185,7 +188,7 @@ void CadSession::runLisp(const std::function<std::optional<Value>()> &evaluate)
         const std::optional<Value> result = evaluate();
         if (result && *result != m_machine.quietValue()) {
             print("\n");
-            print(autolisp::printed(*result, true));
+            print(autolisp::printed(*result, true, kHistoryBytes)); // cut where the history would be
         }
         return result.has_value();
     });
@@ -343,7 +346,7 @@ std::optional<std::string> CadSession::setVariable(const std::string &name, cons
         typed = autolisp::numberOf(value);
     if (typed && setVariable(name, *typed) == Access::Done)
         return std::nullopt;
-    return "AutoCAD variable setting rejected: \"" + name + "\" " + autolisp::printed(value, true);
+    return "AutoCAD variable setting rejected: \"" + name + "\" " + autolisp::printedForError(value);
 }
 
 CadSession::Access CadSession::setVariable(const std::string &name, const VariableValue &value)
@@ -427,11 +430,11 @@ std::optional<std::string> CadSession::commandInput(const Value &argument)
         const std::vector<Value> items = autolisp::listItems(argument);
         if (items.size() < 2 || items.size() > 3 || !autolisp::isNumber(items[0]) || !autolisp::isNumber(items[1])
             || (items.size() == 3 && !autolisp::isNumber(items[2])))
-            return "bad argument type: point " + autolisp::printed(argument, true);
+            return "bad argument type: point " + autolisp::printedForError(argument);
         input = Input::picked({autolisp::numberOf(items[0]), autolisp::numberOf(items[1]),
                                items.size() == 3 ? autolisp::numberOf(items[2]) : 0});
     } else {
-        return "bad argument type: " + autolisp::printed(argument, true);
+        return "bad argument type: " + autolisp::printedForError(argument);
     }
 
     if (m_commandLine.active()) {
@@ -562,7 +565,7 @@ std::optional<std::string> CadSession::modifyEntity(const Value &data)
     std::optional<std::int32_t> colour;
     for (const Value &item : autolisp::listItems(data)) {
         if (!isA(item, Type::List) || !isA(item->car, Type::Integer))
-            return "bad DXF group: " + autolisp::printed(item, true);
+            return "bad DXF group: " + autolisp::printedForError(item);
         const std::int32_t group = item->car->integer;
         if (group == -1 && isA(item->cdr, Type::EntityName))
             handle = item->cdr->integer;

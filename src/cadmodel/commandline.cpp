@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 
+#include "autolisp/names.h"
+#include "autolisp/wildcard.h"
 #include "filetable.h"
-#include "names.h"
-#include "wildcard.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 namespace autocadmodel {
+
+using autolisp::baseNameOf;
+using autolisp::upperCase;
+using autolisp::validSymbolName;
+using autolisp::wildcardMatch;
 namespace {
 
 // A colour as -LAYER takes it: a number from 1 to 255 or one of the seven named colours.

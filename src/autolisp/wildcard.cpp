@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace autocadmodel {
+namespace autolisp {
 namespace {
 
 bool matchPlain(std::string_view text, std::string_view pattern, long long &budget);
@@ -119,4 +119,4 @@ bool hasWildcards(std::string_view text)
     return text.find_first_of("#@.*?~[]`,") != std::string_view::npos;
 }
 
-} // namespace autocadmodel
+} // namespace autolisp

@@ -193,7 +193,7 @@ void Machine::startCommand()
     m_steps = 0;
     m_stepLimit = m_commandStepLimit;
     m_nextClockCheck = kStepsBetweenClockChecks;
-    m_deadline = std::chrono::steady_clock::now() + kCommandTime;
+    m_deadline = std::chrono::steady_clock::now() + m_commandTime;
 }
 
 std::optional<Value> Machine::topLevel(const std::function<Value()> &work)

@@ -74,7 +74,8 @@ public:
     void setStepLimit(long long steps) { m_commandStepLimit = m_stepLimit = steps; }
     static constexpr long long kDefaultStepLimit = 1'000'000;
     // And the time one command may take, whatever its steps weigh here.
-    static constexpr std::chrono::milliseconds kCommandTime{1000};
+    void setCommandTime(std::chrono::milliseconds time) { m_commandTime = time; }
+    static constexpr std::chrono::milliseconds kDefaultCommandTime{1000};
     // Counts `steps` of work against the command's budget; an error once it is spent.
     void charge(long long steps);
     // The work left to the command, in steps.
@@ -115,6 +116,7 @@ private:
     long long m_stepLimit = kDefaultStepLimit;        // this command's, raised for *error*
     long long m_commandStepLimit = kDefaultStepLimit; // every command's
     long long m_nextClockCheck = 0;
+    std::chrono::milliseconds m_commandTime = kDefaultCommandTime;
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
     std::size_t m_handlerSpace = 0; // room *error* gets beyond the budget
     bool m_inErrorHandler = false;

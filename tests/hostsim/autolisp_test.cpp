@@ -9,6 +9,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <chrono>
+#include <limits>
+
 using namespace autolisp;
 
 namespace {
@@ -37,11 +40,16 @@ public:
     void print(const std::string &text) override { printedText += text; }
 };
 
+// Tests of the step budget give the clock room, so a slow or busy machine ends a command where the
+// steps say and nowhere else; the clock's own limit has a test of its own.
+constexpr std::chrono::hours kStepsDecide{1};
+
 // Loads `source` and prints the last value as prin1 would, or the error AutoCAD shows.
 QByteArray outcomeOf(const QByteArray &source, long long stepLimit = 0)
 {
     TextWindow window;
     Machine machine(window);
+    machine.setCommandTime(kStepsDecide);
     if (stepLimit)
         machine.setStepLimit(stepLimit);
     machine.load("(setq %result nil)");
@@ -213,6 +221,7 @@ private Q_SLOTS:
     {
         TextWindow window;
         Machine machine(window);
+        machine.setCommandTime(kStepsDecide);
         const std::string loop = "(setq i 0) (while (< i 100000) (setq i (1+ i)))";
         QVERIFY(machine.load(loop));
         QVERIFY(!machine.load(loop + loop + loop + loop));
@@ -227,6 +236,7 @@ private Q_SLOTS:
     {
         TextWindow window;
         Machine machine(window);
+        machine.setCommandTime(kStepsDecide);
         const std::int64_t before = liveValueBytes();
         bool refused = false;
         for (int command = 0; command < 100 && !refused; ++command) {
@@ -250,12 +260,25 @@ private Q_SLOTS:
         QCOMPARE(window.printedText, "caught: evaluation took too long");
     }
 
+    // Whatever the steps weigh, the clock ends a command too, and *error* still gets its say.
+    void theClockEndsACommand()
+    {
+        TextWindow window;
+        Machine machine(window);
+        machine.setStepLimit(std::numeric_limits<long long>::max() / 2);
+        machine.setCommandTime(std::chrono::milliseconds(20));
+        QVERIFY(!machine.load("(defun *error* (m) (princ (strcat \"caught: \" m))) (while t)"));
+        QCOMPARE(window.printedText, "caught: evaluation took too long");
+        QVERIFY(machine.load("(setq x 1)"));
+    }
+
     // Values of every kind are let go of without recursing once a level: a chain of fifty thousand
     // functions, each quoting the one before, and a list nested as deep.
     void deepValuesAreFreedWithoutRecursion()
     {
         TextWindow window;
         Machine machine(window);
+        machine.setCommandTime(kStepsDecide);
         QVERIFY(machine.load("(setq f nil)"));
         for (int command = 0; command < 5; ++command) // within each command's budget
             QVERIFY(machine.load("(repeat 10000 (setq f (eval (list 'lambda nil (list 'quote f)))))"));

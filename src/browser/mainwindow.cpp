@@ -187,7 +187,7 @@ void MainWindow::connectToolbar()
     connect(m_actions->search, &QAction::triggered, this, &MainWindow::openSearchWindow);
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
     connect(m_actions->information, &QAction::triggered, m_context.hostActions, &HostActions::showInformation);
-    connect(m_actions->rollUp, &QAction::toggled, this, &MainWindow::setRolledUp);
+    connect(m_actions->rollUp, &QAction::toggled, this, &MainWindow::showRolledUp);
     // An open drop-down takes Escape itself; in a field being edited, Escape leaves it (which saves it).
     connect(m_actions->escape, &QAction::triggered, this, [this] {
         if (!m_panelBinding->finishEdit())
@@ -206,7 +206,7 @@ void MainWindow::connectHostActions()
     connect(actions, &HostActions::hostProblem, this,
             [this](const QString &text) { messageboxes::problem(this, text)->exec(); });
     connect(actions, &HostActions::drawingGone, &m_pages, &DrawingPageModel::reread);
-    connect(actions, &HostActions::rollupRequested, this, &MainWindow::toggleRollUp);
+    connect(actions, &HostActions::handingOver, this, &MainWindow::handOver);
     connect(actions, &HostActions::minimizeRequested, this, &QWidget::showMinimized);
     connect(actions, &HostActions::restoreRequested, this, &QWidget::showNormal);
 }
@@ -279,7 +279,7 @@ void MainWindow::chooseNetworkFolder()
 
 void MainWindow::openFolderInFileBrowser()
 {
-    toggleRollUp();
+    handOver();
     m_context.desktop->open(QUrl::fromLocalFile(folder()));
 }
 
@@ -288,7 +288,7 @@ void MainWindow::openWebCatalog()
     WebCatalogDialog::open({folder(), m_context.desktop,
                             [window = QPointer<MainWindow>(this)] {
                                 if (window)
-                                    window->toggleRollUp();
+                                    window->handOver();
                             }},
                            this);
 }
@@ -299,12 +299,12 @@ void MainWindow::openHelp()
     const QString chm = program.filePath(QStringLiteral("Tessarin.chm"));
     const QString page = files::fileExists(chm) ? chm : program.filePath(QStringLiteral("tessarin-help.html"));
     m_context.desktop->open(QUrl::fromLocalFile(page));
-    toggleRollUp();
+    handOver();
 }
 
 void MainWindow::openMakerPage()
 {
-    toggleRollUp();
+    handOver();
     m_context.desktop->open(QUrl(kMakerPage.toString()));
 }
 
@@ -313,18 +313,28 @@ bool MainWindow::isLocked() const
     return m_lock->isLocked();
 }
 
-void MainWindow::toggleRollUp()
+bool MainWindow::isRolledUp() const
 {
-    setRolledUp(!m_rolledUp);
+    return m_actions->rollUp->isChecked();
 }
 
 void MainWindow::setRolledUp(bool rolledUp)
 {
-    m_rolledUp = rolledUp;
-    {
-        const QSignalBlocker blocker(m_actions->rollUp);
-        m_actions->rollUp->setChecked(rolledUp);
-    }
+    m_actions->rollUp->setChecked(rolledUp);
+}
+
+void MainWindow::toggleRollUp()
+{
+    m_actions->rollUp->toggle();
+}
+
+void MainWindow::handOver()
+{
+    m_actions->rollUp->toggle();
+}
+
+void MainWindow::showRolledUp(bool rolledUp)
+{
     const bool searchOpen = m_searchWindow && isWindowOpen(QLatin1String(controlname::searchwindow::searchWindow));
     if (rolledUp) {
         if (searchOpen)
@@ -336,9 +346,8 @@ void MainWindow::setRolledUp(bool rolledUp)
         repaint();
         setFixedHeight(twipsToPixels(kRolledClientHeightTwips));
         if (m_context.windowSystem) {
-            const QString below = nextApplicationWindow(*m_context.windowSystem);
-            if (!below.isEmpty())
-                m_context.windowSystem->activateWindowByTitle(below);
+            if (const std::optional<WindowHandle> below = m_context.windowSystem->nextApplicationWindow())
+                m_context.windowSystem->activateWindow(*below);
         }
     } else {
         if (searchOpen)
@@ -354,9 +363,13 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The window only ever has its two heights: anything else brings back the full window.
-    const int expected = twipsToPixels(m_rolledUp ? kRolledClientHeightTwips : kClientHeightTwips);
-    if (height() != expected && windowState() == Qt::WindowNoState)
-        setRolledUp(false);
+    const int expected = twipsToPixels(isRolledUp() ? kRolledClientHeightTwips : kClientHeightTwips);
+    if (height() != expected && windowState() == Qt::WindowNoState) {
+        if (isRolledUp())
+            setRolledUp(false);
+        else
+            showRolledUp(false);
+    }
 }
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)

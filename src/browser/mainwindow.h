@@ -68,9 +68,10 @@ public:
     const DrawingPageModel &pages() const { return m_pages; }
 
     bool isLocked() const;
-    // Full height, or the strip that keeps only the restore bar; the search window follows.
+    // Full height, or the strip that keeps only the restore bar; the search window follows. The state is
+    // the Roll Up action's checked state and nothing else.
     void setRolledUp(bool rolledUp);
-    bool isRolledUp() const { return m_rolledUp; }
+    bool isRolledUp() const;
     // Opens the search window over the current folder (the Search button).
     void openSearchWindow();
     SearchWindow *searchWindow() const;
@@ -88,7 +89,12 @@ private:
     void connectPage();
     void connectToolbar();
     void connectHostActions();
+    // The drafter's own gestures (the bars, a double-click, Escape) turn the roll-up over.
     void toggleRollUp();
+    // The drafter is handed to another window (the host, the help, a browser): the window rolls up, or,
+    // rolled up already, comes back, as every hand-over has always turned it over.
+    void handOver();
+    void showRolledUp(bool rolledUp);
 
     void chooseDrive(const QString &drive);
     void openClickedFolder(int row);
@@ -101,7 +107,6 @@ private:
     MainWindowContext m_context;
     DrawingPageModel m_pages;
     QString m_previousDrive; // the drive shown before the drive list took the focus
-    bool m_rolledUp = false;
 
     SettingsLock *m_lock = nullptr;
     WindowActions *m_actions = nullptr;

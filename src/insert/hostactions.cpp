@@ -43,7 +43,7 @@ std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPat
     if (!host)
         return std::nullopt;
     activateHostWindow(*host);
-    const InsertResult result = ::insertDrawing(drawingPath, *host, m_settings, [this] { Q_EMIT rollupRequested(); });
+    const InsertResult result = ::insertDrawing(drawingPath, *host, m_settings, [this] { Q_EMIT handingOver(); });
     if (const QString problem = ::insertionProblem(result, drawingPath); !problem.isEmpty())
         Q_EMIT hostProblem(problem);
     return result;
@@ -66,7 +66,7 @@ bool HostActions::openDrawings(const QStringList &drawingPaths)
     const std::unique_ptr<HostApplication> host = connectToHost();
     if (!host)
         return false;
-    Q_EMIT rollupRequested();
+    Q_EMIT handingOver();
     activateHostWindow(*host);
     for (const QString &drawing : std::as_const(present))
         host->openDrawing(files::nativePath(drawing));

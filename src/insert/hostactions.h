@@ -33,8 +33,8 @@ public:
 
     const QString &hostIdentifier() const { return m_hostIdentifier; }
 
-    // A double-click's insertion: connect, bring the host forward, hand the drawing over (which asks for
-    // the roll-up once the hand-over has begun); hostProblem when the drafter must hear of the
+    // A double-click's insertion: connect, bring the host forward, hand the drawing over (handingOver once
+    // the hand-over has begun); hostProblem when the drafter must hear of the
     // outcome. Nothing when the host does not run, or when the drawing is gone (drawingGone).
     std::optional<InsertResult> insertDrawing(const QString &drawingPath);
 
@@ -55,7 +55,8 @@ Q_SIGNALS:
     // The drawing to insert is no longer there (moved, renamed or deleted since it was shown): nothing
     // went to the host, and hostProblem has said so; what shows the folder reads it again.
     void drawingGone(const QString &drawingPath);
-    void rollupRequested();
+    // The drafter is being handed over to the host: the window's roll-up rule applies.
+    void handingOver();
     void minimizeRequested();
     void restoreRequested();
 

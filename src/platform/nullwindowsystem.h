@@ -9,5 +9,6 @@ class NullWindowSystem : public WindowSystem
 public:
     bool isAvailable() const override { return false; }
     bool activateWindowByTitle(const QString &) override { return false; }
-    QString nextApplicationWindowTitle(const QString &) override { return {}; }
+    std::optional<WindowHandle> nextApplicationWindow() override { return std::nullopt; }
+    bool activateWindow(WindowHandle) override { return false; }
 };

@@ -4,6 +4,8 @@
 #include "platform/nullwindowsystem.h"
 
 #include <QGuiApplication>
+#include <QSet>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -177,18 +179,30 @@ bool X11WindowSystem::activateWindowByTitle(const QString &title)
     return prefixMatch.has_value();
 }
 
-QString X11WindowSystem::nextApplicationWindowTitle(const QString &ownTitle)
+std::optional<WindowHandle> X11WindowSystem::nextApplicationWindow()
 {
     if (!m_connection)
-        return {};
+        return std::nullopt;
+    QSet<Window> own;
+    for (const QWindow *window : QGuiApplication::allWindows()) {
+        if (window->handle()) // asking a window without one for its id would make one
+            own.insert(Window(window->winId()));
+    }
     for (const Window window : topLevelWindowsTopFirst()) {
-        const QString title = titleOf(window);
-        if (title.isEmpty() || title == ownTitle)
+        if (own.contains(window) || titleOf(window).isEmpty())
             continue;
         if (isVisible(window) && !hasOwner(window))
-            return title;
+            return WindowHandle(window);
     }
-    return {};
+    return std::nullopt;
+}
+
+bool X11WindowSystem::activateWindow(WindowHandle window)
+{
+    if (!m_connection || !topLevelWindowsTopFirst().contains(Window(window)))
+        return false;
+    activate(Window(window));
+    return true;
 }
 
 std::unique_ptr<WindowSystem> createWindowSystem()

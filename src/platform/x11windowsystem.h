@@ -13,7 +13,8 @@ struct xcb_connection_t;
 // _NET_CLIENT_LIST_STACKING (EWMH) where one runs, else from the root window's children, which are
 // the top-level windows themselves when no window manager reparents them. Titles are _NET_WM_NAME,
 // else WM_NAME; "owned" is WM_TRANSIENT_FOR; "visible" is a viewable map state that the window
-// manager has not marked hidden.
+// manager has not marked hidden. The program's own windows are those Qt made for it in this
+// process: their ids are the client windows the window manager lists.
 class X11WindowSystem : public WindowSystem
 {
 public:
@@ -26,7 +27,8 @@ public:
 
     bool isAvailable() const override { return m_connection != nullptr; }
     bool activateWindowByTitle(const QString &title) override;
-    QString nextApplicationWindowTitle(const QString &ownTitle) override;
+    std::optional<WindowHandle> nextApplicationWindow() override;
+    bool activateWindow(WindowHandle window) override;
 
 private:
     using Window = std::uint32_t;

@@ -3,7 +3,8 @@
 """Tessarin's windows on real X servers with a window manager (Xvfb, openbox): the window and its
 password prompt lie whole on screens of a laptop's 1366 x 768 and of 1280 x 1000 pixels, at the
 desktop's own scale and at 200 % (QT_SCALE_FACTOR), and the prompt stays above the always-on-top main
-window whatever is clicked, as does the message a wrong password brings.
+window whatever is clicked, as does the message a wrong password brings; and a roll-up hands the
+drafter to the host's window, not to one of Tessarin's own.
 
     windows_check.py BIN_DIR SAMPLE_LIBRARY WORK_DIR
 
@@ -22,6 +23,7 @@ from pathlib import Path
 # The main window's inside at full size, in pixels at 96 dots per inch, and its lock button's middle.
 CLIENT = (5760 // 15, 9315 // 15)
 LOCK_BUTTON = ((3094 + 200) / 15, (7865 + 200) / 15)
+ROLL_UP_BAR = ((55 + 5655 / 2) / 15, (9180 + 125 / 2) / 15)
 
 FAILED = []
 PASSED = []
@@ -94,7 +96,7 @@ class Desktop:
         self.processes.append(subprocess.Popen([str(bin_dir / "tessarin-hostsim"), "--version", "24"],
                                                env=environment, stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL))
-        window(self.display, "^Host Simulator")
+        self.host = window(self.display, "^Host Simulator")
         self.processes.append(subprocess.Popen([str(program / "tessarin"), str(library)], env=environment,
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         self.main = window(self.display, "^Tessarin 2.0 - ")
@@ -111,12 +113,34 @@ class Desktop:
         x(self.display, "xdotool", "mousemove", "--window", window_id, str(int(point[0])), str(int(point[1])),
           "click", "1")
 
-    def open_prompt(self):
+    def click_layout(self, point):
         # The window's device pixels per pixel of the full-size layout: the desktop's scale times the
         # layout's own, read off the window's height.
         ratio = geometry(self.display, self.main)[3] / CLIENT[1]
-        self.click(self.main, (LOCK_BUTTON[0] * ratio, LOCK_BUTTON[1] * ratio))
+        self.click(self.main, (point[0] * ratio, point[1] * ratio))
+
+    def open_prompt(self):
+        self.click_layout(LOCK_BUTTON)
         return window(self.display, "^Password$")
+
+    def active_window(self):
+        return x(self.display, "xdotool", "getactivewindow").stdout.strip()
+
+
+def roll_up_hands_over(desktop, case):
+    """The roll-up bar, clicked with the search window open: the host's window comes to the front."""
+    x(desktop.display, "xdotool", "windowactivate", "--sync", desktop.main)
+    x(desktop.display, "xdotool", "key", "--window", desktop.main, "ctrl+f")
+    search_window = window(desktop.display, "^Tessarin 2.0 : Search")
+    if search_window is None:
+        check(False, f"{case}: Ctrl+F opens the search window")
+        return
+    x(desktop.display, "xdotool", "windowactivate", "--sync", desktop.main)
+    desktop.click_layout(ROLL_UP_BAR)
+    handed = wait_for(lambda: desktop.active_window() == desktop.host, timeout=10)
+    check(bool(handed), f"{case}: the roll-up brings the host's window to the front",
+          f"active {desktop.active_window()}, host {desktop.host}, main {desktop.main}, search {search_window}")
+
 
 
 def main():
@@ -176,6 +200,15 @@ def main():
             check(above, f"{case}: after a click on the main window the message is above it", str(order))
         finally:
             desktop.close()
+
+    desktop = Desktop((1280, 1024), 1, bin_dir, program, library, work / "roll-up")
+    try:
+        if desktop.main is None:
+            check(False, "roll-up: the main window shows")
+        else:
+            roll_up_hands_over(desktop, "roll-up")
+    finally:
+        desktop.close()
 
     print(f"{len(PASSED)} passed, {len(FAILED)} failed")
     sys.exit(1 if FAILED else 0)

@@ -26,7 +26,7 @@ public:
     void listenTo(HostActions &actions)
     {
         QObject::connect(&actions, &HostActions::hostNotRunning, [this] { steps << u"not running"_s; });
-        QObject::connect(&actions, &HostActions::rollupRequested, [this] { steps << u"roll up"_s; });
+        QObject::connect(&actions, &HostActions::handingOver, [this] { steps << u"roll up"_s; });
         QObject::connect(&actions, &HostActions::minimizeRequested, [this] { steps << u"minimize"_s; });
         QObject::connect(&actions, &HostActions::restoreRequested, [this] { steps << u"restore"_s; });
         QObject::connect(&actions, &HostActions::hostProblem,
@@ -39,7 +39,8 @@ public:
         steps << u"activate "_s + title;
         return true;
     }
-    QString nextApplicationWindowTitle(const QString &) override { return {}; }
+    std::optional<WindowHandle> nextApplicationWindow() override { return std::nullopt; }
+    bool activateWindow(WindowHandle) override { return false; }
 };
 
 // The host's requests by operation, with the one argument that tells them apart.

@@ -3,19 +3,70 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
-#include <QScopeGuard>
-
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
-// Runs on a real X server (ctest starts it under xvfb-run): real top-level windows of this process,
-// seen through a connection of the layer's own.
+namespace {
+
+// Another program's windows: made through a connection of their own, so that nothing of this
+// process's Qt knows them, titled, owned or left unmapped as the case needs.
+class ForeignWindows
+{
+public:
+    ForeignWindows()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    }
+    ~ForeignWindows() { xcb_disconnect(m_connection); }
+    ForeignWindows(const ForeignWindows &) = delete;
+    ForeignWindows &operator=(const ForeignWindows &) = delete;
+
+    // A top-level window titled `title` (none when empty), mapped when `shown`, transient for `owner`.
+    xcb_window_t make(const QByteArray &title, bool shown = true, xcb_window_t owner = XCB_WINDOW_NONE)
+    {
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_screen->root, 0, 0, 120, 80, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, 0, nullptr);
+        if (!title.isEmpty()) {
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                                std::uint32_t(title.size()), title.constData());
+        }
+        if (owner != XCB_WINDOW_NONE) {
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                                32, 1, &owner);
+        }
+        if (shown)
+            xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        return window;
+    }
+
+    void raise(xcb_window_t window)
+    {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    const xcb_screen_t *m_screen = nullptr;
+};
+
+} // namespace
+
+// Runs on a real X server (ctest starts it under xvfb-run, without a window manager, so the root's
+// children are the windows): real top-level windows of this process and of another connection, seen
+// through a connection of the layer's own.
 class X11WindowSystemTest : public QObject
 {
     Q_OBJECT
@@ -23,8 +74,9 @@ class X11WindowSystemTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
-    void nextApplicationWindowPassesOverTessarin();
-    void nextApplicationWindowSkipsHiddenAndOwned();
+    void nextApplicationWindowIsNeverOurOwn();
+    void nextApplicationWindowSkipsHiddenOwnedAndUntitled();
+    void activationByHandle();
     void activationByExactThenPrefixTitle();
 
 private:
@@ -65,56 +117,68 @@ void X11WindowSystemTest::settle()
     QTest::qWait(50);
 }
 
-void X11WindowSystemTest::nextApplicationWindowPassesOverTessarin()
+// Our windows on top, whatever they are titled (the main window's caption names the folder, the
+// search window's its own), are passed over for the host's below them.
+void X11WindowSystemTest::nextApplicationWindowIsNeverOurOwn()
 {
     X11WindowSystem windows;
     QVERIFY(windows.isAvailable());
-    window(u"Drafting - [plan.dwg]"_s);
-    window(u"Tessarin 2.0"_s);
-    window(u"Tessarin"_s); // the program's own, on top
-    QCOMPARE(nextApplicationWindow(windows), u"Tessarin 2.0"_s);
+    ForeignWindows others;
+    const xcb_window_t host = others.make("Drafting - [plan.dwg]");
+    settle();
+    window(u"Tessarin 2.0 : Search C:\\Library"_s);
+    window(u"Tessarin 2.0 - C:\\Library"_s);
+    window(u"Tessarin"_s);
+    QCOMPARE(windows.nextApplicationWindow(), std::optional<WindowHandle>(host));
 }
 
-void X11WindowSystemTest::nextApplicationWindowSkipsHiddenAndOwned()
+void X11WindowSystemTest::nextApplicationWindowSkipsHiddenOwnedAndUntitled()
 {
     X11WindowSystem windows;
-    window(u"Drafting - [plan.dwg]"_s);
-    QWidget *hidden = window(u"Hidden one"_s);
-    hidden->hide();
-    QWidget *owner = window(u"Owner"_s);
-    owner->lower();
-    auto *dialog = new QDialog(owner); // the owner deletes it
-    dialog->setWindowTitle(u"Owned dialog"_s);
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    // Qt names every window; an untitled one needs the protocol itself.
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t untitled = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, untitled, screen->root, 0, 0, 50, 50, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    xcb_map_window(connection, untitled);
-    xcb_flush(connection);
+    ForeignWindows others;
+    const xcb_window_t host = others.make("Drafting - [plan.dwg]");
+    const xcb_window_t owner = others.make("Owner");
+    others.make("Hidden one", false);
+    others.make("Owned dialog", true, owner);
+    others.make("");
     settle();
-    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
-    QCOMPARE(nextApplicationWindow(windows), u"Drafting - [plan.dwg]"_s);
+    // The owner is below its dialog and the untitled window, so they are met first; then the owner.
+    QCOMPARE(windows.nextApplicationWindow(), std::optional<WindowHandle>(owner));
+    others.raise(host);
+    settle();
+    QCOMPARE(windows.nextApplicationWindow(), std::optional<WindowHandle>(host));
+}
+
+void X11WindowSystemTest::activationByHandle()
+{
+    X11WindowSystem windows;
+    ForeignWindows others;
+    const xcb_window_t host = others.make("Host Simulator");
+    const xcb_window_t notes = others.make("Notes");
+    settle();
+    QCOMPARE(windows.nextApplicationWindow(), std::optional<WindowHandle>(notes));
+    QVERIFY(windows.activateWindow(host));
+    settle();
+    QCOMPARE(windows.nextApplicationWindow(), std::optional<WindowHandle>(host));
+    QVERIFY(!windows.activateWindow(WindowHandle(0x7fffffff))); // no such window
 }
 
 void X11WindowSystemTest::activationByExactThenPrefixTitle()
 {
     X11WindowSystem windows;
-    window(u"Host Simulator - [Drawing1.dwg]"_s);
-    window(u"Host Simulator"_s);
-    window(u"Notes"_s);
-    QCOMPARE(windows.nextApplicationWindowTitle(u"Tessarin"_s), u"Notes"_s);
+    ForeignWindows others;
+    const xcb_window_t drawing = others.make("Host Simulator - [Drawing1.dwg]");
+    const xcb_window_t host = others.make("Host Simulator");
+    others.make("Notes");
+    settle();
 
     QVERIFY(windows.activateWindowByTitle(u"Host Simulator"_s));
     settle();
-    QCOMPARE(windows.nextApplicationWindowTitle(u"Tessarin"_s), u"Host Simulator"_s);
+    QCOMPARE(windows.nextApplicationWindow(), std::optional<WindowHandle>(host));
 
     QVERIFY(windows.activateWindowByTitle(u"Host Simulator - [Dr"_s));
     settle();
-    QCOMPARE(windows.nextApplicationWindowTitle(u"Tessarin"_s), u"Host Simulator - [Drawing1.dwg]"_s);
+    QCOMPARE(windows.nextApplicationWindow(), std::optional<WindowHandle>(drawing));
 
     QVERIFY(!windows.activateWindowByTitle(u"No such window"_s));
     QVERIFY(!windows.activateWindowByTitle(QString())); // a host without a caption activates nothing

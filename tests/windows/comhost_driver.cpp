@@ -514,19 +514,27 @@ void windowLayer()
         return;
     }
     check(win32windows::windowTitle(g_windows.tessarinTwo) == L"Tessarin 2.0", "windows: the whole title is read");
-    const std::wstring next = win32windows::nextApplicationWindowTitle(L"Tessarin");
+    // Process 0 owns no window: every test window is another program's.
+    HWND next = win32windows::nextApplicationWindow(0);
     std::string order;
     for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window && order.size() < 400;
          window = GetWindow(window, GW_HWNDNEXT)) {
         order += " [" + narrow(win32windows::windowTitle(window)) + (IsWindowVisible(window) ? "" : " hidden")
             + (GetWindow(window, GW_OWNER) ? " owned" : "") + "]";
     }
-    check(next == L"Tessarin 2.0",
-          "windows: next application window passes over hidden, untitled, owned and "
-          "\"Tessarin\" windows (\""
-              + narrow(next) + "\"; order" + order + ")");
-    check(win32windows::nextApplicationWindowTitle(L"Something else") == L"Tessarin",
-          "windows: \"Tessarin\" qualifies when it is not the program's own title");
+    check(next == g_windows.tessarin,
+          "windows: next application window passes over hidden, untitled and owned windows (\""
+              + narrow(win32windows::windowTitle(next)) + "\"; order" + order + ")");
+    // As the program's own they are all passed over, whatever their titles.
+    next = win32windows::nextApplicationWindow(GetCurrentProcessId());
+    bool ours = false;
+    for (HWND window : {g_windows.hidden, g_windows.untitled, g_windows.owned, g_windows.tessarin,
+                        g_windows.secondTessarin, g_windows.tessarinTwo, g_windows.host})
+        ours = ours || next == window;
+    check(!ours, "windows: the program's own windows are never the next application window");
+    check(win32windows::activateWindow(g_windows.host) && GetForegroundWindow() == g_windows.host,
+          "windows: activation by handle");
+    check(!win32windows::activateWindow(nullptr), "windows: no window, nothing activated");
 
     check(win32windows::activateWindowByTitle(L"Test Host"), "windows: activation by the beginning of a title");
     check(GetForegroundWindow() == g_windows.host, "windows: that window is in front");

@@ -56,15 +56,22 @@ bool activateWindowByTitle(const std::wstring &title)
     return false;
 }
 
-std::wstring nextApplicationWindowTitle(const std::wstring &ownTitle)
+HWND nextApplicationWindow(DWORD passedOverProcess)
 {
     for (HWND window : topLevelWindows()) {
-        const std::wstring title = windowTitle(window);
-        if (title.empty() || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr || title == ownTitle)
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == passedOverProcess || windowTitle(window).empty() || !IsWindowVisible(window)
+            || GetWindow(window, GW_OWNER) != nullptr)
             continue;
-        return title;
+        return window;
     }
-    return {};
+    return nullptr;
+}
+
+bool activateWindow(HWND window)
+{
+    return IsWindow(window) && bringToFront(window);
 }
 
 int closeWindowsTitled(const std::wstring &title, DWORD waitMs)

@@ -16,9 +16,16 @@ public:
         return win32windows::activateWindowByTitle(title.toStdWString());
     }
 
-    QString nextApplicationWindowTitle(const QString &ownTitle) override
+    std::optional<WindowHandle> nextApplicationWindow() override
     {
-        return QString::fromStdWString(win32windows::nextApplicationWindowTitle(ownTitle.toStdWString()));
+        if (HWND window = win32windows::nextApplicationWindow(GetCurrentProcessId()))
+            return reinterpret_cast<WindowHandle>(window);
+        return std::nullopt;
+    }
+
+    bool activateWindow(WindowHandle window) override
+    {
+        return win32windows::activateWindow(reinterpret_cast<HWND>(window));
     }
 };
 

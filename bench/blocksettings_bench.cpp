@@ -39,7 +39,7 @@ void readCurrentSettings(benchmark::State &state)
     Library library;
     CurrentBlockSettings current;
     for (auto _ : state)
-        benchmark::DoNotOptimize(current.load(library.drawing));
+        benchmark::DoNotOptimize(current.readOrCreate(library.drawing));
 }
 BENCHMARK(readCurrentSettings)->Unit(benchmark::kMicrosecond);
 

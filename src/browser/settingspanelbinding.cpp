@@ -65,10 +65,7 @@ void SettingsPanelBinding::saveEdit()
     case BlockSettingsEdit::Outcome::ChangedElsewhere:
         m_held = HeldEdit{m_shown, mine};
         QMetaObject::invokeMethod(
-            this,
-            [this, sideFile = files::nativePath(blockSettingsPath(m_shown.drawing()))] {
-                Q_EMIT changedElsewhere(sideFile);
-            },
+            this, [this, sideFile = files::nativePath(m_shown.sideFile())] { Q_EMIT changedElsewhere(sideFile); },
             Qt::QueuedConnection);
         return;
     case BlockSettingsEdit::Outcome::NotSaved:

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QFileInfo;
+
 struct FolderListing;
 enum class FolderSkip;
 class QJsonObject;
@@ -93,5 +95,6 @@ QString counted(qsizetype count, QStringView singular, QStringView plural);
 // Says on the error stream why `drawing` is no drawing to work on, with the exit status that goes with
 // it: a folder or not a ".dwg" name (usage, 2), missing (1); nothing when it is one.
 std::optional<int> reportDrawingProblem(CliContext &context, const QString &drawing);
+std::optional<int> reportDrawingProblem(CliContext &context, const QFileInfo &drawing);
 // Why `root` cannot be walked (it does not exist, is no folder, or cannot be read); nothing when it can.
 std::optional<QString> rootFolderProblem(const QString &root);

@@ -78,12 +78,19 @@ QString counted(qsizetype count, QStringView singular, QStringView plural)
 
 std::optional<int> reportDrawingProblem(CliContext &context, const QString &drawing)
 {
-    if (QFileInfo(drawing).isDir())
-        return reportCliError(context, QStringLiteral("%1 is a folder, not a drawing").arg(drawing), kExitUsage);
-    if (!drawing.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
-        return reportCliError(context, QStringLiteral("%1 is not a drawing (.dwg)").arg(drawing), kExitUsage);
-    if (!files::fileExists(drawing))
-        return reportCliError(context, QStringLiteral("no such drawing: %1").arg(drawing), kExitFailure);
+    return reportDrawingProblem(context, QFileInfo(drawing));
+}
+
+std::optional<int> reportDrawingProblem(CliContext &context, const QFileInfo &drawing)
+{
+    // QFileInfo keeps what its first question learnt: one look at the file for all three.
+    const QString path = drawing.filePath();
+    if (drawing.isDir())
+        return reportCliError(context, QStringLiteral("%1 is a folder, not a drawing").arg(path), kExitUsage);
+    if (!path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+        return reportCliError(context, QStringLiteral("%1 is not a drawing (.dwg)").arg(path), kExitUsage);
+    if (!drawing.isFile() || drawing.isHidden())
+        return reportCliError(context, QStringLiteral("no such drawing: %1").arg(path), kExitFailure);
     return std::nullopt;
 }
 

@@ -74,13 +74,12 @@ namespace {
 // The keys a change writes, with their values: the key given, and the switch it clears.
 using KeyValues = std::vector<std::pair<QString, QString>>;
 
-// What the drawing's side file holds now for the keys `writes` names; nothing without a side file.
-std::optional<KeyValues> storedValues(const QString &drawing, const KeyValues &writes)
+// What a side file read holds for the keys `writes` names; nothing without a side file.
+std::optional<KeyValues> storedValues(const StoredBlockSettings &stored, const KeyValues &writes)
 {
-    const std::optional<BlockSettings> stored = loadBlockSettings(drawing);
-    if (!stored)
+    if (!stored.settings)
         return std::nullopt;
-    const KeyValues held = blockSettingsKeyValues(*stored);
+    const KeyValues held = blockSettingsKeyValues(*stored.settings);
     KeyValues values; // in the order of `writes`, to compare with them
     for (const auto &write : writes) {
         for (const auto &value : held) {
@@ -150,16 +149,17 @@ int runSettingsSet(CliContext &context)
         ++skippedFolders;
     };
     for (const QString &target : std::as_const(arguments)) {
-        if (!files::folderProblem(target)) {
+        const QFileInfo info(target); // one look at the target, whatever it turns out to be
+        if (info.isDir() && !files::folderProblem(target)) {
             walkedRoot = target;
             walkFolderTree(target, subfolders, walked, collect, skip);
             fromFolders = true;
         } else if (!target.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
             return reportCliError(context, QStringLiteral("%1 is not a drawing (.dwg)").arg(target), kExitUsage);
-        } else if (const std::optional<int> problem = reportDrawingProblem(context, target)) {
+        } else if (const std::optional<int> problem = reportDrawingProblem(context, info)) {
             status = *problem;
         } else {
-            drawings.append({target, QFileInfo(target).absolutePath()});
+            drawings.append({target, info.absolutePath()});
         }
     }
 
@@ -168,17 +168,28 @@ int runSettingsSet(CliContext &context)
     int failed = 0;
     for (const auto &[drawing, root] : std::as_const(drawings)) {
         const WriteRoot below(root);
-        const auto before = storedValues(drawing, writes);
+        // The side file is found and read once; the change is written over what that read.
+        StoredBlockSettings stored = readStoredBlockSettings(drawing);
+        const auto before = storedValues(stored, writes);
         const bool changes = !before || *before != writes;
         const QString was = before && !before->empty() ? before->front().second : QString();
         bool written = false;
         if (changes && !dryRun) {
-            CurrentBlockSettings current;
-            current.load(drawing);
-            const QString path = blockSettingsPath(drawing);
-            written = profile::writeStrings(kBlockSettingsSection, writes, path);
+            // A drawing without a side file gets one with the defaults, then the change; the drawing
+            // was seen a moment ago, by the walk or the check of the target.
+            KeyValues keyValues = writes;
+            if (!stored.settings && stored.problem.isEmpty()) {
+                keyValues = blockSettingsKeyValues(BlockSettings::defaultsFor(drawing));
+                for (const auto &[writtenKey, writtenValue] : writes) {
+                    for (auto &entry : keyValues) {
+                        if (entry.first == writtenKey)
+                            entry.second = writtenValue;
+                    }
+                }
+            }
+            written = writeStoredBlockSettings(stored, keyValues);
             if (!written) {
-                status = reportCliError(context, QStringLiteral("cannot write %1").arg(path), kExitFailure);
+                status = reportCliError(context, QStringLiteral("cannot write %1").arg(stored.sideFile), kExitFailure);
                 ++failed;
             }
         }

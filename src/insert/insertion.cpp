@@ -56,12 +56,11 @@ std::optional<QString> readablePath(const QString &drawingPath, HostApplication 
 InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
                            const std::function<void()> &rollUp)
 {
-    settings.load(drawingPath);
+    const BlockSettings values = settings.readOrCreate(drawingPath);
     if (!settings.problem().isEmpty()) {
         qCInfo(lcHost).noquote() << "nothing inserted:" << settings.problem();
         return {InsertOutcome::SettingsUnreadable, settings.problem()};
     }
-    const BlockSettings values = settings.value();
 
     if (const HostResult<HostValue> before = host.getVariable(kConfirmation.toString());
         before.ok() && hostValueText(*before.value) == kRunningMarker) {

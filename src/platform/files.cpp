@@ -79,8 +79,11 @@ QString nearestShowableFolder(const QString &folder)
 
 QString existingFileIgnoringCase(const QString &path)
 {
-    if (fileExists(path))
-        return path;
+    return fileExists(path) ? path : otherCaseSpelling(path);
+}
+
+QString otherCaseSpelling(const QString &path)
+{
     const QFileInfo info(path);
     const QString wanted = info.fileName();
     if (wanted.isEmpty())

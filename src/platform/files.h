@@ -25,6 +25,8 @@ bool fileExists(const QString &path);
 // (the first in name order), so that Chair.dwi and chair.DWI serve a drawing whose side file is
 // Chair.DWI; else empty. On a file system that ignores case this is just the existence test.
 QString existingFileIgnoringCase(const QString &path);
+// The same for a path known to be missing under its own spelling: only the other spellings.
+QString otherCaseSpelling(const QString &path);
 
 // The file-name part of a path: after the last "/", or the platform's own separator (given, so that
 // Windows' rules run in tests on any platform).

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -210,19 +211,34 @@ FolderListing listFolder(const QString &folder, QLatin1StringView, ReaderPool *)
     return listing;
 }
 
-FileStamp fileStamp(const QString &path)
+namespace {
+
+FileStamp stampOfHandle(HANDLE handle)
 {
-    const AttributeHandle handle(path, 0);
     BY_HANDLE_FILE_INFORMATION information;
     FILE_BASIC_INFO basic;
-    if (!handle.isOpen() || !GetFileInformationByHandle(handle.get(), &information)
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &information)
         || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        || !GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &basic, sizeof basic))
+        || !GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
         return {};
     return {(qint64(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
             nsSince1970(basic.LastWriteTime.QuadPart), information.dwVolumeSerialNumber,
             (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
             nsSince1970(basic.ChangeTime.QuadPart)};
+}
+
+} // namespace
+
+FileStamp fileStamp(const QString &path)
+{
+    const AttributeHandle handle(path, 0);
+    return handle.isOpen() ? stampOfHandle(handle.get()) : FileStamp();
+}
+
+FileStamp openFileStamp(const QFile &file)
+{
+    const int descriptor = file.handle();
+    return descriptor < 0 ? FileStamp() : stampOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
 }
 
 #else
@@ -348,6 +364,14 @@ FileStamp fileStamp(const QString &path)
 {
     struct stat info;
     if (stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return stampOf(info);
+}
+
+FileStamp openFileStamp(const QFile &file)
+{
+    struct stat info;
+    if (file.handle() < 0 || fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
     return stampOf(info);
 }

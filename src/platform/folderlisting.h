@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QFile;
 class ReaderPool;
 
 // A file's size and last modification, and what its owner cannot set: which file it is (device and
@@ -106,3 +107,6 @@ private:
 
 // The stamp of the file at `path` (symbolic links followed); invalid when there is no such file.
 FileStamp fileStamp(const QString &path);
+// The stamp of a file open for reading, taken from the handle: what was read is what it stamps, with no
+// second look-up by name (a round trip on a share).
+FileStamp openFileStamp(const QFile &file);

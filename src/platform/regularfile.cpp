@@ -93,9 +93,10 @@ SmallFileRead readSmallFile(const QString &path, qint64 limit)
                     : failure.notRegular ? Status::NotRegular
                                          : Status::Failed,
                 {},
-                failure.text};
+                failure.text,
+                {}};
     if (file.size() > limit)
-        return {Status::TooLarge, {}, QStringLiteral("larger than %1 bytes").arg(limit)};
+        return {Status::TooLarge, {}, QStringLiteral("larger than %1 bytes").arg(limit), {}};
     // A buffer of the file's size, not of the limit: most files read here are far smaller. The size may
     // have grown since: the rest is read too, never more than the limit.
     const qint64 expected = std::clamp<qint64>(file.size(), 0, limit);
@@ -103,8 +104,8 @@ SmallFileRead readSmallFile(const QString &path, qint64 limit)
     if (bytes.size() > expected && bytes.size() <= limit)
         bytes += file.read(limit + 1 - bytes.size());
     if (bytes.size() > limit)
-        return {Status::TooLarge, {}, QStringLiteral("larger than %1 bytes").arg(limit)};
+        return {Status::TooLarge, {}, QStringLiteral("larger than %1 bytes").arg(limit), {}};
     if (file.error() != QFileDevice::NoError)
-        return {Status::Failed, {}, file.errorString()};
-    return {Status::Read, std::move(bytes), {}};
+        return {Status::Failed, {}, file.errorString(), {}};
+    return {Status::Read, std::move(bytes), {}, openFileStamp(file)};
 }

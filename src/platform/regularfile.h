@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/folderlisting.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -18,7 +20,8 @@ struct SmallFileRead
     enum class Status { Read, Missing, NotRegular, TooLarge, Failed };
     Status status = Status::Failed;
     QByteArray bytes;
-    QString error; // why not, in words
+    QString error;   // why not, in words
+    FileStamp stamp; // of the file read, from its open handle
     bool ok() const { return status == Status::Read; }
 };
 

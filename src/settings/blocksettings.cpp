@@ -3,6 +3,7 @@
 
 #include "formats/profilefile.h"
 #include "formats/wildcardpattern.h"
+#include "platform/atomicfile.h"
 #include "platform/files.h"
 #include "platform/logging.h"
 #include "platform/regularfile.h"
@@ -129,26 +130,26 @@ std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath)
     return readStoredBlockSettings(drawingPath).settings;
 }
 
-StoredBlockSettings readStoredBlockSettings(const QString &drawingPath)
+namespace {
+
+// Reads the side file at `path` into `stored`; false when nothing is there (any more).
+bool readSideFile(const QString &drawingPath, const QString &path, StoredBlockSettings &stored)
 {
-    // Something at the formed name that is no ordinary file (a FIFO, a link to a device) is the side
-    // file all the same: it is never passed over for a missing one.
-    QString path = formedBlockSettingsPath(drawingPath);
-    const QFileInfo formed(path);
-    if (!formed.exists() && !formed.isSymLink()) {
-        path = existingSideFile(drawingPath);
-        if (path.isEmpty())
-            return {};
-    }
     SmallFileRead bytes = readSmallFile(path, kSmallFileLimit);
     if (bytes.status == SmallFileRead::Status::Missing)
-        return {}; // gone since
-    if (!bytes.ok())
-        return {std::nullopt, QStringLiteral("%1 cannot be read: %2").arg(files::nativePath(path), bytes.error)};
-    const ProfileDocument file = ProfileDocument::fromBytes(std::move(bytes.bytes));
+        return false;
+    stored.sideFile = path;
+    if (!bytes.ok()) {
+        // Something at the side file's place that is no ordinary file (a FIFO, a link to a device) is
+        // the side file all the same: it is never passed over for a missing one.
+        stored.problem = QStringLiteral("%1 cannot be read: %2").arg(files::nativePath(path), bytes.error);
+        return true;
+    }
+    stored.stamp = bytes.stamp;
+    stored.document = ProfileDocument::fromBytes(std::move(bytes.bytes));
     const BlockSettings defaults = BlockSettings::defaultsFor(drawingPath);
-    const auto read = [&file](QStringView key, const QString &defaultValue) {
-        return file.readString(kBlockSettingsSection, key, defaultValue);
+    const auto read = [&stored](QStringView key, const QString &defaultValue) {
+        return stored.document.readString(kBlockSettingsSection, key, defaultValue);
     };
     const QString zero = QStringLiteral("0");
     BlockSettings settings;
@@ -159,17 +160,58 @@ StoredBlockSettings readStoredBlockSettings(const QString &drawingPath)
     settings.color = read(kBlockSettingsKeys[4], defaults.color);
     settings.command = read(kBlockSettingsKeys[5], {});
     settings.xrefAttach = switchValue(read(kBlockSettingsKeys[6], zero));
-    return {settings, {}};
+    stored.settings = std::move(settings);
+    return true;
+}
+
+} // namespace
+
+StoredBlockSettings readStoredBlockSettings(const QString &drawingPath)
+{
+    // The open is the look-up: under the formed name, as nearly every side file is, one trip to the
+    // file system finds, stamps and reads it. Only then is another spelling looked for.
+    StoredBlockSettings stored;
+    const QString formed = formedBlockSettingsPath(drawingPath);
+    if (readSideFile(drawingPath, formed, stored))
+        return stored;
+    const QString other = files::otherCaseSpelling(formed);
+    if (other.isEmpty() || !readSideFile(drawingPath, other, stored))
+        stored.sideFile = formed;
+    return stored;
+}
+
+StoredBlockSettings rereadStoredBlockSettings(const QString &drawingPath, const QString &sideFile)
+{
+    StoredBlockSettings stored;
+    if (!sideFile.isEmpty() && readSideFile(drawingPath, sideFile, stored))
+        return stored;
+    return readStoredBlockSettings(drawingPath);
+}
+
+bool writeStoredBlockSettings(StoredBlockSettings &stored, const std::vector<std::pair<QString, QString>> &keyValues,
+                              QString *error)
+{
+    if (!stored.problem.isEmpty()) {
+        if (error)
+            *error = stored.problem;
+        return false;
+    }
+    bool changed = !stored.settings; // a missing side file is made
+    for (const auto &[key, value] : keyValues)
+        changed |= stored.document.setValue(kBlockSettingsSection, key, value);
+    if (!changed)
+        return true;
+    if (!writeFileAtomically(stored.sideFile, stored.document.bytes(), error)) {
+        qCWarning(lcSettings).noquote() << "the block settings were not saved in" << stored.sideFile;
+        return false;
+    }
+    return true;
 }
 
 bool writeBlockSettings(const QString &drawingPath, const BlockSettings &settings, QString *error)
 {
-    const QString sideFile = blockSettingsPath(drawingPath);
-    const bool written
-        = profile::writeStrings(kBlockSettingsSection, blockSettingsKeyValues(settings), sideFile, error);
-    if (!written)
-        qCWarning(lcSettings).noquote() << "the block settings of" << drawingPath << "were not saved in" << sideFile;
-    return written;
+    StoredBlockSettings stored = readStoredBlockSettings(drawingPath);
+    return writeStoredBlockSettings(stored, blockSettingsKeyValues(settings), error);
 }
 
 std::optional<QString> blockSettingsRefusal(const QString &drawingPath, const BlockSettings &edited,
@@ -188,16 +230,14 @@ std::optional<QString> blockSettingsRefusal(const QString &drawingPath, const Bl
     return std::nullopt;
 }
 
-std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, const BlockSettings &edited,
-                                               const BlockSettings &asRead)
+std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, StoredBlockSettings &stored,
+                                               const BlockSettings &edited)
 {
-    if (std::optional<QString> refused = blockSettingsRefusal(drawingPath, edited, asRead))
-        return refused;
     QString error;
-    if (writeBlockSettings(drawingPath, edited, &error))
+    if (writeStoredBlockSettings(stored, blockSettingsKeyValues(edited), &error))
         return std::nullopt;
     return QStringLiteral("The settings of %1 could not be saved in %2: %3")
-        .arg(files::nativePath(drawingPath), files::nativePath(blockSettingsPath(drawingPath)), error);
+        .arg(files::nativePath(drawingPath), files::nativePath(stored.sideFile), error);
 }
 
 QString drawingGoneMessage(const QString &drawingPath)
@@ -227,20 +267,27 @@ bool descriptionMatches(const QString &drawingPath, const QString &searchText)
     return descriptionMatches(drawingPath, descriptionPattern(searchText));
 }
 
-QString CurrentBlockSettings::load(const QString &drawingPath)
+const BlockSettings &CurrentBlockSettings::readOrCreate(const QString &drawingPath)
 {
-    StoredBlockSettings stored = readStoredBlockSettings(drawingPath);
-    m_problem = stored.problem;
-    if (stored.settings) {
-        m_value = *std::move(stored.settings);
-    } else if (!m_problem.isEmpty()) {
-        m_value = BlockSettings::defaultsFor(drawingPath);
+    // The record just read for this drawing (the selection's, before a double-click) stands while the
+    // side file's stamp says nobody wrote it since: one look instead of a read.
+    if (m_drawing == drawingPath && m_stored.stamp.isValid() && fileStamp(m_stored.sideFile) == m_stored.stamp)
+        return m_value;
+    m_stored = m_drawing == drawingPath ? rereadStoredBlockSettings(drawingPath, m_stored.sideFile)
+                                        : readStoredBlockSettings(drawingPath);
+    m_drawing = drawingPath;
+    if (m_stored.settings) {
+        m_value = *m_stored.settings;
     } else {
-        // A folder that cannot be written leaves the defaults current; the next read tries again. A
-        // drawing that is gone (another seat moved it) gets no side file of its own.
+        // A side file that cannot be read leaves the defaults current and is never replaced. A folder
+        // that cannot be written leaves them current too; the next read tries again. A drawing that is
+        // gone (another seat moved it) gets no side file of its own.
         m_value = BlockSettings::defaultsFor(drawingPath);
-        if (files::fileExists(drawingPath))
-            writeBlockSettings(drawingPath, m_value);
+        if (m_stored.problem.isEmpty() && files::fileExists(drawingPath)
+            && writeStoredBlockSettings(m_stored, blockSettingsKeyValues(m_value))) {
+            m_stored.settings = m_value;
+            m_stored.stamp = fileStamp(m_stored.sideFile);
+        }
     }
-    return m_value.description;
+    return m_value;
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "formats/profilefile.h"
+#include "platform/folderlisting.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -84,22 +87,33 @@ std::optional<BlockSettings> loadBlockSettings(const QString &drawingPath);
 // What a drawing's side file holds: its settings; nothing, when there is no side file; or why a side
 // file that is there cannot be read ("not a regular file" for a FIFO, a device or a folder at its
 // place, or the system's words), which is never taken for a missing one: its settings are not the
-// defaults.
+// defaults. With it, where the side file is and what it held, so that whatever is done next with the
+// drawing's settings neither looks for nor reads the file again.
 struct StoredBlockSettings
 {
     std::optional<BlockSettings> settings;
-    QString problem; // empty unless the side file is there and cannot be read
+    QString problem;          // empty unless the side file is there and cannot be read
+    QString sideFile;         // the side file found, or the formed name where one would be made
+    ProfileDocument document; // what it held (empty without one): what a write changes
+    FileStamp stamp;          // of what was read; invalid without a side file
 };
+// Finds the drawing's side file and reads it: one open when it has the formed name.
 StoredBlockSettings readStoredBlockSettings(const QString &drawingPath);
+// Reads the side file found before for the same drawing; looks for it again only when it is gone.
+StoredBlockSettings rereadStoredBlockSettings(const QString &drawingPath, const QString &sideFile);
 
-// Writes all seven keys into the side file, creating it when missing; other keys and sections survive.
-// Returns false, with the reason in `error`, when the file could not be written.
+// Writes `keyValues` into the side file `stored` was read from, on top of what it held then (so read
+// it right before), creating it when there was none; other keys and sections survive, and nothing is
+// written when every key holds its value already. `stored` then holds what was written. False, with
+// the reason in `error`, when the file could not be written or was unreadable.
+bool writeStoredBlockSettings(StoredBlockSettings &stored, const std::vector<std::pair<QString, QString>> &keyValues,
+                              QString *error = nullptr);
+// All seven keys, read and written at once: for a caller that has read nothing.
 bool writeBlockSettings(const QString &drawingPath, const BlockSettings &settings, QString *error = nullptr);
-// An edit of the drawing's settings (`asRead` before it), saved unless blockSettingsRefusal refuses it
-// or the file cannot be written. Nothing when it was saved; else why not, in words for the drafter,
-// with nothing written.
-std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, const BlockSettings &edited,
-                                               const BlockSettings &asRead);
+// Writes an edit into the side file just read into `stored`; nothing when it was saved, else why not in
+// words for the drafter. Checks no rule: blockSettingsRefusal does.
+std::optional<QString> saveEditedBlockSettings(const QString &drawingPath, StoredBlockSettings &stored,
+                                               const BlockSettings &edited);
 // Why an edit could never be saved: the drawing is gone, or a value the edit changed from `asRead`
 // cannot go into the side file or AutoCAD would refuse it (settingsrules::refusal); nothing when it can
 // be. A value left as it was read stays, whatever it holds: an edit of the description does not fail
@@ -127,21 +141,25 @@ WildcardPattern descriptionPattern(const QString &searchText);
 bool descriptionMatches(const QString &drawingPath, const WildcardPattern &pattern);
 bool descriptionMatches(const QString &drawingPath, const QString &searchText);
 
-// The one program-wide record of the settings last read. The application owns one; it is used on the
-// user-interface thread.
+// The one program-wide record of the settings last read, with the side file they came from. The
+// application owns one; it is used on the user-interface thread.
 class CurrentBlockSettings
 {
 public:
-    // Reads the drawing's settings (creating the side file with the defaults when it is missing),
-    // makes them current and returns the description. A side file that is there but cannot be read
-    // leaves the defaults current with problem() saying why; nothing is created then.
-    QString load(const QString &drawingPath);
+    // Makes the drawing's settings current: read from its side file, which is created with the
+    // defaults when it is missing, and read again only when it changed since this record read it. A
+    // side file that is there but cannot be read leaves the defaults current with problem() saying
+    // why; nothing is created then.
+    const BlockSettings &readOrCreate(const QString &drawingPath);
 
     const BlockSettings &value() const { return m_value; }
     // Why the last drawing's side file could not be read; empty when it was read or made.
-    const QString &problem() const { return m_problem; }
+    const QString &problem() const { return m_stored.problem; }
+    // Where the settings came from, and its stamp then.
+    const StoredBlockSettings &stored() const { return m_stored; }
 
 private:
+    QString m_drawing;
     BlockSettings m_value;
-    QString m_problem;
+    StoredBlockSettings m_stored;
 };

@@ -16,11 +16,12 @@ public:
     BlockSettingsEdit() = default;
 
     // Reads the drawing's settings through `current` (which creates a missing side file) and starts
-    // an edit of them.
+    // an edit of them, with the side file `current` found: the edit never looks for it again.
     static BlockSettingsEdit begin(const QString &drawingPath, CurrentBlockSettings &current);
 
     const QString &drawing() const { return m_drawing; }
     const BlockSettings &asRead() const { return m_asRead; }
+    const QString &sideFile() const { return m_sideFile; }
 
     enum class Outcome {
         Saved,
@@ -43,7 +44,10 @@ public:
     bool changedElsewhere() const;
 
 private:
+    bool changed(const StoredBlockSettings &now) const;
+
     QString m_drawing;
+    QString m_sideFile;
     BlockSettings m_asRead;
     FileStamp m_stamp; // invalid when there was no side file
 };

@@ -73,12 +73,12 @@ void BlockSettingsTest::readingCreatesTheEightLines()
     TestDir dir;
     const QString drawing = dir.write(u"Chair.dwg"_s);
     CurrentBlockSettings current;
-    QCOMPARE(current.load(drawing), u"Chair.dwg"_s);
+    QCOMPARE(current.readOrCreate(drawing).description, u"Chair.dwg"_s);
     QCOMPARE(dir.read(u"Chair.DWI"_s), kCreatedChair);
     QCOMPARE(current.value(), BlockSettings::defaultsFor(drawing));
     QCOMPARE(current.value().color, u"7 White"_s);
     // Reading again finds the file and changes nothing.
-    QCOMPARE(current.load(drawing), u"Chair.dwg"_s);
+    QCOMPARE(current.readOrCreate(drawing).description, u"Chair.dwg"_s);
     QCOMPARE(dir.read(u"Chair.DWI"_s), kCreatedChair);
 }
 
@@ -89,7 +89,7 @@ void BlockSettingsTest::readingAFolderThatCannotBeWrittenGivesTheDefaults()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     dir.make({u"Chair.DWI/"_s});
     CurrentBlockSettings current;
-    current.load(drawing);
+    current.readOrCreate(drawing);
     QCOMPARE(current.value(), BlockSettings::defaultsFor(drawing));
 }
 
@@ -133,7 +133,7 @@ void BlockSettingsTest::readsWhatTheFileHolds()
     dir.write(u"Chair.DWI"_s, file);
 
     CurrentBlockSettings current;
-    QTEST(current.load(drawing), "description");
+    QTEST(current.readOrCreate(drawing).description, "description");
     const BlockSettings &read = current.value();
     QTEST(read.description, "description");
     QTEST(int(read.scale), "scale");
@@ -152,9 +152,9 @@ void BlockSettingsTest::aDrawingWithoutSideFileGetsItsOwnDefaults()
     const QString chair = dir.write(u"Chair.dwg"_s);
     dir.write(u"Door.DWI"_s, "[Block Settings]\r\nScale=1\r\nLayer=A-DOOR\r\n");
     CurrentBlockSettings current;
-    current.load(door);
+    current.readOrCreate(door);
     QCOMPARE(current.value().scale, 1);
-    current.load(chair);
+    current.readOrCreate(chair);
     QCOMPARE(current.value(), BlockSettings::defaultsFor(chair));
 }
 
@@ -164,7 +164,7 @@ void BlockSettingsTest::sideFileDifferingInCaseIsUsed()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     dir.write(u"chair.dwi"_s, "[Block Settings]\r\nDescription=Armchair\r\n");
     CurrentBlockSettings current;
-    QCOMPARE(current.load(drawing), u"Armchair"_s);
+    QCOMPARE(current.readOrCreate(drawing).description, u"Armchair"_s);
     BlockSettings edited = current.value();
     edited.layer = u"FURN"_s;
     QVERIFY(writeBlockSettings(drawing, edited));
@@ -278,7 +278,7 @@ void BlockSettingsTest::aDrawingThatIsGoneGetsNoSideFile()
 {
     TestDir dir;
     CurrentBlockSettings current;
-    QCOMPARE(current.load(dir.path(u"Gone.dwg"_s)), u"Gone.dwg"_s);
+    QCOMPARE(current.readOrCreate(dir.path(u"Gone.dwg"_s)).description, u"Gone.dwg"_s);
     QCOMPARE(dir.entries(), QStringList());
 }
 

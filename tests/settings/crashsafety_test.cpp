@@ -55,7 +55,7 @@ private Q_SLOTS:
         TestDir dir;
         const QString drawing = dir.write(u"Door.dwg"_s);
         CurrentBlockSettings current;
-        current.load(drawing);
+        current.readOrCreate(drawing);
         QStringList written{u"Door.dwg"_s};
         QRandomGenerator random(1216);
         int killedMidway = 0;

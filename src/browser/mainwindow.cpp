@@ -2,7 +2,7 @@
 #include "mainwindow.h"
 
 #include "browser/drawingmoveprompt.h"
-#include "browser/drawingpageview.h"
+#include "browser/drawingpagepresenter.h"
 #include "browser/drivelist.h"
 #include "browser/folderfollower.h"
 #include "browser/folderhistory.h"
@@ -78,20 +78,21 @@ MainWindow::~MainWindow()
 void MainWindow::buildControls()
 {
     m_driveList = place(new DriveList(this), controlname::mainwindow::driveList, twipsRect(2940, 120, 1900, 315));
-    setBackColour(m_driveList, kOlePaleYellow);
+    setBackColor(m_driveList, kOlePaleYellow);
     m_networkButton = placeButton(this, controlname::mainwindow::networkButton, QStringLiteral("Network"),
                                   twipsRect(4900, 120, 800, 315));
     m_folderList = place(new FolderList(this), controlname::mainwindow::folderList, twipsRect(2940, 480, 2775, 2565));
     m_folderList->setToolTip(QStringLiteral("Right-click for More Options"));
     m_folderList->setContextMenuPolicy(Qt::CustomContextMenu);
-    setBackColour(m_folderList, kOlePaleYellow);
+    setBackColor(m_folderList, kOlePaleYellow);
     m_folderMenu = new FolderMenu(
         m_context.folderHistory, [this] { return folder(); }, this);
 
-    m_pageView = new DrawingPageView(m_pages, m_context.previewLoader, this);
-    m_pageView->pageList()->addAction(m_actions->insert);
+    m_pagePresenter = new DrawingPagePresenter(m_pages, *m_lock, m_context.previewLoader, this);
+    m_pagePresenter->pageList()->addAction(m_actions->insert);
     m_settingsPanel = new SettingsPanel(this);
-    m_panelBinding = new SettingsPanelBinding(m_pages, *m_pageView, *m_settingsPanel, *m_context.blockSettings, this);
+    m_panelBinding
+        = new SettingsPanelBinding(m_pages, *m_pagePresenter, *m_settingsPanel, *m_context.blockSettings, this);
     new FolderFollower(m_pages, *m_panelBinding, *this);
     buildToolbar();
 
@@ -104,7 +105,7 @@ void MainWindow::buildControls()
         bar->setCursor(Qt::SizeVerCursor);
         bar->setFocusPolicy(Qt::NoFocus);
     }
-    m_rollUpPieces << m_pageView->pageCountLabel();
+    m_rollUpPieces << m_pagePresenter->pageCountLabel();
     for (QObject *piece : std::as_const(m_rollUpPieces))
         piece->installEventFilter(this);
 }
@@ -114,7 +115,7 @@ void MainWindow::buildToolbar()
     m_rollUpPieces << place(new QGroupBox(QStringLiteral("Controls"), this), controlname::mainwindow::toolbarFrame,
                             twipsRect(2970, 7625, 2745, 735));
     QToolButton *lockButton = placeActionButton(this, controlname::mainwindow::lockButton,
-                                                twipsRect(3094, 7865, 400, 400), m_actions->lock);
+                                                twipsRect(3094, 7865, 400, 400), m_actions->unlock);
     placeActionButton(this, controlname::mainwindow::refreshButton, twipsRect(3618, 7865, 400, 400),
                       m_actions->refresh);
     placeActionButton(this, controlname::mainwindow::searchButton, twipsRect(4142, 7865, 400, 400), m_actions->search);
@@ -159,13 +160,12 @@ void MainWindow::connectPage()
     connect(m_panelBinding, &SettingsPanelBinding::changedElsewhere, this, [this](const QString &sideFile) {
         m_panelBinding->settleChange(messageboxes::changedElsewhere(this, sideFile)->exec() == QMessageBox::Yes);
     });
-    connect(m_pageView, &DrawingPageView::insertRequested, m_context.hostActions, &HostActions::insertDrawing);
-    connect(m_actions->insert, &QAction::triggered, this, [this] {
-        if (!m_pages.selectedDrawing().isEmpty())
-            m_context.hostActions->insertDrawing(m_pages.selectedDrawing());
-    });
-    connect(m_pageView, &DrawingPageView::openRequested, m_context.hostActions, &HostActions::openDrawings);
-    connect(m_pageView, &DrawingPageView::moveRequested, this, [this](int slot) {
+    connect(m_pagePresenter, &DrawingPagePresenter::insertRequested, m_context.hostActions,
+            &HostActions::insertDrawing);
+    connect(m_actions->insert, &QAction::triggered, this,
+            [this] { m_pagePresenter->activate(m_pages.selectedSlot(), DrawingPagePresenter::Activation::Enter); });
+    connect(m_pagePresenter, &DrawingPagePresenter::openRequested, m_context.hostActions, &HostActions::openDrawings);
+    connect(m_pagePresenter, &DrawingPagePresenter::moveRequested, this, [this](int slot) {
         if (askAndMoveDrawing(this, *m_context.desktop, m_pages.drawingAt(slot), m_pages.nameAt(slot)))
             m_pages.reread();
     });
@@ -173,14 +173,14 @@ void MainWindow::connectPage()
 
 void MainWindow::connectToolbar()
 {
-    connect(m_actions->lock, &QAction::toggled, this, [this](bool pressed) {
+    connect(m_actions->unlock, &QAction::toggled, this, [this](bool pressed) {
         if (pressed)
             m_lock->askToUnlock(this);
         else
             m_lock->lock();
     });
     connect(m_lock, &SettingsLock::lockedChanged, m_settingsPanel, &SettingsPanel::setLocked);
-    connect(m_lock, &SettingsLock::lockedChanged, m_pageView, &DrawingPageView::setLocked);
+    connect(m_lock, &SettingsLock::lockedChanged, m_pagePresenter, &DrawingPagePresenter::showLocked);
     connect(m_lock, &SettingsLock::lockedChanged, m_actions, &WindowActions::showLocked);
     connect(m_lock, &SettingsLock::unlockCancelled, m_actions, [this] { m_actions->showLocked(true); });
     connect(m_actions->refresh, &QAction::triggered, &m_pages, &DrawingPageModel::refresh);

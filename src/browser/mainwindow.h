@@ -9,7 +9,7 @@
 class CurrentBlockSettings;
 class DescriptionCache;
 class DesktopServices;
-class DrawingPageView;
+class DrawingPagePresenter;
 class DriveList;
 class FolderHistory;
 class FolderList;
@@ -110,7 +110,7 @@ private:
 
     SettingsLock *m_lock = nullptr;
     WindowActions *m_actions = nullptr;
-    DrawingPageView *m_pageView = nullptr;
+    DrawingPagePresenter *m_pagePresenter = nullptr;
     DriveList *m_driveList = nullptr;
     QPushButton *m_networkButton = nullptr;
     FolderList *m_folderList = nullptr;

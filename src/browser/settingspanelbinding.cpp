@@ -2,15 +2,15 @@
 #include "settingspanelbinding.h"
 
 #include "browser/drawingpagemodel.h"
-#include "browser/drawingpageview.h"
+#include "browser/drawingpagepresenter.h"
 #include "platform/files.h"
 #include "settings/settingspanel.h"
 
-SettingsPanelBinding::SettingsPanelBinding(DrawingPageModel &pages, DrawingPageView &pageView, SettingsPanel &panel,
-                                           CurrentBlockSettings &current, QObject *parent)
+SettingsPanelBinding::SettingsPanelBinding(DrawingPageModel &pages, DrawingPagePresenter &pagePresenter,
+                                           SettingsPanel &panel, CurrentBlockSettings &current, QObject *parent)
     : QObject(parent)
     , m_pages(pages)
-    , m_pageView(pageView)
+    , m_pagePresenter(pagePresenter)
     , m_panel(panel)
     , m_current(current)
 {
@@ -27,7 +27,7 @@ bool SettingsPanelBinding::finishEdit()
 {
     if (!m_panel.editing())
         return false;
-    m_pageView.focusList();
+    m_pagePresenter.focusList();
     return true;
 }
 
@@ -45,7 +45,7 @@ void SettingsPanelBinding::showChangesElsewhere()
 void SettingsPanelBinding::showSelection()
 {
     showStoredSettings(m_pages.selectedDrawing());
-    m_pageView.focusList();
+    m_pagePresenter.focusList();
 }
 
 void SettingsPanelBinding::saveEdit()

@@ -9,7 +9,7 @@
 
 class CurrentBlockSettings;
 class DrawingPageModel;
-class DrawingPageView;
+class DrawingPagePresenter;
 class SettingsPanel;
 
 // Binds the settings panel to the page's selected drawing, as SettingsPanel is bound to its fields:
@@ -25,7 +25,7 @@ class SettingsPanelBinding : public QObject
     Q_OBJECT
 
 public:
-    SettingsPanelBinding(DrawingPageModel &pages, DrawingPageView &pageView, SettingsPanel &panel,
+    SettingsPanelBinding(DrawingPageModel &pages, DrawingPagePresenter &pagePresenter, SettingsPanel &panel,
                          CurrentBlockSettings &current, QObject *parent = nullptr);
 
     // Ends the edit in progress, if any, by moving the focus to the page list; false when none was.
@@ -51,7 +51,7 @@ private:
     void showStoredSettings(const QString &drawing);
 
     DrawingPageModel &m_pages;
-    DrawingPageView &m_pageView;
+    DrawingPagePresenter &m_pagePresenter;
     SettingsPanel &m_panel;
     CurrentBlockSettings &m_current;
     BlockSettingsEdit m_shown;

@@ -37,8 +37,8 @@ WindowActions::WindowActions(QWidget *window)
           makePictureAction(window, controlname::mainwindow::searchAction, QStringLiteral("Search"), Picture::Search))
     , rollUp(makeAction(window, controlname::mainwindow::rollUpAction, QStringLiteral("Roll Up")))
     , escape(makeAction(window, controlname::mainwindow::escapeAction, QStringLiteral("Escape")))
-    , lock(makePictureAction(window, controlname::mainwindow::lockAction, QStringLiteral("Lock/Unlock Block Settings"),
-                             Picture::Locked))
+    , unlock(makePictureAction(window, controlname::mainwindow::lockAction,
+                               QStringLiteral("Lock/Unlock Block Settings"), Picture::Locked))
     , help(makePictureAction(window, controlname::mainwindow::helpAction, QStringLiteral("Help"), Picture::Help))
     , information(makePictureAction(window, controlname::mainwindow::informationAction, QStringLiteral("Information"),
                                     Picture::Info))
@@ -48,7 +48,7 @@ WindowActions::WindowActions(QWidget *window)
     search->setShortcut(QKeySequence::Find);
     rollUp->setCheckable(true);
     escape->setShortcut(Qt::Key_Escape);
-    lock->setCheckable(true);
+    unlock->setCheckable(true);
     insert->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
     insert->setShortcutContext(Qt::WidgetShortcut);
     window->addActions({refresh, search, escape});
@@ -56,8 +56,7 @@ WindowActions::WindowActions(QWidget *window)
 
 void WindowActions::showLocked(bool locked)
 {
-    const QSignalBlocker blocker(lock);
-    lock->setChecked(!locked);
-    lock->setIcon(toolpictures::icon(locked ? Picture::Locked : Picture::Unlocked));
-    insert->setEnabled(locked);
+    const QSignalBlocker blocker(unlock);
+    unlock->setChecked(!locked);
+    unlock->setIcon(toolpictures::icon(locked ? Picture::Locked : Picture::Unlocked));
 }

@@ -8,7 +8,7 @@ class QWidget;
 
 // The main window's commands, one QAction each, shared by its keys, its picture buttons and its
 // menus: a key, a click and a menu entry of the same command cannot drift apart. The window connects
-// what each does; roll-up and lock are checkable and show their state. User-interface thread.
+// what each does; roll-up and unlock are checkable and show their state. User-interface thread.
 class WindowActions : public QObject
 {
     Q_OBJECT
@@ -22,10 +22,10 @@ public:
     QAction *const rollUp; // checked while rolled up
     // Escape: leaves a field being edited, else rolls the window up or down.
     QAction *const escape;
-    QAction *const lock; // checked while unlocked, as the lock button stays pressed
+    QAction *const unlock; // checked while unlocked, as the lock button stays pressed
     QAction *const help;
     QAction *const information;
-    // Enter on the page list, while locked.
+    // Enter on the page list: the page's activation, which inserts while locked.
     QAction *const insert;
 
     // The lock button's picture for `locked`.

@@ -77,13 +77,13 @@ void SettingsPanel::buildControls()
     m_description->setReadOnly(true);
     m_descriptionEdit
         = place(new QLineEdit(this), controlname::settingspanel::descriptionField, windowTwips(3045, 6465, 2600, 315));
-    setBackColour(m_descriptionEdit, kOleLightOrange);
+    setBackColor(m_descriptionEdit, kOleLightOrange);
     m_descriptionEdit->hide();
 
     // The locked look at start: the panel shows, nothing can be edited.
     for (QWidget *field : std::initializer_list<QWidget *>{m_commandText, m_layerText, m_layerColour}) {
         field->setEnabled(false);
-        setBackColour(field, kOleButtonFace);
+        setBackColor(field, kOleButtonFace);
     }
     for (const Switch which : {Switch::XrefAttach, Switch::Explode, Switch::Scale}) {
         QToolButton *button = switchButton(which);
@@ -186,7 +186,7 @@ void SettingsPanel::setLocked(bool locked)
     for (QWidget *control : std::initializer_list<QWidget *>{
              m_frame, m_commandLabel, m_layerLabel, m_layerColourLabel, m_descriptionLabel, m_xrefSwitch,
              m_explodeSwitch, m_dimscaleSwitch, m_commandText, m_layerText, m_layerColour})
-        setBackColour(control, look);
+        setBackColor(control, look);
     m_descriptionEdit->setVisible(!locked);
     m_description->setVisible(locked);
     if (locked) {

@@ -117,7 +117,7 @@ void setFieldColour(QWidget *widget, std::uint32_t oleColor)
     widget->setPalette(palette);
 }
 
-void setBackColour(QWidget *widget, std::uint32_t oleColor)
+void setBackColor(QWidget *widget, std::uint32_t oleColor)
 {
     QPalette palette = widget->palette();
     // A system colour (the button face) is the system's, not what this widget was given before.

@@ -50,7 +50,7 @@ QToolButton *placeActionButton(QWidget *parent, const char *name, QRect where, Q
 // The colour of a field's writing surface (the lists and boxes in pale yellow), from an OLE colour.
 void setFieldColour(QWidget *widget, std::uint32_t oleColor);
 // A control's back colour, as a look sets it: its writing surface and its button face alike.
-void setBackColour(QWidget *widget, std::uint32_t oleColor);
+void setBackColor(QWidget *widget, std::uint32_t oleColor);
 // Disabled text in `widget` and its children nearly as dark as enabled text: for fields that take
 // no input but are there to be read (the style's disabled text is too faint for that).
 void keepDisabledTextReadable(QWidget *widget);

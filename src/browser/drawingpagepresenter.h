@@ -14,25 +14,31 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class SettingsLock;
 class DrawingPreview;
 
 // The page of the main window: the five previews, the page list, the page buttons, the page count
 // and the "Open" button, placed on the window and bound to the page model. It shows what the model
 // says, hands clicks and keys to it, and drags drawings out; what a double-click does is the lock's
 // to decide, so the view asks for it by signal. User-interface thread.
-class DrawingPageView : public QObject
+class DrawingPagePresenter : public QObject
 {
     Q_OBJECT
 
 public:
-    DrawingPageView(DrawingPageModel &model, PreviewLoader *loader, QWidget *window);
+    // `lock` decides what an activation does; the view keeps no copy of it.
+    DrawingPagePresenter(DrawingPageModel &model, const SettingsLock &lock, PreviewLoader *loader, QWidget *window);
 
     PageList *pageList() const { return m_pageList; }
     QLabel *pageCountLabel() const { return m_pageCount; }
 
-    // Locked, a double-click inserts; unlocked, it renames (the list) or opens (a preview), and the
-    // page's "Open" button shows.
-    void setLocked(bool locked);
+    // How a drawing of the page was activated: what it then does depends on the lock.
+    enum class Activation { ListDoubleClick, PreviewDoubleClick, Enter };
+    // Locked, every activation inserts; unlocked, a double-click renames (the list) or opens (a
+    // preview), and Enter does nothing. The one path from a slot to what is done with its drawing.
+    void activate(int slot, Activation how);
+    // The looks of the lock's state: the tips, the list's colour, the page's "Open" button.
+    void showLocked(bool locked);
     void focusList();
 
 Q_SIGNALS:
@@ -53,15 +59,13 @@ private:
     bool listKeyPressed(const QKeyEvent *event);
     // Printable keys select the folder's first drawing whose name begins with what was typed.
     bool typeAhead(const QKeyEvent *event);
-    void listDoubleClicked(int row);
-    void previewDoubleClicked(int slot);
     void openPage();
     // Starts a file drag of the drawing in `slot`.
     void dragDrawing(int slot);
 
     DrawingPageModel &m_model;
+    const SettingsLock &m_lock;
     QWidget *m_window;
-    bool m_locked = true;
     std::array<DrawingPreview *, DrawingPageModel::kSlots> m_previews{};
     PageList *m_pageList = nullptr;
     QToolButton *m_previousPageButton = nullptr;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "drawingpageview.h"
+#include "drawingpagepresenter.h"
 
 #include "browser/pagelist.h"
 #include "formats/olecolor.h"
+#include "settings/settingslock.h"
 #include "ui/controlnames.h"
 #include "ui/controlplacement.h"
 #include "ui/drawingpreview.h"
@@ -25,16 +26,18 @@ constexpr int kDragPicturePixels = 96;
 
 } // namespace
 
-DrawingPageView::DrawingPageView(DrawingPageModel &model, PreviewLoader *loader, QWidget *window)
+DrawingPagePresenter::DrawingPagePresenter(DrawingPageModel &model, const SettingsLock &lock, PreviewLoader *loader,
+                                           QWidget *window)
     : QObject(window)
     , m_model(model)
+    , m_lock(lock)
     , m_window(window)
 {
     buildControls(loader);
     connectControls();
 }
 
-void DrawingPageView::buildControls(PreviewLoader *loader)
+void DrawingPagePresenter::buildControls(PreviewLoader *loader)
 {
     QWidget *window = m_window;
     for (int slot = 0; slot < DrawingPageModel::kSlots; ++slot) {
@@ -50,7 +53,7 @@ void DrawingPageView::buildControls(PreviewLoader *loader)
 
     m_pageList = place(new PageList(window), controlname::mainwindow::pageList, twipsRect(2940, 3120, 2775, 1035));
     m_pageList->setToolTip(kInsertTip);
-    setBackColour(m_pageList, kOlePaleYellow);
+    setBackColor(m_pageList, kOlePaleYellow);
     m_previousPageButton = placePictureButton(window, controlname::mainwindow::previousPageButton,
                                               twipsRect(2925, 4215, 250, 400), toolpictures::Picture::PreviousPage, {});
     m_pageCount = place(new QLabel(window), controlname::mainwindow::pageCount, twipsRect(3315, 4305, 2010, 255));
@@ -58,17 +61,17 @@ void DrawingPageView::buildControls(PreviewLoader *loader)
     m_pageCount->setAlignment(Qt::AlignCenter);
     m_openPageButton = placeButton(window, controlname::mainwindow::openPageButton, QStringLiteral("Open All Drawings"),
                                    twipsRect(3175, 4215, 2280, 400));
-    setBackColour(m_openPageButton, kOleLightOrange);
+    setBackColor(m_openPageButton, kOleLightOrange);
     m_openPageButton->hide();
     m_nextPageButton = placePictureButton(window, controlname::mainwindow::nextPageButton,
                                           twipsRect(5460, 4215, 250, 400), toolpictures::Picture::NextPage, {});
     m_pageList->installEventFilter(this);
 }
 
-void DrawingPageView::connectControls()
+void DrawingPagePresenter::connectControls()
 {
-    connect(&m_model, &DrawingPageModel::pageChanged, this, &DrawingPageView::showPage);
-    connect(&m_model, &DrawingPageModel::selectionChanged, this, &DrawingPageView::showSelection);
+    connect(&m_model, &DrawingPageModel::pageChanged, this, &DrawingPagePresenter::showPage);
+    connect(&m_model, &DrawingPageModel::selectionChanged, this, &DrawingPagePresenter::showSelection);
     // A selection, not the current row: a list that takes the focus gets a current row unasked.
     connect(m_pageList, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem *> selected = m_pageList->selectedItems();
@@ -76,39 +79,39 @@ void DrawingPageView::connectControls()
             m_model.select(m_pageList->row(selected.first()));
     });
     connect(m_pageList, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { listDoubleClicked(m_pageList->row(item)); });
-    connect(m_pageList, &PageList::dragStarted, this, &DrawingPageView::dragDrawing);
+            [this](QListWidgetItem *item) { activate(m_pageList->row(item), Activation::ListDoubleClick); });
+    connect(m_pageList, &PageList::dragStarted, this, &DrawingPagePresenter::dragDrawing);
     for (DrawingPreview *preview : m_previews) {
         connect(preview, &DrawingPreview::clicked, this, [this](int slot) {
             if (m_model.select(slot))
                 focusList();
         });
-        connect(preview, &DrawingPreview::doubleClicked, this, &DrawingPageView::previewDoubleClicked);
-        connect(preview, &DrawingPreview::dragStarted, this, &DrawingPageView::dragDrawing);
+        connect(preview, &DrawingPreview::doubleClicked, this,
+                [this](int slot) { activate(slot, Activation::PreviewDoubleClick); });
+        connect(preview, &DrawingPreview::dragStarted, this, &DrawingPagePresenter::dragDrawing);
     }
     connect(m_previousPageButton, &QToolButton::clicked, &m_model, &DrawingPageModel::previousPage);
     connect(m_nextPageButton, &QToolButton::clicked, &m_model, &DrawingPageModel::nextPage);
-    connect(m_openPageButton, &QPushButton::clicked, this, &DrawingPageView::openPage);
+    connect(m_openPageButton, &QPushButton::clicked, this, &DrawingPagePresenter::openPage);
 }
 
-void DrawingPageView::setLocked(bool locked)
+void DrawingPagePresenter::showLocked(bool locked)
 {
-    m_locked = locked;
     m_pageList->setToolTip(locked ? kInsertTip : QStringLiteral("Double-click to Rename or Move"));
     for (DrawingPreview *preview : m_previews)
         preview->setToolTip(locked ? kInsertTip : QStringLiteral("Double-click to Open"));
-    setBackColour(m_pageList, locked ? kOleButtonFace : kOleLightOrange);
+    setBackColor(m_pageList, locked ? kOleButtonFace : kOleLightOrange);
     m_openPageButton->setVisible(!locked);
     if (!locked)
         m_openPageButton->raise();
 }
 
-void DrawingPageView::focusList()
+void DrawingPagePresenter::focusList()
 {
     m_pageList->setFocus();
 }
 
-void DrawingPageView::showPage()
+void DrawingPagePresenter::showPage()
 {
     clearListSelection();
     setPreviewColours(-1);
@@ -131,21 +134,21 @@ void DrawingPageView::showPage()
     m_openPageButton->setText(page.openCaption);
 }
 
-void DrawingPageView::clearListSelection()
+void DrawingPagePresenter::clearListSelection()
 {
     const QSignalBlocker blocker(m_pageList);
     m_pageList->clearSelection();
     m_pageList->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
 }
 
-void DrawingPageView::showSelection(int slot)
+void DrawingPagePresenter::showSelection(int slot)
 {
     setPreviewColours(slot);
     const QSignalBlocker blocker(m_pageList);
     m_pageList->setCurrentRow(slot, QItemSelectionModel::ClearAndSelect);
 }
 
-void DrawingPageView::setPreviewColours(int highlightedSlot)
+void DrawingPagePresenter::setPreviewColours(int highlightedSlot)
 {
     for (int slot = 0; slot < int(m_previews.size()); ++slot) {
         const std::uint32_t colour = slot == highlightedSlot ? kOleLightOrange : kOleButtonFace;
@@ -154,14 +157,14 @@ void DrawingPageView::setPreviewColours(int highlightedSlot)
     }
 }
 
-bool DrawingPageView::eventFilter(QObject *watched, QEvent *event)
+bool DrawingPagePresenter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_pageList && event->type() == QEvent::KeyPress)
         return listKeyPressed(static_cast<QKeyEvent *>(event));
     return QObject::eventFilter(watched, event);
 }
 
-bool DrawingPageView::listKeyPressed(const QKeyEvent *event)
+bool DrawingPagePresenter::listKeyPressed(const QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_PageDown:
@@ -188,7 +191,7 @@ bool DrawingPageView::listKeyPressed(const QKeyEvent *event)
     }
 }
 
-bool DrawingPageView::typeAhead(const QKeyEvent *event)
+bool DrawingPagePresenter::typeAhead(const QKeyEvent *event)
 {
     const QString text = event->text();
     if (text.isEmpty() || !text.front().isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
@@ -202,37 +205,37 @@ bool DrawingPageView::typeAhead(const QKeyEvent *event)
     return true;
 }
 
-void DrawingPageView::listDoubleClicked(int row)
-{
-    if (m_model.drawingAt(row).isEmpty())
-        return;
-    if (m_locked)
-        Q_EMIT insertRequested(m_model.drawingAt(row));
-    else
-        Q_EMIT moveRequested(row);
-}
-
-void DrawingPageView::previewDoubleClicked(int slot)
+void DrawingPagePresenter::activate(int slot, Activation how)
 {
     const QString drawing = m_model.drawingAt(slot);
     if (drawing.isEmpty())
         return; // an empty slot: the host is not contacted
-    if (m_locked) {
+    if (m_lock.isLocked()) {
         Q_EMIT insertRequested(drawing);
         return;
     }
-    // A preview's first click has selected its drawing already.
-    const QString selected = m_model.selectedDrawing();
-    Q_EMIT openRequested({selected.isEmpty() ? drawing : selected});
+    switch (how) {
+    case Activation::ListDoubleClick:
+        Q_EMIT moveRequested(slot);
+        return;
+    case Activation::PreviewDoubleClick: {
+        // A preview's first click has selected its drawing already.
+        const QString selected = m_model.selectedDrawing();
+        Q_EMIT openRequested({selected.isEmpty() ? drawing : selected});
+        return;
+    }
+    case Activation::Enter:
+        return;
+    }
 }
 
-void DrawingPageView::openPage()
+void DrawingPagePresenter::openPage()
 {
     if (m_model.firstPosition() < m_model.drawingCount())
         Q_EMIT openRequested(m_model.pageDrawings());
 }
 
-void DrawingPageView::dragDrawing(int slot)
+void DrawingPagePresenter::dragDrawing(int slot)
 {
     const QString drawing = m_model.drawingAt(slot);
     if (drawing.isEmpty())

@@ -243,13 +243,13 @@ FileStamp openFileStamp(const QFile &file)
 
 #else
 
-namespace {
-
-FileStamp stampOf(const struct stat &info)
+FileStamp fileStampOf(const struct stat &info)
 {
     return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, quint64(info.st_dev),
             quint64(info.st_ino), qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
+
+namespace {
 
 QByteArray identityOf(const struct stat &folder)
 {
@@ -278,7 +278,7 @@ void stampFiles(int folderDescriptor, const std::vector<StampedFile> &stamped, s
         for (std::size_t i = begin; i < end; ++i) {
             struct stat info;
             if (fstatat(folderDescriptor, stamped[i].name.constData(), &info, 0) == 0)
-                files[stamped[i].index].stamp = stampOf(info);
+                files[stamped[i].index].stamp = fileStampOf(info);
         }
     };
     if (!readers || !readers->readsAhead() || stamped.size() < 2) {
@@ -365,7 +365,7 @@ FileStamp fileStamp(const QString &path)
     struct stat info;
     if (stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return stampOf(info);
+    return fileStampOf(info);
 }
 
 FileStamp openFileStamp(const QFile &file)
@@ -373,7 +373,7 @@ FileStamp openFileStamp(const QFile &file)
     struct stat info;
     if (file.handle() < 0 || fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return stampOf(info);
+    return fileStampOf(info);
 }
 
 #endif

@@ -6,11 +6,13 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <vector>
 
 class QFile;
 class ReaderPool;
+struct stat;
 
 // A file's size and last modification, and what its owner cannot set: which file it is (device and
 // file number: on Linux st_dev and st_ino, on Windows the volume's serial number and the file ID) and
@@ -110,3 +112,7 @@ FileStamp fileStamp(const QString &path);
 // The stamp of a file open for reading, taken from the handle: what was read is what it stamps, with no
 // second look-up by name (a round trip on a share).
 FileStamp openFileStamp(const QFile &file);
+#ifndef Q_OS_WIN
+// The stamp in what a stat of the file gave.
+FileStamp fileStampOf(const struct stat &status);
+#endif

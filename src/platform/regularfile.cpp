@@ -2,6 +2,7 @@
 #include "regularfile.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -83,9 +84,11 @@ bool openRegularFile(QFile &file, const QString &path, QString *error)
     return false;
 }
 
-SmallFileRead readSmallFile(const QString &path, qint64 limit)
+SmallFileRead readSmallFile(const QString &path, qint64 limit, StampWanted stampWanted)
 {
     using Status = SmallFileRead::Status;
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(limit);
+#ifdef Q_OS_WIN
     QFile file;
     OpenFailure failure;
     if (!open(file, path, failure))
@@ -96,7 +99,7 @@ SmallFileRead readSmallFile(const QString &path, qint64 limit)
                 failure.text,
                 {}};
     if (file.size() > limit)
-        return {Status::TooLarge, {}, QStringLiteral("larger than %1 bytes").arg(limit), {}};
+        return {Status::TooLarge, {}, tooLarge, {}};
     // A buffer of the file's size, not of the limit: most files read here are far smaller. The size may
     // have grown since: the rest is read too, never more than the limit.
     const qint64 expected = std::clamp<qint64>(file.size(), 0, limit);
@@ -104,8 +107,51 @@ SmallFileRead readSmallFile(const QString &path, qint64 limit)
     if (bytes.size() > expected && bytes.size() <= limit)
         bytes += file.read(limit + 1 - bytes.size());
     if (bytes.size() > limit)
-        return {Status::TooLarge, {}, QStringLiteral("larger than %1 bytes").arg(limit), {}};
+        return {Status::TooLarge, {}, tooLarge, {}};
     if (file.error() != QFileDevice::NoError)
         return {Status::Failed, {}, file.errorString(), {}};
-    return {Status::Read, std::move(bytes), {}, openFileStamp(file)};
+    return {Status::Read, std::move(bytes), {}, stampWanted == StampWanted::Yes ? openFileStamp(file) : FileStamp()};
+#else
+    // The system's calls alone, as few as grep makes: a search reads tens of thousands of these, and
+    // every call is a trip to the server on a share. Open, one stat (the kind, the size and the stamp
+    // at once), the read, close. A regular file never blocks, O_NONBLOCK or not.
+    Q_UNUSED(stampWanted)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return {
+            errno == ENOENT ? Status::Missing : Status::Failed, {}, QString::fromLocal8Bit(std::strerror(errno)), {}};
+    }
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return {Status::NotRegular, {}, notRegular(), {}};
+    if (status.st_size > limit)
+        return {Status::TooLarge, {}, tooLarge, {}};
+    // A buffer of the file's size, not of the limit: most files read here are far smaller. The size may
+    // have grown since: the rest is read too, never more than the limit.
+    QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > limit)
+                return {Status::TooLarge, {}, tooLarge, {}};
+            bytes.resize(std::min<qsizetype>(qsizetype(limit) + 1, bytes.size() * 2));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {Status::Failed, {}, QString::fromLocal8Bit(std::strerror(errno)), {}};
+        if (got == 0)
+            break;
+        filled += got;
+        // A short read of a regular file is its end: no second call to hear so.
+        if (filled < bytes.size() && filled >= status.st_size)
+            break;
+    }
+    if (filled > limit)
+        return {Status::TooLarge, {}, tooLarge, {}};
+    bytes.truncate(filled);
+    return {Status::Read, std::move(bytes), {}, fileStampOf(status)};
+#endif
 }

@@ -21,12 +21,14 @@ struct SmallFileRead
     Status status = Status::Failed;
     QByteArray bytes;
     QString error;   // why not, in words
-    FileStamp stamp; // of the file read, from its open handle
+    FileStamp stamp; // of the file read, from its open handle, where it was wanted
     bool ok() const { return status == Status::Read; }
 };
 
-// The whole of a small regular file, at most `limit` bytes of it.
-SmallFileRead readSmallFile(const QString &path, qint64 limit);
+// The whole of a small regular file, at most `limit` bytes of it. Its stamp comes with it where asked
+// for (free on Linux, one more question on Windows).
+enum class StampWanted { No, Yes };
+SmallFileRead readSmallFile(const QString &path, qint64 limit, StampWanted stampWanted = StampWanted::No);
 
 // What a profile (INI) file of ours may hold: side files are a few hundred bytes.
 inline constexpr qint64 kSmallFileLimit = 1 << 20;

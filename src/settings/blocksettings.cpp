@@ -135,7 +135,7 @@ namespace {
 // Reads the side file at `path` into `stored`; false when nothing is there (any more).
 bool readSideFile(const QString &drawingPath, const QString &path, StoredBlockSettings &stored)
 {
-    SmallFileRead bytes = readSmallFile(path, kSmallFileLimit);
+    SmallFileRead bytes = readSmallFile(path, kSmallFileLimit, StampWanted::Yes);
     if (bytes.status == SmallFileRead::Status::Missing)
         return false;
     stored.sideFile = path;

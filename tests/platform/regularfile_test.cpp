@@ -52,6 +52,37 @@ private Q_SLOTS:
         QTEST(profile::readString(u"Block Settings", u"Description", u"", path), "description");
     }
 
+    // Exactly the file's bytes up to the limit, with the stamp a stat by name gives; a byte over the
+    // limit is too large.
+    void readsExactlyTheFilesBytes_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<SmallFileRead::Status>("status");
+        QTest::newRow("empty") << 0 << SmallFileRead::Status::Read;
+        QTest::newRow("a few bytes") << 5 << SmallFileRead::Status::Read;
+        QTest::newRow("the limit") << 16 << SmallFileRead::Status::Read;
+        QTest::newRow("a byte over") << 17 << SmallFileRead::Status::TooLarge;
+    }
+    void readsExactlyTheFilesBytes()
+    {
+        QFETCH(int, size);
+        TestDir dir;
+        const QString path = dir.path(u"Door.DWI"_s);
+        QByteArray content(size, 'x');
+        for (int i = 0; i < size; ++i)
+            content[i] = char('a' + i % 26);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        const SmallFileRead read = readSmallFile(path, 16, StampWanted::Yes);
+        QTEST(read.status, "status");
+        if (read.ok()) {
+            QCOMPARE(read.bytes, content);
+            QCOMPARE(read.stamp, fileStamp(path));
+        }
+    }
+
     // Writing a key into what is no side file leaves it as it is.
     void aKeyIsNeverWrittenIntoWhatCouldNotBeRead_data() { readsOnlySmallRegularFiles_data(); }
     void aKeyIsNeverWrittenIntoWhatCouldNotBeRead()

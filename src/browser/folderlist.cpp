@@ -53,12 +53,6 @@ bool FolderList::showFolder(const QString &folder)
     return true;
 }
 
-QString FolderList::cannotShowMessage(const QString &folder)
-{
-    return QStringLiteral("Error: the folder %1 cannot be opened: it %2.")
-        .arg(files::nativePath(folder), files::folderProblem(folder).value_or(QStringLiteral("cannot be read")));
-}
-
 QString FolderList::entryPath(int row) const
 {
     const QListWidgetItem *entry = item(row);

@@ -4,8 +4,8 @@
 #include <QListWidget>
 
 // The current folder's path, one entry per folder from the root down (open), then the current
-// folder's subfolders (closed), each entry holding its full path. It only shows; the main window
-// decides what a click does. User-interface thread.
+// folder's subfolders (closed), each entry holding its full path. It only shows the navigator's
+// folder; the main window decides what a click does. User-interface thread.
 class FolderList : public QListWidget
 {
     Q_OBJECT
@@ -15,8 +15,6 @@ public:
 
     // Shows `folder`; false, showing nothing new, when it is not a folder that can be listed.
     bool showFolder(const QString &folder);
-    // What the drafter is told of a folder showFolder refused, and why.
-    static QString cannotShowMessage(const QString &folder);
     const QString &path() const { return m_path; }
     // The full path of entry `row`.
     QString entryPath(int row) const;

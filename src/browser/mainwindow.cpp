@@ -8,6 +8,7 @@
 #include "browser/folderhistory.h"
 #include "browser/folderlist.h"
 #include "browser/foldermenu.h"
+#include "browser/foldernavigator.h"
 #include "browser/pagelist.h"
 #include "browser/positionfile.h"
 #include "browser/settingspanelbinding.h"
@@ -139,7 +140,9 @@ void MainWindow::buildToolbar()
 
 void MainWindow::connectFolders()
 {
-    connect(m_driveList, &DriveList::focusReceived, this, [this] { m_previousDrive = m_driveList->drive(); });
+    connect(m_driveList, &DriveList::focusReceived, this,
+            [this] { m_navigator.noteDriveBeforeChoice(m_driveList->drive()); });
+    connect(&m_navigator, &FolderNavigator::folderChanged, this, &MainWindow::showFolder);
     connect(m_driveList, &DriveList::driveChosen, this, &MainWindow::chooseDrive);
     connect(m_networkButton, &QPushButton::clicked, this, &MainWindow::chooseNetworkFolder);
     connect(m_folderList, &QListWidget::itemClicked, this,
@@ -215,10 +218,9 @@ void MainWindow::startUp(const QString &startFolder)
 {
     move(0, 0);
     const QString folder = startFolder.isEmpty() ? m_context.programFolder : startFolder;
-    if (!setFolder(folder)) {
-        messageboxes::notice(this, FolderList::cannotShowMessage(folder))->exec();
-        const QString nearest = files::nearestShowableFolder(folder);
-        setFolder(nearest.isEmpty() ? m_context.programFolder : nearest);
+    if (const std::optional<QString> refused = m_navigator.goTo(folder)) {
+        messageboxes::notice(this, *refused)->exec();
+        m_navigator.goNear(folder, m_context.programFolder);
     }
     m_settingsPanel->selectStartColour();
     if (!m_pages.select(0))
@@ -230,14 +232,17 @@ void MainWindow::startUp(const QString &startFolder)
 
 QString MainWindow::folder() const
 {
-    return m_folderList->path();
+    return m_navigator.folder();
 }
 
 bool MainWindow::setFolder(const QString &folder)
 {
-    if (!m_folderList->showFolder(folder))
-        return false;
-    const QString path = m_folderList->path();
+    return !m_navigator.goTo(folder);
+}
+
+void MainWindow::showFolder(const QString &path)
+{
+    m_folderList->showFolder(path);
     m_driveList->showDriveOf(path);
     m_pages.setFolder(path);
     setWindowTitle(kCaption + QStringLiteral(" - ") + files::nativePath(path));
@@ -245,29 +250,31 @@ bool MainWindow::setFolder(const QString &folder)
         m_context.folderHistory->noteShown(path);
     if (m_searchWindow && isWindowOpen(QLatin1String(controlname::searchwindow::searchWindow)))
         m_searchWindow->followFolder(path);
-    return true;
 }
 
 void MainWindow::chooseDrive(const QString &drive)
 {
-    if (setFolder(drive)) {
+    if (!m_navigator.goTo(drive)) {
         m_folderList->setFocus();
         return;
     }
     messageboxes::notice(this, QStringLiteral("Error accessing drive %1!").arg(files::nativePath(drive).toUpper()))
         ->exec();
-    if (!m_previousDrive.isEmpty() && m_previousDrive != drive)
-        m_driveList->chooseDrive(m_previousDrive);
+    const QString previous = m_navigator.previousDrive();
+    if (!previous.isEmpty() && previous != drive)
+        m_driveList->chooseDrive(previous);
     m_folderList->setFocus();
 }
 
 void MainWindow::openClickedFolder(int row)
 {
     const QString path = m_folderList->entryPath(row);
-    if (path.isEmpty() || path == m_folderList->path() || setFolder(path))
+    if (path.isEmpty() || path == folder())
         return;
-    messageboxes::notice(this, FolderList::cannotShowMessage(path))->exec();
-    m_folderList->showFolder(m_folderList->path()); // the list as it now stands, the current folder marked
+    if (const std::optional<QString> refused = m_navigator.goTo(path)) {
+        messageboxes::notice(this, *refused)->exec();
+        m_folderList->showFolder(folder()); // the list as it now stands, the current folder marked
+    }
 }
 
 void MainWindow::chooseNetworkFolder()

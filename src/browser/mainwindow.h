@@ -2,6 +2,7 @@
 #pragma once
 
 #include "browser/drawingpagemodel.h"
+#include "browser/foldernavigator.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -61,8 +62,8 @@ public:
     // the initial control state, the saved position.
     void startUp(const QString &startFolder);
 
-    // Shows `folder` in the folder list and its drawings on the page; false (nothing changed) when the
-    // folder cannot be shown.
+    // Goes to `folder` (FolderNavigator): the folder list, the page and the rest follow; false (nothing
+    // changed) when the folder cannot be shown.
     bool setFolder(const QString &folder);
     QString folder() const;
     const DrawingPageModel &pages() const { return m_pages; }
@@ -96,6 +97,8 @@ private:
     void handOver();
     void showRolledUp(bool rolledUp);
 
+    // What follows the navigator's folder: both lists, the page, the caption, the history, the search.
+    void showFolder(const QString &path);
     void chooseDrive(const QString &drive);
     void openClickedFolder(int row);
     void chooseNetworkFolder();
@@ -105,8 +108,8 @@ private:
     void openMakerPage();
 
     MainWindowContext m_context;
+    FolderNavigator m_navigator;
     DrawingPageModel m_pages;
-    QString m_previousDrive; // the drive shown before the drive list took the focus
 
     SettingsLock *m_lock = nullptr;
     WindowActions *m_actions = nullptr;

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// The main window's current folder, kept here and nowhere else. Asked to go to a folder, it goes there
+// and announces it (folderChanged), or changes nothing and answers why not, in the drafter's words.
+// The folder list, the drive list, the page, the caption, the folder history and the search window
+// follow it. No widgets; user-interface thread.
+class FolderNavigator : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    const QString &folder() const { return m_folder; }
+
+    // Goes to `folder` (made absolute), announcing it even when it is the folder shown, which then
+    // is shown afresh; nothing when it went, else why not.
+    std::optional<QString> goTo(const QString &folder);
+    // After `refused` could not be shown: the nearest folder above it that can be, else `fallback`.
+    void goNear(const QString &refused, const QString &fallback);
+
+    // The drive shown before the drive list took the focus: where a drive that cannot be shown sends
+    // the drive list back.
+    void noteDriveBeforeChoice(const QString &drive) { m_previousDrive = drive; }
+    const QString &previousDrive() const { return m_previousDrive; }
+
+    // What the drafter is told of a folder that cannot be shown, and why.
+    static QString cannotShowMessage(const QString &folder);
+
+Q_SIGNALS:
+    void folderChanged(const QString &folder);
+
+private:
+    QString m_folder;
+    QString m_previousDrive;
+};

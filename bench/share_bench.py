@@ -200,6 +200,22 @@ def timed(command, environment):
     return time.monotonic() - start, result.stdout.count(b"\n")
 
 
+def timed_on_fresh_mounts(server, share, mount_point, port, runs, command, environment, before=None):
+    """The median time of `command` over `runs` runs, each on a mount of its own; and its lines."""
+    times = []
+    lines = 0
+    for _ in range(runs):
+        if before:
+            before()
+        server.mount(share, mount_point, port)
+        try:
+            elapsed, lines = timed(command, environment)
+        finally:
+            server.unmount(mount_point)
+        times.append(elapsed)
+    return statistics.median(times), lines
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", default=str(Path(__file__).resolve().parent.parent / "build/default/bin"))
@@ -232,19 +248,9 @@ def main():
             environment = dict(os.environ, XDG_CACHE_HOME=str(work / "cache"))
             root = str(mount_point)
 
-            def run(command, before=None):
-                times = []
-                lines = 0
-                for _ in range(options.runs):
-                    if before:
-                        before()
-                    server.mount(share, mount_point, proxy.port)
-                    try:
-                        elapsed, lines = timed(command, environment)
-                    finally:
-                        server.unmount(mount_point)
-                    times.append(elapsed)
-                return statistics.median(times), lines
+            def run(command, before=None, port=proxy.port):
+                return timed_on_fresh_mounts(server, share, mount_point, port, options.runs, command, environment,
+                                             before)
 
             def empty_cache():
                 shutil.rmtree(work / "cache", ignore_errors=True)

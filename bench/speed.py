@@ -161,18 +161,8 @@ def main():
         proxy = share_bench.DelayingProxy(server.port, options.delay_ms / 1000)
 
         def run_share(command, environment, before=None):
-            times = []
-            lines = 0
-            for _ in range(options.runs):
-                if before:
-                    before()
-                server.mount(share, mount_point, proxy.port)
-                try:
-                    elapsed, lines = timed(command, environment)
-                finally:
-                    share_bench.Server.unmount(mount_point)
-                times.append(elapsed)
-            return statistics.median(times), lines
+            return share_bench.timed_on_fresh_mounts(server, share, mount_point, proxy.port, options.runs, command,
+                                                     environment, before)
 
         print(f"\n{options.share_files} files on SSHFS, {options.delay_ms:g} ms added each way")
         server.mount(share, mount_point, proxy.port)

@@ -2,14 +2,19 @@
 #include "drawingfilelist.h"
 
 #include "platform/files.h"
-
-#include <QDir>
+#include "platform/folderlisting.h"
 
 void DrawingFileList::setPath(const QString &folder)
 {
     m_path = folder;
-    // QDir's name filters ignore case by default and leave hidden files out.
-    m_names = QDir(folder).entryList({QStringLiteral("*.dwg")}, QDir::Files, QDir::NoSort);
+    // One listing, as the search takes it: QDir's filter asks the file system about every entry (a
+    // stat each, 10 000 of them before a large folder's first page). Hidden files are left out and
+    // links to drawings count, as before.
+    m_names.clear();
+    for (const FolderEntry &file : listFolder(folder).files) {
+        if (file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+            m_names.append(file.name);
+    }
     files::sortByNameIgnoringCase(m_names);
 }
 

@@ -4,6 +4,7 @@
 
 #include "testdir.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -59,9 +60,18 @@ private Q_SLOTS:
         TestDir dir;
         dir.make(
             {u"b.DWG"_s, u"A.dwg"_s, u"c.Dwg"_s, u".hidden.dwg"_s, u"notes.txt"_s, u"Folder.dwg/"_s, u"a.dwg.bak"_s});
+#ifndef Q_OS_WIN
+        // A link to a drawing is a drawing; a broken link is none.
+        QVERIFY(QFile::link(dir.path(u"A.dwg"_s), dir.path(u"d.dwg"_s)));
+        QVERIFY(QFile::link(dir.path(u"Gone.dwg"_s), dir.path(u"e.dwg"_s)));
+#endif
         DrawingFileList list;
         list.setPath(dir.path());
+#ifndef Q_OS_WIN
+        QCOMPARE(list.names(), (QStringList{u"A.dwg"_s, u"b.DWG"_s, u"c.Dwg"_s, u"d.dwg"_s}));
+#else
         QCOMPARE(list.names(), (QStringList{u"A.dwg"_s, u"b.DWG"_s, u"c.Dwg"_s}));
+#endif
         QCOMPARE(list.fullPath(1), dir.path(u"b.DWG"_s));
     }
 };

@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
     NoHost connector;
     QTemporaryDir scratch;
     const auto outside = [&](std::shared_ptr<const ThumbnailCache> thumbnails) {
-        MainWindowOutside made;
+        MainWindowServices::Outside made;
         made.connector = &connector;
         made.hostIdentifier = QStringLiteral("AutoCAD.Application.24");
         made.desktop = &desktop;
@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
         return made;
     };
     MainWindowServices services(outside(nullptr));
-    MainWindow window(services.context());
+    MainWindow window(services);
     window.show();
 
     std::vector<double> opens;
@@ -153,7 +153,7 @@ int main(int argc, char *argv[])
         std::vector<double> times;
         for (int run = 0; run < 3; ++run) {
             MainWindowServices freshServices(outside(cache));
-            MainWindow fresh(freshServices.context());
+            MainWindow fresh(freshServices);
             fresh.show();
             dropCaches();
             QElapsedTimer clock;

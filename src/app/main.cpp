@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
     if (thumbnails)
         QThreadPool::globalInstance()->start([thumbnails] { thumbnails->prune(); });
     SystemDesktopServices desktop;
-    MainWindowOutside outside;
+    MainWindowServices::Outside outside;
     outside.connector = &connector;
     outside.hostIdentifier = hostIdentifier(*hostVersion);
     outside.desktop = &desktop;
@@ -141,7 +141,7 @@ int main(int argc, char *argv[])
     if (screen)
         setLayoutScale(layoutScaleToFit(MainWindow::clientSizeTwips(), screen->availableGeometry()));
 
-    MainWindow window(services.context());
+    MainWindow window(services);
     window.startUp(startFolderFromCommandLine(arguments.startFolderText));
 
     // Later instances ask this one to close its windows; closing the main window saves its position.

@@ -9,6 +9,7 @@
 #include "browser/folderlist.h"
 #include "browser/foldermenu.h"
 #include "browser/foldernavigator.h"
+#include "browser/mainwindowservices.h"
 #include "browser/pagelist.h"
 #include "browser/positionfile.h"
 #include "browser/settingspanelbinding.h"
@@ -48,10 +49,10 @@ const QString kCaption = QStringLiteral("Tessarin 2.0");
 
 } // namespace
 
-MainWindow::MainWindow(const MainWindowContext &context, QWidget *parent)
+MainWindow::MainWindow(MainWindowServices &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
-    , m_context(context)
-    , m_lock(new SettingsLock(PasswordStore::forProgramFolder(context.programFolder), this))
+    , m_services(services)
+    , m_lock(new SettingsLock(PasswordStore::forProgramFolder(services.outside().programFolder), this))
     , m_actions(new WindowActions(this))
 {
     setObjectName(QLatin1String(controlname::mainwindow::mainWindow));
@@ -87,13 +88,13 @@ void MainWindow::buildControls()
     m_folderList->setContextMenuPolicy(Qt::CustomContextMenu);
     setBackColor(m_folderList, kOlePaleYellow);
     m_folderMenu = new FolderMenu(
-        m_context.folderHistory, [this] { return folder(); }, this);
+        m_services.folderHistory(), [this] { return folder(); }, this);
 
-    m_pagePresenter = new DrawingPagePresenter(m_pages, *m_lock, m_context.previewLoader, this);
+    m_pagePresenter = new DrawingPagePresenter(m_pages, *m_lock, &m_services.previewLoader(), this);
     m_pagePresenter->pageList()->addAction(m_actions->insert);
     m_settingsPanel = new SettingsPanel(this);
     m_panelBinding
-        = new SettingsPanelBinding(m_pages, *m_pagePresenter, *m_settingsPanel, *m_context.blockSettings, this);
+        = new SettingsPanelBinding(m_pages, *m_pagePresenter, *m_settingsPanel, m_services.blockSettings(), this);
     new FolderFollower(m_pages, *m_panelBinding, *this);
     buildToolbar();
 
@@ -163,13 +164,14 @@ void MainWindow::connectPage()
     connect(m_panelBinding, &SettingsPanelBinding::changedElsewhere, this, [this](const QString &sideFile) {
         m_panelBinding->settleChange(messageboxes::changedElsewhere(this, sideFile)->exec() == QMessageBox::Yes);
     });
-    connect(m_pagePresenter, &DrawingPagePresenter::insertRequested, m_context.hostActions,
+    connect(m_pagePresenter, &DrawingPagePresenter::insertRequested, &m_services.hostActions(),
             &HostActions::insertDrawing);
     connect(m_actions->insert, &QAction::triggered, this,
             [this] { m_pagePresenter->activate(m_pages.selectedSlot(), DrawingPagePresenter::Activation::Enter); });
-    connect(m_pagePresenter, &DrawingPagePresenter::openRequested, m_context.hostActions, &HostActions::openDrawings);
+    connect(m_pagePresenter, &DrawingPagePresenter::openRequested, &m_services.hostActions(),
+            &HostActions::openDrawings);
     connect(m_pagePresenter, &DrawingPagePresenter::moveRequested, this, [this](int slot) {
-        if (askAndMoveDrawing(this, *m_context.desktop, m_pages.drawingAt(slot), m_pages.nameAt(slot)))
+        if (askAndMoveDrawing(this, *m_services.outside().desktop, m_pages.drawingAt(slot), m_pages.nameAt(slot)))
             m_pages.reread();
     });
 }
@@ -189,7 +191,7 @@ void MainWindow::connectToolbar()
     connect(m_actions->refresh, &QAction::triggered, &m_pages, &DrawingPageModel::refresh);
     connect(m_actions->search, &QAction::triggered, this, &MainWindow::openSearchWindow);
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
-    connect(m_actions->information, &QAction::triggered, m_context.hostActions, &HostActions::showInformation);
+    connect(m_actions->information, &QAction::triggered, &m_services.hostActions(), &HostActions::showInformation);
     connect(m_actions->rollUp, &QAction::toggled, this, &MainWindow::showRolledUp);
     // An open drop-down takes Escape itself; in a field being edited, Escape leaves it (which saves it).
     connect(m_actions->escape, &QAction::triggered, this, [this] {
@@ -203,7 +205,7 @@ void MainWindow::connectToolbar()
 
 void MainWindow::connectHostActions()
 {
-    HostActions *actions = m_context.hostActions;
+    HostActions *actions = &m_services.hostActions();
     connect(actions, &HostActions::hostNotRunning, this, [this] { messageboxes::hostNotRunning(this)->exec(); });
     // The search window's insertions come through here too: every failure reaches the drafter.
     connect(actions, &HostActions::hostProblem, this,
@@ -217,15 +219,15 @@ void MainWindow::connectHostActions()
 void MainWindow::startUp(const QString &startFolder)
 {
     move(0, 0);
-    const QString folder = startFolder.isEmpty() ? m_context.programFolder : startFolder;
+    const QString folder = startFolder.isEmpty() ? m_services.outside().programFolder : startFolder;
     if (const std::optional<QString> refused = m_navigator.goTo(folder)) {
         messageboxes::notice(this, *refused)->exec();
-        m_navigator.goNear(folder, m_context.programFolder);
+        m_navigator.goNear(folder, m_services.outside().programFolder);
     }
     m_settingsPanel->selectStartColour();
     if (!m_pages.select(0))
         m_settingsPanel->clear(); // an empty folder: nothing that looks like a drawing's settings
-    const WindowPositionTwips position = readWindowPosition(m_context.positionFile);
+    const WindowPositionTwips position = readWindowPosition(m_services.outside().positionFile);
     move(placeOnScreen(double(position.x) / kTwipsPerPixel, double(position.y) / kTwipsPerPixel,
                        frameGeometry().size()));
 }
@@ -246,8 +248,8 @@ void MainWindow::showFolder(const QString &path)
     m_driveList->showDriveOf(path);
     m_pages.setFolder(path);
     setWindowTitle(kCaption + QStringLiteral(" - ") + files::nativePath(path));
-    if (m_context.folderHistory)
-        m_context.folderHistory->noteShown(path);
+    if (m_services.folderHistory())
+        m_services.folderHistory()->noteShown(path);
     if (m_searchWindow && isWindowOpen(QLatin1String(controlname::searchwindow::searchWindow)))
         m_searchWindow->followFolder(path);
 }
@@ -279,7 +281,7 @@ void MainWindow::openClickedFolder(int row)
 
 void MainWindow::chooseNetworkFolder()
 {
-    const QString chosen = m_context.desktop->chooseFolder(this, folder());
+    const QString chosen = m_services.outside().desktop->chooseFolder(this, folder());
     if (!chosen.isEmpty())
         setFolder(chosen);
 }
@@ -287,12 +289,12 @@ void MainWindow::chooseNetworkFolder()
 void MainWindow::openFolderInFileBrowser()
 {
     handOver();
-    m_context.desktop->open(QUrl::fromLocalFile(folder()));
+    m_services.outside().desktop->open(QUrl::fromLocalFile(folder()));
 }
 
 void MainWindow::openWebCatalog()
 {
-    WebCatalogDialog::open({folder(), m_context.desktop,
+    WebCatalogDialog::open({folder(), m_services.outside().desktop,
                             [window = QPointer<MainWindow>(this)] {
                                 if (window)
                                     window->handOver();
@@ -302,17 +304,17 @@ void MainWindow::openWebCatalog()
 
 void MainWindow::openHelp()
 {
-    const QDir program(m_context.programFolder);
+    const QDir program(m_services.outside().programFolder);
     const QString chm = program.filePath(QStringLiteral("Tessarin.chm"));
     const QString page = files::fileExists(chm) ? chm : program.filePath(QStringLiteral("tessarin-help.html"));
-    m_context.desktop->open(QUrl::fromLocalFile(page));
+    m_services.outside().desktop->open(QUrl::fromLocalFile(page));
     handOver();
 }
 
 void MainWindow::openMakerPage()
 {
     handOver();
-    m_context.desktop->open(QUrl(kMakerPage.toString()));
+    m_services.outside().desktop->open(QUrl(kMakerPage.toString()));
 }
 
 bool MainWindow::isLocked() const
@@ -352,9 +354,9 @@ void MainWindow::showRolledUp(bool rolledUp)
         m_restoreBar->raise();
         repaint();
         setFixedHeight(twipsToPixels(kRolledClientHeightTwips));
-        if (m_context.windowSystem) {
-            if (const std::optional<WindowHandle> below = m_context.windowSystem->nextApplicationWindow())
-                m_context.windowSystem->activateWindow(*below);
+        if (m_services.outside().windowSystem) {
+            if (const std::optional<WindowHandle> below = m_services.outside().windowSystem->nextApplicationWindow())
+                m_services.outside().windowSystem->activateWindow(*below);
         }
     } else {
         if (searchOpen)
@@ -405,9 +407,9 @@ void MainWindow::openSearchWindow()
     if (!m_searchWindow) {
         SearchWindowContext context;
         context.mainWindow = this;
-        context.previewLoader = m_context.previewLoader;
-        context.hostActions = m_context.hostActions;
-        context.descriptionCache = m_context.descriptionCache;
+        context.previewLoader = &m_services.previewLoader();
+        context.hostActions = &m_services.hostActions();
+        context.descriptionCache = m_services.outside().descriptions;
         context.currentFolder = [this] { return folder(); };
         context.folderListPlace = [this] { return m_folderList->geometry(); };
         m_searchWindow = new SearchWindow(std::move(context));
@@ -417,6 +419,6 @@ void MainWindow::openSearchWindow()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    writeWindowPosition(m_context.positionFile, {float(x() * kTwipsPerPixel), float(y() * kTwipsPerPixel)});
+    writeWindowPosition(m_services.outside().positionFile, {float(x() * kTwipsPerPixel), float(y() * kTwipsPerPixel)});
     event->accept();
 }

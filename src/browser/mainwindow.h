@@ -16,6 +16,7 @@ class FolderHistory;
 class FolderList;
 class FolderMenu;
 class HostActions;
+class MainWindowServices;
 class PreviewLoader;
 class QPushButton;
 class SearchWindow;
@@ -24,20 +25,6 @@ class SettingsPanel;
 class SettingsPanelBinding;
 class WindowActions;
 class WindowSystem;
-
-// What the main window works with, handed in by the application (tests hand in their own).
-struct MainWindowContext
-{
-    PreviewLoader *previewLoader = nullptr;
-    CurrentBlockSettings *blockSettings = nullptr;
-    HostActions *hostActions = nullptr;
-    DescriptionCache *descriptionCache = nullptr; // may be null: searches read every side file
-    FolderHistory *folderHistory = nullptr;       // may be null: no favourite or recent folders
-    WindowSystem *windowSystem = nullptr;         // may be null: the roll-up then brings nothing forward
-    DesktopServices *desktop = nullptr;
-    QString programFolder; // where AutoCAD.Version, the password and the help live
-    QString positionFile;  // TessarinPosition.ini
-};
 
 // The narrow, always-on-top window beside the host: the drive and folder lists, the page of five
 // drawings, the block settings panel and the toolbar. It builds and places its parts and wires them to
@@ -55,7 +42,8 @@ public:
     static QSize clientSizeTwips() { return {kClientWidthTwips, kClientHeightTwips}; }
     static constexpr int kRolledClientHeightTwips = 135; // the restore bar alone
 
-    explicit MainWindow(const MainWindowContext &context, QWidget *parent = nullptr);
+    // `services` outlives the window: the program, the tests and the benchmark make them their own way.
+    explicit MainWindow(MainWindowServices &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Start-up steps after creation: the start folder (an "Error: " message when it cannot be set),
@@ -107,7 +95,7 @@ private:
     void openHelp();
     void openMakerPage();
 
-    MainWindowContext m_context;
+    MainWindowServices &m_services;
     FolderNavigator m_navigator;
     DrawingPageModel m_pages;
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "browser/folderhistory.h"
-#include "browser/mainwindow.h"
 #include "dwg/previewloader.h"
 #include "insert/hostactions.h"
 #include "settings/blocksettings.h"
@@ -10,25 +9,10 @@
 #include <memory>
 #include <optional>
 
+class DescriptionCache;
+class DesktopServices;
 class HostConnector;
-
-// What stands for the outside world around a main window, chosen by whoever makes it: the program
-// passes the real host and desktop, tests and benchmarks their stand-ins.
-struct MainWindowOutside
-{
-    HostConnector *connector = nullptr;
-    QString hostIdentifier; // "AutoCAD.Application.24"
-    DesktopServices *desktop = nullptr;
-    WindowSystem *windowSystem = nullptr; // may be null
-    QString programFolder;
-    QString positionFile;
-    // The library cache; either may be null (no cache).
-    std::shared_ptr<const ThumbnailCache> thumbnails;
-    DescriptionCache *descriptions = nullptr;
-    ThumbnailCache::Size thumbnailSize = ThumbnailCache::Size::Large;
-    // The user's settings file for favourite and recent folders; none when nullopt.
-    std::optional<QString> folderHistoryFile;
-};
+class WindowSystem;
 
 // The services a main window works with, made and kept in one place for the program, the window tests
 // and the benchmark: the preview loader, the current block settings, the one path to the host and the
@@ -36,15 +20,34 @@ struct MainWindowOutside
 class MainWindowServices
 {
 public:
-    explicit MainWindowServices(MainWindowOutside outside);
+    // What stands for the outside world around a main window, chosen by whoever makes it: the program
+    // passes the real host and desktop, tests and benchmarks their stand-ins.
+    struct Outside
+    {
+        HostConnector *connector = nullptr;
+        QString hostIdentifier; // "AutoCAD.Application.24"
+        DesktopServices *desktop = nullptr;
+        WindowSystem *windowSystem = nullptr; // may be null
+        QString programFolder;
+        QString positionFile;
+        // The library cache; either may be null (no cache).
+        std::shared_ptr<const ThumbnailCache> thumbnails;
+        DescriptionCache *descriptions = nullptr;
+        ThumbnailCache::Size thumbnailSize = ThumbnailCache::Size::Large;
+        // The user's settings file for favourite and recent folders; none when nullopt.
+        std::optional<QString> folderHistoryFile;
+    };
 
-    MainWindowContext context();
+    explicit MainWindowServices(Outside outside);
+
+    const Outside &outside() const { return m_outside; }
+    PreviewLoader &previewLoader() { return m_previewLoader; }
     CurrentBlockSettings &blockSettings() { return m_blockSettings; }
     HostActions &hostActions() { return m_hostActions; }
     FolderHistory *folderHistory() { return m_folderHistory ? &*m_folderHistory : nullptr; }
 
 private:
-    MainWindowOutside m_outside;
+    Outside m_outside;
     PreviewLoader m_previewLoader;
     CurrentBlockSettings m_blockSettings;
     HostActions m_hostActions;

@@ -278,7 +278,7 @@ void MainWindowTest::foldersThatCannotBeShown()
         });
     } else {
         QVERIFY(QDir(fixture.library.path(u"Sub/Gone"_s)).removeRecursively());
-        fixture.window = std::make_unique<MainWindow>(fixture.services->context());
+        fixture.window = std::make_unique<MainWindow>(*fixture.services);
         message = acceptNextMessage([&] { fixture.window->startUp(path); });
     }
     QCOMPARE(message, u"Error: the folder %1 cannot be opened: %2."_s.arg(QDir::toNativeSeparators(path), why));

@@ -3,10 +3,10 @@
 
 // A main window over a generated library folder, with the desktop and host replaced, for the window
 // tests.
-#include "browser/mainwindowservices.h"
-
 #include "browser/drivelist.h"
 #include "browser/folderhistory.h"
+#include "browser/mainwindow.h"
+#include "browser/mainwindowservices.h"
 #include "dwg/previewloader.h"
 #include "formats/olecolor.h"
 #include "host/hostapplication.h"
@@ -84,7 +84,7 @@ struct Fixture : SettingsPanelControls<Fixture>
                           SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
         if (!positionFile.isEmpty())
             temp.write(u"TessarinPosition.ini"_s, positionFile);
-        MainWindowOutside outside;
+        MainWindowServices::Outside outside;
         outside.connector = host ? host : &connector;
         outside.hostIdentifier = u"AutoCAD.Application.24"_s;
         outside.desktop = &desktop;
@@ -104,7 +104,7 @@ struct Fixture : SettingsPanelControls<Fixture>
 
     void start()
     {
-        window = std::make_unique<MainWindow>(services->context());
+        window = std::make_unique<MainWindow>(*services);
         window->startUp(library.path());
     }
 

@@ -127,6 +127,16 @@ class Desktop:
         return x(self.display, "xdotool", "getactivewindow").stdout.strip()
 
 
+def stays_above_after_a_click(desktop, owned, what):
+    """A click on the main window leaves `owned` above it in the stacking order."""
+    desktop.click(desktop.main, (40, 40))
+    time.sleep(1)
+    order = stacking(desktop.display)
+    above = int(owned) in order and int(desktop.main) in order and \
+        order.index(int(owned)) > order.index(int(desktop.main))
+    check(above, what, str(order))
+
+
 def roll_up_hands_over(desktop, case):
     """The roll-up bar, clicked with the search window open: the host's window comes to the front."""
     x(desktop.display, "xdotool", "windowactivate", "--sync", desktop.main)
@@ -176,12 +186,8 @@ def main():
             check(inside(geometry(desktop.display, prompt), size), f"{case}: the prompt lies on the screen",
                   str(geometry(desktop.display, prompt)))
             # A click on the (disabled, always on top) main window: the prompt stays above it.
-            desktop.click(desktop.main, (40, 40))
-            time.sleep(1)
-            order = stacking(desktop.display)
-            above = int(prompt) in order and int(desktop.main) in order and \
-                order.index(int(prompt)) > order.index(int(desktop.main))
-            check(above, f"{case}: after a click on the main window the prompt is above it", str(order))
+            stays_above_after_a_click(desktop, prompt,
+                                      f"{case}: after a click on the main window the prompt is above it")
             # A wrong password: the message box it brings stays above the main window too.
             x(desktop.display, "xdotool", "windowactivate", "--sync", prompt)
             x(desktop.display, "xdotool", "type", "--window", prompt, "wrong")
@@ -192,12 +198,8 @@ def main():
                 continue
             check(inside(geometry(desktop.display, failure), size), f"{case}: the message lies on the screen",
                   str(geometry(desktop.display, failure)))
-            desktop.click(desktop.main, (40, 40))
-            time.sleep(1)
-            order = stacking(desktop.display)
-            above = int(failure) in order and int(desktop.main) in order and \
-                order.index(int(failure)) > order.index(int(desktop.main))
-            check(above, f"{case}: after a click on the main window the message is above it", str(order))
+            stays_above_after_a_click(desktop, failure,
+                                      f"{case}: after a click on the main window the message is above it")
         finally:
             desktop.close()
 

@@ -5,16 +5,16 @@
 // window has repainted; "page flip" from the next-page click to the same point. Then the first page of
 // a fresh window, with the page cache dropped first (root only), without the thumbnail cache and with
 // it filled: the previews read out of the drawings, or taken from their thumbnails.
-#include "browser/mainwindow.h"
-#include "browser/mainwindowservices.h"
+#include "browser/widgets/mainwindow.h"
+#include "browser/widgets/mainwindowservices.h"
 #include "dwg/previewloader.h"
 #include "host/hostapplication.h"
 #include "insert/hostactions.h"
 #include "librarycache/thumbnailcache.h"
 #include "settings/blocksettings.h"
-#include "ui/controlnames.h"
-#include "ui/desktopservices.h"
-#include "ui/drawingpreview.h"
+#include "widgets/controlnames.h"
+#include "widgets/desktopservices.h"
+#include "widgets/drawingpreview.h"
 
 #include "syntheticdrawing.h"
 

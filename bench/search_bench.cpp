@@ -13,8 +13,8 @@
 // The search window is timed too (offscreen), as a user runs it.
 #include "dwg/previewloader.h"
 #include "librarycache/descriptioncache.h"
-#include "search/searchwindow.h"
-#include "ui/controlnames.h"
+#include "search/widgets/searchwindow.h"
+#include "widgets/controlnames.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "positionfile.h"
 
+#include "base/logging.h"
 #include "formats/profilefile.h"
-#include "platform/logging.h"
 #include "platform/privatefolder.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogmarkup.h"
 
+#include "base/programidentity.h"
 #include "formats/windows1252.h"
 #include "platform/files.h"
-#include "platform/programidentity.h"
 
 namespace catalog {
 namespace {

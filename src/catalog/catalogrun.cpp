@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogrun.h"
 
+#include "base/logging.h"
+#include "base/readerpool.h"
 #include "catalog/catalogbitmap.h"
 #include "formats/profilefile.h"
 #include "platform/atomicfile.h"
 #include "platform/files.h"
-#include "platform/logging.h"
-#include "platform/readerpool.h"
 #include "platform/storagekind.h"
 #include "settings/blocksettings.h"
 

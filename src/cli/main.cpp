@@ -3,9 +3,9 @@
 #include "clicommands.h"
 #include "terminaltext.h"
 
+#include "base/programidentity.h"
 #include "platform/files.h"
 #include "platform/folderlisting.h"
-#include "platform/programidentity.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 #include "terminalprogress.h"
 #include "terminaltext.h"
 
+#include "librarycache/cachesetting.h"
 #include "librarycache/descriptioncache.h"
 #include "platform/files.h"
-#include "platform/usersettings.h"
 #include "search/drawingsearch.h"
 
 #include <QDir>

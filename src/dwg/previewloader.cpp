@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "previewloader.h"
 
+#include "base/logging.h"
 #include "dwg/previewimage.h"
 #include "dwg/previewsection.h"
-#include "platform/logging.h"
 
 #include <QCache>
 #include <QDateTime>

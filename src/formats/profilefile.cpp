@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profilefile.h"
 
+#include "base/logging.h"
 #include "formats/windows1252.h"
 #include "platform/atomicfile.h"
-#include "platform/logging.h"
 #include "platform/regularfile.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@ class QLocalSocket;
 
 // How the calling thread waits for a host's answer. The plain form blocks the thread, which suits
 // the command-line tool; the windows use one that keeps painting, holds user input back and, when a
-// call takes very long, tells the user why nothing reacts (ui/pendingcallwaiter.h).
+// call takes very long, tells the user why nothing reacts (widgets/pendingcallwaiter.h).
 class HostCallWaiter
 {
 public:

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "localsockethost.h"
 
+#include "base/logging.h"
 #include "host/hostprotocol.h"
-#include "platform/logging.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>

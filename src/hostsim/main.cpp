@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tessarin-hostsim: a stand-in CAD host that serves the local-socket host protocol, for demos and
 // end-to-end tests.
+#include "base/programidentity.h"
 #include "host/hostversion.h"
 #include "hostsim/hostserver.h"
-#include "hostsim/hostsimwindow.h"
 #include "hostsim/simulatedhost.h"
-#include "platform/programidentity.h"
+#include "hostsim/widgets/hostsimwindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "insertion.h"
 
+#include "base/logging.h"
 #include "host/hostapplication.h"
 #include "insert/ansipath.h"
 #include "insert/insertionprotocol.h"
 #include "platform/files.h"
-#include "platform/logging.h"
 #include "settings/blocksettings.h"
 
 using namespace insertionprotocol;

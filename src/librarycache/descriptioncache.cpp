@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "descriptioncache.h"
 
+#include "base/logging.h"
 #include "platform/cachefolder.h"
-#include "platform/logging.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "atomicfile.h"
 
-#include "platform/logging.h"
+#include "base/logging.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "folderlisting.h"
+#include "base/readerpool.h"
 #include "files.h"
-#include "readerpool.h"
 #include "storagekind.h"
 
 #include <QDir>

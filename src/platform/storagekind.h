@@ -8,7 +8,7 @@
 
 // Where a folder's files live, for how a walk reads them: on a local disk a read takes microseconds
 // and reading in order is fastest; on a file server each read waits for the server, and reading many
-// at once (platform/readerpool.h) hides the waits. Any thread.
+// at once (base/readerpool.h) hides the waits. Any thread.
 enum class StorageKind { Local, Remote };
 
 // Linux: the file system's type from statfs (NFS, SMB/CIFS, FUSE such as SSHFS, 9p, AFS, Ceph and the

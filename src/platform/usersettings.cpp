@@ -6,8 +6,3 @@ std::unique_ptr<QSettings> userSettings()
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tessarin"),
                                        QStringLiteral("Tessarin"));
 }
-
-bool libraryCacheEnabled(bool noCacheOnCommandLine)
-{
-    return !noCacheOnCommandLine && userSettings()->value(QStringLiteral("Cache/Enabled"), true).toBool();
-}

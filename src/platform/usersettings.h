@@ -8,10 +8,4 @@
 // The user's own settings: an INI file in the user's configuration folder ($XDG_CONFIG_HOME/Tessarin/
 // Tessarin.ini on Linux, %APPDATA%\Tessarin\Tessarin.ini on Windows), never in the program folder or a
 // library. Each reader opens it afresh, so that several instances see each other's last writes.
-//
-//   [Cache]
-//   Enabled=false        turns the library cache off (descriptions and previews are read every time)
 std::unique_ptr<QSettings> userSettings();
-
-// Whether the library cache is in use: the setting above, unless the command line said --no-cache.
-bool libraryCacheEnabled(bool noCacheOnCommandLine);

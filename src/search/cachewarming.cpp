@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cachewarming.h"
 
+#include "base/readerpool.h"
 #include "dwg/previewloader.h"
 #include "librarycache/descriptioncache.h"
 #include "platform/files.h"
 #include "platform/folderlisting.h"
-#include "platform/readerpool.h"
 #include "settings/blocksettings.h"
 
 #include <QDir>

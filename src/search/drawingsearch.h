@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/readerpool.h"
 #include "platform/folderlisting.h"
-#include "platform/readerpool.h"
 
 #include <QLatin1StringView>
 #include <QSet>

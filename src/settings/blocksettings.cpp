@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "blocksettings.h"
 
+#include "base/logging.h"
 #include "formats/profilefile.h"
 #include "formats/wildcardpattern.h"
 #include "platform/atomicfile.h"
 #include "platform/files.h"
-#include "platform/logging.h"
 #include "platform/regularfile.h"
 #include "settings/settingsrules.h"
 

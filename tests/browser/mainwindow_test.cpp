@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindowfixture.h"
 
-#include "browser/mainwindow.h"
+#include "browser/widgets/mainwindow.h"
 
-#include "browser/drivelist.h"
 #include "browser/positionfile.h"
+#include "browser/widgets/drivelist.h"
 #include "dwg/previewloader.h"
 #include "formats/olecolor.h"
 #include "host/hostapplication.h"
 #include "host/localsockethost.h"
-#include "search/searchwindow.h"
+#include "search/widgets/searchwindow.h"
 #include "settings/blocksettings.h"
-#include "ui/desktopservices.h"
-#include "ui/drawingpreview.h"
+#include "widgets/desktopservices.h"
+#include "widgets/drawingpreview.h"
 
 #include "hostsimprocess.h"
 #include "syntheticdrawing.h"

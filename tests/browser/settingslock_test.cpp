@@ -2,7 +2,7 @@
 #include "mainwindowfixture.h"
 
 #include "host/localsockethost.h"
-#include "ui/controlnames.h"
+#include "widgets/controlnames.h"
 
 #include "controls.h"
 #include "hostsimprocess.h"

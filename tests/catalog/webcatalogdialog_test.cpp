@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "catalog/webcatalogdialog.h"
+#include "catalog/widgets/webcatalogdialog.h"
 
-#include "ui/controlnames.h"
+#include "widgets/controlnames.h"
 
 #include "controls.h"
 #include "mainwindowfixture.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "search/searchwindow.h"
+#include "search/widgets/searchwindow.h"
 
 #include "host/localsockethost.h"
-#include "ui/controlnames.h"
+#include "widgets/controlnames.h"
 
 #include "controls.h"
 #include "hostsimprocess.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/settingspanel.h"
+#include "settings/widgets/settingspanel.h"
 
-#include "ui/controlnames.h"
+#include "widgets/controlnames.h"
 
 #include "settingspanelcontrols.h"
 #include "switchrows.h"

@@ -4,7 +4,7 @@
 #include <QLatin1String>
 #include <QObject>
 
-// A window's control, found by the object name the window gave it (ui/controlnames.h); null when the
+// A window's control, found by the object name the window gave it (widgets/controlnames.h); null when the
 // window has none of that name and type.
 template <typename T>
 T *controlIn(const QObject *window, const char *name)

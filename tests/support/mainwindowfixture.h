@@ -3,18 +3,18 @@
 
 // A main window over a generated library folder, with the desktop and host replaced, for the window
 // tests.
-#include "browser/drivelist.h"
 #include "browser/folderhistory.h"
-#include "browser/mainwindow.h"
-#include "browser/mainwindowservices.h"
+#include "browser/widgets/drivelist.h"
+#include "browser/widgets/mainwindow.h"
+#include "browser/widgets/mainwindowservices.h"
 #include "dwg/previewloader.h"
 #include "formats/olecolor.h"
 #include "host/hostapplication.h"
 #include "insert/hostactions.h"
 #include "settings/blocksettings.h"
-#include "ui/controlnames.h"
-#include "ui/desktopservices.h"
-#include "ui/drawingpreview.h"
+#include "widgets/controlnames.h"
+#include "widgets/desktopservices.h"
+#include "widgets/drawingpreview.h"
 
 #include "controls.h"
 #include "settingspanelcontrols.h"

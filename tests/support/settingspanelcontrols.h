@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/controlnames.h"
+#include "widgets/controlnames.h"
 
 #include "controls.h"
 

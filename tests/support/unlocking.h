@@ -3,8 +3,8 @@
 
 // Unlocking the settings of a test's main window through the password prompt, as a drafter does.
 #include "formats/profilefile.h"
-#include "settings/passwordprompt.h"
 #include "settings/passwordstore.h"
+#include "settings/widgets/passwordprompt.h"
 
 #include "mainwindowfixture.h"
 

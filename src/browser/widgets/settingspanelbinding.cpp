@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settingspanelbinding.h"
+
+#include "browser/drawingpagemodel.h"
+#include "browser/widgets/drawingpagepresenter.h"
+#include "platform/files.h"
+#include "settings/widgets/settingspanel.h"
+
+SettingsPanelBinding::SettingsPanelBinding(DrawingPageModel &pages, DrawingPagePresenter &pagePresenter,
+                                           SettingsPanel &panel, CurrentBlockSettings &current, QObject *parent)
+    : QObject(parent)
+    , m_pages(pages)
+    , m_pagePresenter(pagePresenter)
+    , m_panel(panel)
+    , m_current(current)
+{
+    connect(&m_pages, &DrawingPageModel::aboutToChange, this, &SettingsPanelBinding::finishEdit);
+    connect(&m_pages, &DrawingPageModel::pageChanged, this, [this] {
+        m_shown = {};
+        m_panel.clear();
+    });
+    connect(&m_pages, &DrawingPageModel::selectionChanged, this, &SettingsPanelBinding::showSelection);
+    connect(&m_panel, &SettingsPanel::editFinished, this, &SettingsPanelBinding::saveEdit);
+}
+
+bool SettingsPanelBinding::finishEdit()
+{
+    if (!m_panel.editing())
+        return false;
+    m_pagePresenter.focusList();
+    return true;
+}
+
+bool SettingsPanelBinding::editing() const
+{
+    return m_panel.editing();
+}
+
+void SettingsPanelBinding::showChangesElsewhere()
+{
+    if (!editing() && !m_shown.drawing().isEmpty() && m_shown.changedElsewhere())
+        showStoredSettings(m_shown.drawing());
+}
+
+void SettingsPanelBinding::showSelection()
+{
+    showStoredSettings(m_pages.selectedDrawing());
+    m_pagePresenter.focusList();
+}
+
+void SettingsPanelBinding::saveEdit()
+{
+    if (m_shown.drawing().isEmpty() || m_shown.drawing() != m_pages.selectedDrawing())
+        return;
+    const BlockSettings mine = m_panel.settings();
+    const BlockSettingsEdit::SaveResult saved = m_shown.save(mine);
+    // The edit ended with a change of focus, which a message box must not interrupt.
+    switch (saved.outcome) {
+    case BlockSettingsEdit::Outcome::Saved:
+        return;
+    case BlockSettingsEdit::Outcome::Unchanged:
+        // Only looked at: what another seat wrote meanwhile is shown.
+        showChangesElsewhere();
+        return;
+    case BlockSettingsEdit::Outcome::ChangedElsewhere:
+        m_held = HeldEdit{m_shown, mine};
+        QMetaObject::invokeMethod(
+            this, [this, sideFile = files::nativePath(m_shown.sideFile())] { Q_EMIT changedElsewhere(sideFile); },
+            Qt::QueuedConnection);
+        return;
+    case BlockSettingsEdit::Outcome::NotSaved:
+        showStoredSettings(m_shown.drawing());
+        QMetaObject::invokeMethod(
+            this, [this, why = saved.why] { Q_EMIT saveRefused(why); }, Qt::QueuedConnection);
+        return;
+    }
+}
+
+void SettingsPanelBinding::settleChange(bool writeMine)
+{
+    if (!m_held)
+        return;
+    HeldEdit held = *std::exchange(m_held, std::nullopt);
+    const QString why = writeMine ? held.edit.save(held.mine, true).why : QString();
+    if (held.edit.drawing() == m_shown.drawing())
+        showStoredSettings(held.edit.drawing());
+    if (!why.isEmpty())
+        Q_EMIT saveRefused(why);
+}
+
+void SettingsPanelBinding::showStoredSettings(const QString &drawing)
+{
+    if (drawing.isEmpty()) {
+        m_shown = {};
+        m_panel.clear();
+        return;
+    }
+    m_shown = BlockSettingsEdit::begin(drawing, m_current);
+    if (!m_current.problem().isEmpty()) {
+        // Never the defaults in place of settings that could not be read, nor an edit saved over them.
+        m_shown = {};
+        m_panel.clear();
+        QMetaObject::invokeMethod(
+            this, [this, why = m_current.problem()] { Q_EMIT storedSettingsUnreadable(why); }, Qt::QueuedConnection);
+        return;
+    }
+    m_panel.setSettings(m_shown.asRead());
+}

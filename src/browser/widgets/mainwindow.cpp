@@ -15,6 +15,7 @@
 #include "browser/widgets/pagelist.h"
 #include "browser/widgets/settingspanelbinding.h"
 #include "browser/widgets/windowactions.h"
+#include "browser/widgets/windowrollup.h"
 #include "browser/windowplacement.h"
 #include "catalog/widgets/webcatalogdialog.h"
 #include "formats/olecolor.h"
@@ -38,7 +39,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
@@ -96,26 +96,22 @@ void MainWindow::buildControls()
     m_panelBinding
         = new SettingsPanelBinding(m_pages, *m_pagePresenter, *m_settingsPanel, m_services.blockSettings(), this);
     new FolderFollower(m_pages, *m_panelBinding, *this);
-    buildToolbar();
+    const QList<QObject *> toolbarBackground = buildToolbar();
 
-    m_rollUpBar = placeButton(this, controlname::mainwindow::rollUpBar, {}, twipsRect(55, 9180, 5655, 125));
-    m_rollUpBar->setToolTip(QStringLiteral("Minimize Tessarin"));
-    m_restoreBar = placeButton(this, controlname::mainwindow::restoreBar, {}, twipsRect(55, 10, 5655, 125));
-    m_restoreBar->setToolTip(QStringLiteral("Maximize Tessarin"));
-    m_restoreBar->hide();
-    for (QPushButton *bar : {m_rollUpBar, m_restoreBar}) {
-        bar->setCursor(Qt::SizeVerCursor);
-        bar->setFocusPolicy(Qt::NoFocus);
-    }
-    m_rollUpPieces << m_pagePresenter->pageCountLabel();
-    for (QObject *piece : std::as_const(m_rollUpPieces))
-        piece->installEventFilter(this);
+    m_rollUp = new WindowRollUp(*this, *m_actions->rollUp, {kClientHeightTwips, kRolledClientHeightTwips},
+                                m_services.outside().windowSystem);
+    m_rollUp->hideWhenRolledUp(m_driveList);
+    m_rollUp->hideWhenRolledUp(m_networkButton);
+    m_rollUp->turnOverOnDoubleClick(m_pagePresenter->pageCountLabel());
+    for (QObject *piece : toolbarBackground)
+        m_rollUp->turnOverOnDoubleClick(piece);
 }
 
-void MainWindow::buildToolbar()
+QList<QObject *> MainWindow::buildToolbar()
 {
-    m_rollUpPieces << place(new QGroupBox(QStringLiteral("Controls"), this), controlname::mainwindow::toolbarFrame,
-                            twipsRect(2970, 7625, 2745, 735));
+    QList<QObject *> background;
+    background << place(new QGroupBox(QStringLiteral("Controls"), this), controlname::mainwindow::toolbarFrame,
+                        twipsRect(2970, 7625, 2745, 735));
     QToolButton *lockButton = placeActionButton(this, controlname::mainwindow::lockButton,
                                                 twipsRect(3094, 7865, 400, 400), m_actions->unlock);
     placeActionButton(this, controlname::mainwindow::refreshButton, twipsRect(3618, 7865, 400, 400),
@@ -129,7 +125,7 @@ void MainWindow::buildToolbar()
     auto *logo = place(new QLabel(this), controlname::mainwindow::logo, twipsRect(3225, 8400, 2235, 525));
     logo->setPixmap(toolpictures::logo());
     logo->setAlignment(Qt::AlignCenter);
-    m_rollUpPieces << logo;
+    background << logo;
     auto *makerLink = place(new LinkLabel(QStringLiteral("Tessarin drawing libraries"), this),
                             controlname::mainwindow::makerLink, twipsRect(3130, 8920, 2400, 255));
     makerLink->setTextFormat(Qt::PlainText);
@@ -137,6 +133,7 @@ void MainWindow::buildToolbar()
     makerLink->setAlignment(Qt::AlignCenter);
     makerLink->setToolTip(QStringLiteral("Click to visit the Tessarin web page"));
     connect(makerLink, &LinkLabel::clicked, this, &MainWindow::openMakerPage);
+    return background;
 }
 
 void MainWindow::connectFolders()
@@ -192,15 +189,12 @@ void MainWindow::connectToolbar()
     connect(m_actions->search, &QAction::triggered, this, &MainWindow::openSearchWindow);
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
     connect(m_actions->information, &QAction::triggered, &m_services.hostActions(), &HostActions::showInformation);
-    connect(m_actions->rollUp, &QAction::toggled, this, &MainWindow::showRolledUp);
     // An open drop-down takes Escape itself; in a field being edited, Escape leaves it (which saves it).
     connect(m_actions->escape, &QAction::triggered, this, [this] {
         if (!m_panelBinding->finishEdit())
-            toggleRollUp();
+            m_rollUp->toggle();
     });
-    connect(m_rollUpBar, &QPushButton::clicked, this, &MainWindow::toggleRollUp);
-    connect(m_restoreBar, &QPushButton::clicked, this, &MainWindow::toggleRollUp);
-    connect(m_settingsPanel, &SettingsPanel::backgroundDoubleClicked, this, &MainWindow::toggleRollUp);
+    connect(m_settingsPanel, &SettingsPanel::backgroundDoubleClicked, m_rollUp, &WindowRollUp::toggle);
 }
 
 void MainWindow::connectHostActions()
@@ -211,7 +205,7 @@ void MainWindow::connectHostActions()
     connect(actions, &HostActions::hostProblem, this,
             [this](const QString &text) { messageboxes::problem(this, text)->exec(); });
     connect(actions, &HostActions::drawingGone, &m_pages, &DrawingPageModel::reread);
-    connect(actions, &HostActions::handingOver, this, &MainWindow::handOver);
+    connect(actions, &HostActions::handingOver, m_rollUp, &WindowRollUp::handOver);
     connect(actions, &HostActions::minimizeRequested, this, &QWidget::showMinimized);
     connect(actions, &HostActions::restoreRequested, this, &QWidget::showNormal);
 }
@@ -288,7 +282,7 @@ void MainWindow::chooseNetworkFolder()
 
 void MainWindow::openFolderInFileBrowser()
 {
-    handOver();
+    m_rollUp->handOver();
     m_services.outside().desktop->open(QUrl::fromLocalFile(folder()));
 }
 
@@ -297,7 +291,7 @@ void MainWindow::openWebCatalog()
     WebCatalogDialog::open({folder(), m_services.outside().desktop,
                             [window = QPointer<MainWindow>(this)] {
                                 if (window)
-                                    window->handOver();
+                                    window->m_rollUp->handOver();
                             }},
                            this);
 }
@@ -308,12 +302,12 @@ void MainWindow::openHelp()
     const QString chm = program.filePath(QStringLiteral("Tessarin.chm"));
     const QString page = files::fileExists(chm) ? chm : program.filePath(QStringLiteral("tessarin-help.html"));
     m_services.outside().desktop->open(QUrl::fromLocalFile(page));
-    handOver();
+    m_rollUp->handOver();
 }
 
 void MainWindow::openMakerPage()
 {
-    handOver();
+    m_rollUp->handOver();
     m_services.outside().desktop->open(QUrl(kMakerPage.toString()));
 }
 
@@ -324,77 +318,12 @@ bool MainWindow::isLocked() const
 
 bool MainWindow::isRolledUp() const
 {
-    return m_actions->rollUp->isChecked();
+    return m_rollUp->isRolledUp();
 }
 
 void MainWindow::setRolledUp(bool rolledUp)
 {
-    m_actions->rollUp->setChecked(rolledUp);
-}
-
-void MainWindow::toggleRollUp()
-{
-    m_actions->rollUp->toggle();
-}
-
-void MainWindow::handOver()
-{
-    m_actions->rollUp->toggle();
-}
-
-void MainWindow::showRolledUp(bool rolledUp)
-{
-    const bool searchOpen = m_searchWindow && isWindowOpen(QLatin1String(controlname::searchwindow::searchWindow));
-    if (rolledUp) {
-        if (searchOpen)
-            m_searchWindow->showMinimized();
-        m_driveList->hide();
-        m_networkButton->hide();
-        m_restoreBar->show();
-        m_restoreBar->raise();
-        repaint();
-        setFixedHeight(twipsToPixels(kRolledClientHeightTwips));
-        if (m_services.outside().windowSystem) {
-            if (const std::optional<WindowHandle> below = m_services.outside().windowSystem->nextApplicationWindow())
-                m_services.outside().windowSystem->activateWindow(*below);
-        }
-    } else {
-        if (searchOpen)
-            m_searchWindow->showNormal();
-        m_driveList->show();
-        m_networkButton->show();
-        m_restoreBar->hide();
-        setFixedHeight(twipsToPixels(kClientHeightTwips));
-    }
-}
-
-void MainWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // The window only ever has its two heights: anything else brings back the full window.
-    const int expected = twipsToPixels(isRolledUp() ? kRolledClientHeightTwips : kClientHeightTwips);
-    if (height() != expected && windowState() == Qt::WindowNoState) {
-        if (isRolledUp())
-            setRolledUp(false);
-        else
-            showRolledUp(false);
-    }
-}
-
-void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        toggleRollUp();
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-        && m_rollUpPieces.contains(watched)) {
-        toggleRollUp();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    m_rollUp->setRolledUp(rolledUp);
 }
 
 SearchWindow *MainWindow::searchWindow() const
@@ -413,6 +342,7 @@ void MainWindow::openSearchWindow()
         context.currentFolder = [this] { return folder(); };
         context.folderListPlace = [this] { return m_folderList->geometry(); };
         m_searchWindow = new SearchWindow(std::move(context));
+        m_rollUp->setCompanion(m_searchWindow);
     }
     m_searchWindow->showOverMainWindow();
 }

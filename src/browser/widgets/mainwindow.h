@@ -24,12 +24,13 @@ class SettingsLock;
 class SettingsPanel;
 class SettingsPanelBinding;
 class WindowActions;
+class WindowRollUp;
 class WindowSystem;
 
 // The narrow, always-on-top window beside the host: the drive and folder lists, the page of five
 // drawings, the block settings panel and the toolbar. It builds and places its parts and wires them to
 // the page model, the lock, the actions and the host, keeping the order of events the user sees; it
-// draws no drawing and decides no rule. Besides, it rolls itself up to a strip and back.
+// draws no drawing and decides no rule. It rolls up to a strip and back through WindowRollUp.
 // User-interface thread.
 class MainWindow : public QWidget
 {
@@ -67,24 +68,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
-    void buildToolbar();
+    // The toolbar's controls; answers its quiet pieces, which a double-click rolls up as it does the
+    // window's background.
+    QList<QObject *> buildToolbar();
     void connectFolders();
     void connectPage();
     void connectToolbar();
     void connectHostActions();
-    // The drafter's own gestures (the bars, a double-click, Escape) turn the roll-up over.
-    void toggleRollUp();
-    // The drafter is handed to another window (the host, the help, a browser): the window rolls up, or,
-    // rolled up already, comes back, as every hand-over has always turned it over.
-    void handOver();
-    void showRolledUp(bool rolledUp);
-
     // What follows the navigator's folder: both lists, the page, the caption, the history, the search.
     void showFolder(const QString &path);
     void chooseDrive(const QString &drive);
@@ -108,8 +101,6 @@ private:
     FolderMenu *m_folderMenu = nullptr;
     SettingsPanel *m_settingsPanel = nullptr;
     SettingsPanelBinding *m_panelBinding = nullptr;
-    QList<QObject *> m_rollUpPieces; // a double-click on one of them rolls the window up
-    QPushButton *m_rollUpBar = nullptr;
-    QPushButton *m_restoreBar = nullptr;
+    WindowRollUp *m_rollUp = nullptr;
     QPointer<SearchWindow> m_searchWindow;
 };

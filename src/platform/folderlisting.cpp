@@ -243,10 +243,20 @@ FileStamp openFileStamp(const QFile &file)
 
 #else
 
-FileStamp fileStampOf(const struct stat &info)
+namespace {
+
+FileStamp stampWithNumbers(const struct stat &info, LastingNumbers lasting)
 {
-    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, quint64(info.st_dev),
-            quint64(info.st_ino), qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            lasting.device ? quint64(info.st_dev) : 0, lasting.fileId ? quint64(info.st_ino) : 0,
+            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+} // namespace
+
+FileStamp fileStampOf(const struct stat &info, int descriptor)
+{
+    return stampWithNumbers(info, lastingNumbersOf(info.st_dev, descriptor));
 }
 
 namespace {
@@ -278,7 +288,7 @@ void stampFiles(int folderDescriptor, const std::vector<StampedFile> &stamped, s
         for (std::size_t i = begin; i < end; ++i) {
             struct stat info;
             if (fstatat(folderDescriptor, stamped[i].name.constData(), &info, 0) == 0)
-                files[stamped[i].index].stamp = fileStampOf(info);
+                files[stamped[i].index].stamp = fileStampOf(info, folderDescriptor);
         }
     };
     if (!readers || !readers->readsAhead() || stamped.size() < 2) {
@@ -362,10 +372,11 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
 
 FileStamp fileStamp(const QString &path)
 {
+    const QByteArray encoded = QFile::encodeName(path);
     struct stat info;
-    if (stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (stat(encoded.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return fileStampOf(info);
+    return stampWithNumbers(info, lastingNumbersOf(info.st_dev, encoded.constData()));
 }
 
 FileStamp openFileStamp(const QFile &file)
@@ -373,7 +384,7 @@ FileStamp openFileStamp(const QFile &file)
     struct stat info;
     if (file.handle() < 0 || fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return fileStampOf(info);
+    return fileStampOf(info, file.handle());
 }
 
 #endif

@@ -113,6 +113,8 @@ FileStamp fileStamp(const QString &path);
 // second look-up by name (a round trip on a share).
 FileStamp openFileStamp(const QFile &file);
 #ifndef Q_OS_WIN
-// The stamp in what a stat of the file gave.
-FileStamp fileStampOf(const struct stat &status);
+// The stamp in what a stat of the file gave, `descriptor` open on it or on its folder. The device and
+// file numbers are left out (0) where its file system does not keep them from one mount to the next
+// (lastingNumbersOf in platform/storagekind.h).
+FileStamp fileStampOf(const struct stat &status, int descriptor);
 #endif

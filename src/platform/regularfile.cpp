@@ -152,6 +152,6 @@ SmallFileRead readSmallFile(const QString &path, qint64 limit, StampWanted stamp
     if (filled > limit)
         return {Status::TooLarge, {}, tooLarge, {}};
     bytes.truncate(filled);
-    return {Status::Read, std::move(bytes), {}, fileStampOf(status)};
+    return {Status::Read, std::move(bytes), {}, fileStampOf(status, fd)};
 #endif
 }

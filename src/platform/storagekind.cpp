@@ -7,11 +7,19 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <QMutex>
+
+#include <sys/stat.h>
 #include <sys/vfs.h>
+
+#include <utility>
+#include <vector>
 #endif
 
 #ifndef Q_OS_WIN
 namespace {
+
+constexpr unsigned long kFuse = 0x65735546;
 
 // Magic numbers of the network and user-space file systems, as <linux/magic.h> and the file systems'
 // own headers give them (not every one is in the headers Debian installs).
@@ -22,7 +30,7 @@ bool isRemoteFileSystem(unsigned long type)
     case 0x517B:     // SMB
     case 0xFF534D42: // CIFS
     case 0xFE534D42: // SMB2
-    case 0x65735546: // FUSE (SSHFS, rclone, gvfs ...)
+    case kFuse:      // FUSE (SSHFS, rclone, gvfs ...)
     case 0x01021997: // 9p (v9fs)
     case 0x5346414F: // AFS
     case 0x6B414653: // kAFS
@@ -39,7 +47,48 @@ bool isRemoteFileSystem(unsigned long type)
     }
 }
 
+// The first question about a device asks its file system; later ones are a look-up. The answer is
+// remembered only when what was asked is on that device (a file reached through a link may not be).
+template <typename AskFileSystem>
+LastingNumbers rememberedLastingNumbers(dev_t device, AskFileSystem ask)
+{
+    static QMutex guard;
+    static std::vector<std::pair<dev_t, LastingNumbers>> known;
+    const QMutexLocker locked(&guard);
+    for (const auto &[knownDevice, numbers] : known) {
+        if (knownDevice == device)
+            return numbers;
+    }
+    struct statfs info;
+    if (!ask(info))
+        return {};
+    const LastingNumbers numbers = lastingNumbersOfType(static_cast<unsigned long>(info.f_type));
+    known.emplace_back(device, numbers);
+    return numbers;
+}
+
 } // namespace
+
+LastingNumbers lastingNumbersOfType(unsigned long fileSystemType)
+{
+    return {!isRemoteFileSystem(fileSystemType), fileSystemType != kFuse};
+}
+
+LastingNumbers lastingNumbersOf(dev_t device, int descriptor)
+{
+    return rememberedLastingNumbers(device, [device, descriptor](struct statfs &info) {
+        struct stat asked;
+        return fstat(descriptor, &asked) == 0 && asked.st_dev == device && fstatfs(descriptor, &info) == 0;
+    });
+}
+
+LastingNumbers lastingNumbersOf(dev_t device, const char *path)
+{
+    return rememberedLastingNumbers(device, [device, path](struct statfs &info) {
+        struct stat asked;
+        return stat(path, &asked) == 0 && asked.st_dev == device && statfs(path, &info) == 0;
+    });
+}
 #endif
 
 StorageKind storageKindOf(const QString &path)

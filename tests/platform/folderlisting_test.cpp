@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/folderlisting.h"
+#include "platform/storagekind.h"
 
 #include "testdir.h"
 
@@ -101,6 +102,36 @@ private Q_SLOTS:
         QCOMPARE(stamp.modifiedNs / 1'000'000, when.toMSecsSinceEpoch());
         QVERIFY(!fileStamp(dir.path()).isValid());
         QVERIFY(!fileStamp(dir.path(u"none.DWI"_s)).isValid());
+
+        // On a local disk the device and file numbers last, and a replacement under the same name is
+        // told by them.
+        struct stat info;
+        QCOMPARE(stat(QFile::encodeName(file).constData(), &info), 0);
+        QCOMPARE(stamp.device, quint64(info.st_dev));
+        QCOMPARE(stamp.fileId, quint64(info.st_ino));
+        QCOMPARE(fileStampOf(info, -1), stamp); // its device known, the stat alone makes the stamp
+    }
+
+    // A cached stamp must still match after a remount: numbers handed out per mount stay out of it.
+    void numbersThatLastAcrossMounts_data()
+    {
+        QTest::addColumn<qulonglong>("type");
+        QTest::addColumn<bool>("device");
+        QTest::addColumn<bool>("fileId");
+        QTest::newRow("ext4") << 0xEF53ull << true << true;
+        QTest::newRow("tmpfs") << 0x01021994ull << true << true;
+        QTest::newRow("NFS: the server's file numbers") << 0x6969ull << false << true;
+        QTest::newRow("CIFS: the server's file numbers") << 0xFF534D42ull << false << true;
+        QTest::newRow("SMB2") << 0xFE534D42ull << false << true;
+        QTest::newRow("FUSE (SSHFS): numbered per mount") << 0x65735546ull << false << false;
+    }
+
+    void numbersThatLastAcrossMounts()
+    {
+        QFETCH(qulonglong, type);
+        const LastingNumbers numbers = lastingNumbersOfType(static_cast<unsigned long>(type));
+        QTEST(numbers.device, "device");
+        QTEST(numbers.fileId, "fileId");
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "base/logging.h"
 #include "platform/cachefolder.h"
+#include "sqlitestatement.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -32,43 +33,9 @@ bool isDamage(int code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// A prepared statement, finalized when it goes.
-class Statement
-{
-public:
-    Statement(sqlite3 *database, const char *sql)
-    {
-        if (sqlite3_prepare_v2(database, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            m_statement = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    bool isValid() const { return m_statement != nullptr; }
-    void bind(int index, const QString &text)
-    {
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    void bind(int index, qint64 number) { sqlite3_bind_int64(m_statement, index, number); }
-    // SQLITE_ROW, SQLITE_DONE or the failure.
-    int step() { return sqlite3_step(m_statement); }
-    void reset() { sqlite3_reset(m_statement); }
-    qint64 number(int column) const { return sqlite3_column_int64(m_statement, column); }
-    QString text(int column) const
-    {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
-    }
-
-private:
-    sqlite3_stmt *m_statement = nullptr;
-};
-
 qint64 pragmaNumber(sqlite3 *database, const char *sql)
 {
-    Statement pragma(database, sql);
+    SqliteStatement pragma(database, sql);
     return pragma.isValid() && pragma.step() == SQLITE_ROW ? pragma.number(0) : -1;
 }
 
@@ -86,7 +53,7 @@ constexpr const char *kCreateTables = "CREATE TABLE IF NOT EXISTS descriptions (
 QStringList schemaOf(sqlite3 *database)
 {
     QStringList rows;
-    Statement entries(database, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name");
+    SqliteStatement entries(database, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name");
     if (!entries.isValid())
         return {QStringLiteral("(unreadable)")};
     int stepped = SQLITE_ROW;
@@ -226,6 +193,7 @@ DescriptionCache::~DescriptionCache()
 {
     flush();
     const bool damaged = !m_working && isDamage(sqlite3_extended_errcode(m_database));
+    m_folderQuery.reset(); // a statement still prepared keeps the database from closing
     sqlite3_close(m_database);
     if (damaged)
         setAside(m_file);
@@ -253,9 +221,13 @@ void DescriptionCache::openFolder(const QString &folder)
     m_folderEntries.clear();
     if (!m_working)
         return;
-    Statement select(m_database,
-                     "SELECT name, size, modified, device, file_id, changed, read_at, description "
-                     "FROM descriptions WHERE folder = ?1");
+    // Prepared once for the whole walk: preparing it costs more than reading a folder's few rows.
+    if (!m_folderQuery)
+        m_folderQuery = std::make_unique<SqliteStatement>(
+            m_database,
+            "SELECT name, size, modified, device, file_id, changed, read_at, description "
+            "FROM descriptions WHERE folder = ?1");
+    SqliteStatement &select = *m_folderQuery;
     if (!select.isValid())
         return failed("reading");
     select.bind(1, folder);
@@ -268,6 +240,7 @@ void DescriptionCache::openFolder(const QString &folder)
     }
     if (step != SQLITE_DONE)
         failed("reading");
+    select.reset(); // holds no lock between folders
 }
 
 std::optional<QString> DescriptionCache::lookUp(const QString &name, FileStamp stamp) const
@@ -292,9 +265,9 @@ void DescriptionCache::flush()
     if (!execute("BEGIN IMMEDIATE"))
         return failed("writing");
     {
-        Statement insert(m_database,
-                         "INSERT OR REPLACE INTO descriptions (folder, name, size, modified, device, file_id, "
-                         "changed, read_at, description) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        SqliteStatement insert(m_database,
+                               "INSERT OR REPLACE INTO descriptions (folder, name, size, modified, device, file_id, "
+                               "changed, read_at, description) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
         if (!insert.isValid()) {
             execute("ROLLBACK");
             return failed("writing");

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class SqliteStatement;
 struct sqlite3;
 
 // The descriptions of side files already read, in the form the search compares them (upper case), kept
@@ -82,6 +83,7 @@ private:
     void keepUnderLimit();
 
     sqlite3 *m_database;
+    std::unique_ptr<SqliteStatement> m_folderQuery;
     QString m_file;
     qint64 m_limitBytes;
     bool m_working = true;

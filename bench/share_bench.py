@@ -194,9 +194,12 @@ class Server:
             self.process.kill()
 
 
-def timed(command, environment):
+def timed(command, environment, cpu=None):
+    """Seconds `command` took, and the lines it printed; on `cpu` alone where one is given."""
+    pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
     start = time.monotonic()
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=environment)
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=environment,
+                            preexec_fn=pin)
     return time.monotonic() - start, result.stdout.count(b"\n")
 
 

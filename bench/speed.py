@@ -6,8 +6,9 @@
                    [--share-files 10000] [--delay-ms 0.5] [--runs 3] [--no-share]
 
 The same trees as bench/share_bench.py (folders of 200 files; of every ten, two drawings with their side
-files). Locally the tree is warm in the page cache, and each figure is the median of RUNS; on the share
-(SSHFS through a proxy that delays every chunk DELAY-MS each way) every command gets a fresh mount.
+files). Locally the tree is warm in the page cache, every command runs on the same one core, and each
+figure is the median of RUNS; on the share (SSHFS through a proxy that delays every chunk DELAY-MS each
+way) every command gets a fresh mount.
 With --against, a second build (say, the commit before, built in a worktree) runs each command right
 after this one, so that both are measured in the same minutes on the same machine.
 
@@ -30,17 +31,10 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import share_bench  # noqa: E402  the tree, the server and the delaying proxy
-
-
-def timed(command, environment):
-    start = time.monotonic()
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=environment)
-    return time.monotonic() - start, result.stdout.count(b"\n")
 
 
 def reads_of(cli, root, environment):
@@ -131,18 +125,22 @@ def main():
     try:
         peers_environment = dict(os.environ)
 
+        # Every local command on one and the same core: the cores of a virtual machine may differ in
+        # speed (by a third on ours), and a command landing on either made the ratios jump.
+        cpu = min(os.sched_getaffinity(0))
+
         def run_local(command, environment, before=None):
             times = []
             lines = 0
-            timed(command, environment)  # warms the page cache and, where asked, the library cache
+            share_bench.timed(command, environment, cpu)  # warms the page cache and, where asked, the cache
             for _ in range(options.runs):
                 if before:
                     before()
-                elapsed, lines = timed(command, environment)
+                elapsed, lines = share_bench.timed(command, environment, cpu)
                 times.append(elapsed)
             return statistics.median(times), lines
 
-        print(f"{options.files} files locally, {options.files // 5} drawings with side files ({local})")
+        print(f"{options.files} files locally, {options.files // 5} drawings with side files ({local}), on CPU {cpu}")
         for name in builds.names:
             print(f"  reads [{name}]: {reads_of(builds.cli[name], str(local), builds.environment(name, 'local'))}")
         measure("local disk, warm", str(local), builds, run_local, peers_environment)

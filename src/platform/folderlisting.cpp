@@ -252,15 +252,6 @@ FileStamp stampWithNumbers(const struct stat &info, LastingNumbers lasting)
             qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
 
-} // namespace
-
-FileStamp fileStampOf(const struct stat &info, int descriptor)
-{
-    return stampWithNumbers(info, lastingNumbersOf(info.st_dev, descriptor));
-}
-
-namespace {
-
 QByteArray identityOf(const struct stat &folder)
 {
     return QByteArray::number(quint64(folder.st_dev)) + ':' + QByteArray::number(quint64(folder.st_ino));
@@ -368,6 +359,11 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
     sortByName(listing.linkedFolders);
     listing.others.sort();
     return listing;
+}
+
+FileStamp fileStampOf(const struct stat &info, int descriptor)
+{
+    return stampWithNumbers(info, lastingNumbersOf(info.st_dev, descriptor));
 }
 
 FileStamp fileStamp(const QString &path)

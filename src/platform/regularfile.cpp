@@ -115,7 +115,6 @@ SmallFileRead readSmallFile(const QString &path, qint64 limit, StampWanted stamp
     // The system's calls alone, as few as grep makes: a search reads tens of thousands of these, and
     // every call is a trip to the server on a share. Open, one stat (the kind, the size and the stamp
     // at once), the read, close. A regular file never blocks, O_NONBLOCK or not.
-    Q_UNUSED(stampWanted)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return {
@@ -152,6 +151,7 @@ SmallFileRead readSmallFile(const QString &path, qint64 limit, StampWanted stamp
     if (filled > limit)
         return {Status::TooLarge, {}, tooLarge, {}};
     bytes.truncate(filled);
-    return {Status::Read, std::move(bytes), {}, fileStampOf(status, fd)};
+    return {
+        Status::Read, std::move(bytes), {}, stampWanted == StampWanted::Yes ? fileStampOf(status, fd) : FileStamp()};
 #endif
 }

@@ -26,7 +26,7 @@ struct SmallFileRead
 };
 
 // The whole of a small regular file, at most `limit` bytes of it. Its stamp comes with it where asked
-// for (free on Linux, one more question on Windows).
+// for (from the stat already made on Linux, one more question on Windows).
 enum class StampWanted { No, Yes };
 SmallFileRead readSmallFile(const QString &path, qint64 limit, StampWanted stampWanted = StampWanted::No);
 

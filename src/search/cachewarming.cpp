@@ -59,10 +59,7 @@ struct Warmer
         ++counts.folders;
         if (progress)
             progress(folder, counts);
-        QStringList names;
-        for (const FolderEntry &file : listing.files)
-            names << file.name;
-        const SideFileIndex sideFiles(folder, names);
+        const SideFileIndex sideFiles(folder, listing.files);
         const bool describing = descriptions && descriptions->isWorking();
         if (describing)
             descriptions->openFolder(folder);

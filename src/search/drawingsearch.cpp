@@ -56,12 +56,13 @@ QLatin1StringView DrawingSearch::stampedExtension() const
 }
 
 template <typename Result>
-Result DrawingSearch::await(const QFuture<Result> &future)
+Result DrawingSearch::await(QFuture<Result> future)
 {
     // A read that keeps the server waiting keeps neither the window nor the progress line waiting.
     while (!m_readers.waitFor(future, kPatienceMs))
         m_callbacks.processEvents(*this);
-    return future.isValid() && future.resultCount() > 0 ? future.result() : Result{};
+    // Moved out, not copied: a listing holds a folder's every name.
+    return future.isValid() && future.resultCount() > 0 ? future.takeResult() : Result{};
 }
 
 void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listing, bool includeSubfolders)
@@ -76,11 +77,7 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         return;
     }
     const WildcardPattern pattern = descriptionPattern(m_callbacks.searchString());
-    QStringList names;
-    names.reserve(qsizetype(listing.files.size()));
-    for (const FolderEntry &file : listing.files)
-        names << file.name;
-    const SideFileIndex sideFiles(folder, names);
+    const SideFileIndex sideFiles(folder, listing.files);
     const bool cached = m_cache && m_cache->isWorking();
     if (cached)
         m_cache->openFolder(folder);
@@ -90,12 +87,12 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
     // listings, which the walk needs next.
     struct Drawing
     {
-        QString path;
         bool found = false;
         QString sideFileName; // to remember a description read
         FileStamp stamp;
         std::optional<QString> description;
-        QFuture<std::optional<QString>> reading;
+        // Only where a read was sent: an empty future still costs its shared state.
+        std::optional<QFuture<std::optional<QString>>> reading;
         QString unreadableSideFile; // told as the walk comes to the drawing
     };
     // A path in upper case is its folder's and its name's, each in upper case.
@@ -108,26 +105,27 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         if (!file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
             continue;
         Drawing drawing;
-        drawing.path = files::joinPath(folder, file.name);
         drawing.found = pattern.matches(QString(upperFolder + file.name.toUpper()));
-        const QString sideFile = drawing.found ? QString() : sideFiles.sideFileOf(drawing.path);
-        if (sideFile.isEmpty() && m_callbacks.sideFileSkipped && !listing.others.isEmpty()) {
-            const QString formed = files::fileNameOf(formedBlockSettingsPath(drawing.path));
+        const QString sideFileName = drawing.found ? QString() : sideFiles.sideFileNameOf(file.name);
+        if (sideFileName.isEmpty() && m_callbacks.sideFileSkipped && !listing.others.isEmpty()) {
+            const QString formed = formedBlockSettingsPath(file.name);
             for (const QString &other : listing.others) {
                 if (other.compare(formed, Qt::CaseInsensitive) == 0)
                     drawing.unreadableSideFile = files::joinPath(folder, other);
             }
         }
-        if (!sideFile.isEmpty() && cached) {
-            drawing.sideFileName = files::fileNameOf(sideFile);
+        if (!sideFileName.isEmpty() && cached) {
+            drawing.sideFileName = sideFileName;
             // The stamp before the reading: a change in between makes the entry stale, never wrong.
-            drawing.stamp = listing.stampOf(drawing.sideFileName);
+            drawing.stamp = listing.stampOf(sideFileName);
             if (!drawing.stamp.isValid())
-                drawing.stamp = fileStamp(sideFile);
-            drawing.description = m_cache->lookUp(drawing.sideFileName, drawing.stamp);
+                drawing.stamp = fileStamp(files::joinPath(folder, sideFileName));
+            drawing.description = m_cache->lookUp(sideFileName, drawing.stamp);
         }
-        if (!sideFile.isEmpty() && !drawing.description)
-            drawing.reading = m_readers.submit([sideFile] { return readUpperDescription(sideFile); });
+        if (!sideFileName.isEmpty() && !drawing.description) {
+            drawing.reading = m_readers.submit(
+                [sideFile = files::joinPath(folder, sideFileName)] { return readUpperDescription(sideFile); });
+        }
         drawingAt[i] = qsizetype(drawings.size());
         drawings.push_back(std::move(drawing));
     }
@@ -147,13 +145,13 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
             Drawing &drawing = drawings[std::size_t(drawingAt[i])];
             if (!drawing.unreadableSideFile.isEmpty())
                 m_callbacks.sideFileSkipped(drawing.unreadableSideFile);
-            if (drawing.reading.isValid()) {
-                drawing.description = await(drawing.reading);
+            if (drawing.reading) {
+                drawing.description = await(std::move(*drawing.reading));
                 if (drawing.description && cached)
                     m_cache->remember(drawing.sideFileName, drawing.stamp, *drawing.description);
             }
             if (drawing.found || (drawing.description && pattern.matches(*drawing.description)))
-                m_callbacks.addResult(drawing.path);
+                m_callbacks.addResult(files::joinPath(folder, listing.files[i].name));
         }
         m_callbacks.processEvents(*this);
     }

@@ -69,7 +69,7 @@ private:
     QLatin1StringView stampedExtension() const;
     void walkFolder(const QString &folder, const FolderListing &listing, bool includeSubfolders);
     template <typename Result>
-    Result await(const QFuture<Result> &future);
+    Result await(QFuture<Result> future);
 
     Callbacks m_callbacks;
     const bool &m_running;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringBuilder>
 
 #include <utility>
 #include <vector>
@@ -92,14 +93,29 @@ SideFileIndex::SideFileIndex(const QString &folder)
 SideFileIndex::SideFileIndex(const QString &folder, const QStringList &fileNames)
     : m_folder(folderOf(files::joinPath(folder, QStringLiteral("x"))))
 {
-    for (const QString &name : fileNames) {
-        if (!name.endsWith(QLatin1String(".dwi"), Qt::CaseInsensitive))
-            continue;
-        m_names.insert(name);
-        const QString lower = name.toLower();
-        if (!m_firstByLowerName.contains(lower))
-            m_firstByLowerName.insert(lower, name);
+    for (const QString &name : fileNames)
+        add(name);
+}
+
+SideFileIndex::SideFileIndex(const QString &folder, const std::vector<FolderEntry> &files)
+    : m_folder(folderOf(files::joinPath(folder, QStringLiteral("x"))))
+{
+    for (const FolderEntry &file : files)
+        add(file.name);
+}
+
+void SideFileIndex::add(const QString &name)
+{
+    if (!name.endsWith(QLatin1String(".dwi"), Qt::CaseInsensitive))
+        return;
+    QString lower = name.toLower();
+    const auto first = m_firstByLowerName.constFind(lower);
+    if (first == m_firstByLowerName.constEnd()) {
+        m_firstByLowerName.insert(std::move(lower), name);
+        return;
     }
+    m_sharedSpellings.insert(*first);
+    m_sharedSpellings.insert(name);
 }
 
 QString SideFileIndex::folderOf(const QString &drawingPath)
@@ -109,14 +125,22 @@ QString SideFileIndex::folderOf(const QString &drawingPath)
 
 QString SideFileIndex::sideFileOf(const QString &drawingPath) const
 {
-    const QString formed = files::fileNameOf(formedBlockSettingsPath(drawingPath));
-    if (m_names.contains(formed))
-        return m_folder + formed;
+    const QString name = sideFileNameOf(files::fileNameOf(drawingPath));
+    return name.isEmpty() ? QString() : m_folder + name;
+}
+
+QString SideFileIndex::sideFileNameOf(QStringView drawingName) const
+{
+    const QString formed = drawingName.first(std::max<qsizetype>(0, drawingName.size() - 4)) % QLatin1String(".DWI");
     const QString lower = formed.toLower();
-    if (m_names.contains(lower))
-        return m_folder + lower;
-    const auto other = m_firstByLowerName.constFind(lower);
-    return other == m_firstByLowerName.constEnd() ? QString() : m_folder + *other;
+    const auto first = m_firstByLowerName.constFind(lower);
+    if (first == m_firstByLowerName.constEnd())
+        return {};
+    if (!m_sharedSpellings.contains(*first))
+        return *first; // its one spelling
+    if (m_sharedSpellings.contains(formed))
+        return formed;
+    return m_sharedSpellings.contains(lower) ? lower : *first;
 }
 
 QString blockSettingsPath(const QString &drawingPath)

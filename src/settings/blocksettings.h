@@ -65,6 +65,8 @@ public:
     explicit SideFileIndex(const QString &folder);
     // From the folder's file names already listed, in name order.
     SideFileIndex(const QString &folder, const QStringList &fileNames);
+    // From the folder's listing.
+    SideFileIndex(const QString &folder, const std::vector<FolderEntry> &files);
 
     // The folder part of a drawing's path, as the index compares it: up to and with the last separator.
     static QString folderOf(const QString &drawingPath);
@@ -72,11 +74,18 @@ public:
 
     // The side file of a drawing in this folder, or empty text when it has none.
     QString sideFileOf(const QString &drawingPath) const;
+    // The same by names alone: the name of the side file of the drawing named `drawingName`.
+    QString sideFileNameOf(QStringView drawingName) const;
 
 private:
+    void add(const QString &name);
+
     QString m_folder;
-    QSet<QString> m_names;
+    // Each side file's name in lower case, with its first spelling in name order: almost always its only one.
     QHash<QString, QString> m_firstByLowerName;
+    // Every spelling of the names spelt more than one way, among which the formed name or the lower-case
+    // one comes first.
+    QSet<QString> m_sharedSpellings;
 };
 
 // The settings in a drawing's side file as the program reads them (values cut to 254 characters,

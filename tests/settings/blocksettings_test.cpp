@@ -2,6 +2,7 @@
 #include "settings/blocksettings.h"
 
 #include "formats/wildcardpattern.h"
+#include "platform/folderlisting.h"
 #include "switchrows.h"
 #include "testdir.h"
 
@@ -289,6 +290,9 @@ void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds_data()
     QTest::newRow("formed name") << QStringList{u"Chair.DWI"_s, u"chair.dwi"_s} << u"Chair.DWI"_s;
     QTest::newRow("lower case") << QStringList{u"CHAIR.dwi"_s, u"chair.dwi"_s} << u"chair.dwi"_s;
     QTest::newRow("first other spelling") << QStringList{u"chAir.Dwi"_s, u"cHair.dWI"_s} << u"cHair.dWI"_s;
+    QTest::newRow("its one other spelling") << QStringList{u"chAIR.dwI"_s} << u"chAIR.dwI"_s;
+    QTest::newRow("formed among other spellings")
+        << QStringList{u"CHAIR.DWI"_s, u"Chair.DWI"_s, u"chair.dwi"_s} << u"Chair.DWI"_s;
     QTest::newRow("none") << QStringList{u"Chairs.DWI"_s, u"Chair.dwg.DWI"_s} << QString();
     QTest::newRow("a write's temporary file") << QStringList{u"Chair.DWI.tessarin-a1B2c3"_s} << QString();
 }
@@ -304,6 +308,7 @@ void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds()
     const QString lookedUp = blockSettingsPath(drawing);
     const QString expectedPath = expected.isEmpty() ? QString() : dir.path(expected);
     QCOMPARE(SideFileIndex(dir.path()).sideFileOf(drawing), expectedPath);
+    QCOMPARE(SideFileIndex(dir.path(), listFolder(dir.path()).files).sideFileNameOf(u"Chair.dwg"), expected);
     QCOMPARE(QFile::exists(lookedUp) ? lookedUp : QString(), expectedPath);
 }
 

@@ -7,19 +7,21 @@
 
 set(TESSARIN_HOST_RELEASE 24 CACHE STRING "The AutoCAD release written to AutoCAD.Version")
 
-# Version information in both programs.
+# Version information in every program.
 enable_language(RC)
-foreach(program tessarin tessarin-cli)
+foreach(program tessarin tessarin-cli tessarin-cli-full)
     if(program STREQUAL "tessarin")
         set(description "Tessarin, the drawing-library window beside AutoCAD")
-    else()
+    elseif(program STREQUAL "tessarin-cli")
         set(description "Tessarin's command line")
+    else()
+        set(description "Tessarin's command line: previews, catalogs, the cache and the host")
     endif()
     configure_file("${PROJECT_SOURCE_DIR}/src/app/version.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/${program}.rc" @ONLY)
     target_sources(${program} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/${program}.rc")
 endforeach()
 
-install(TARGETS tessarin tessarin-cli RUNTIME DESTINATION .)
+install(TARGETS tessarin tessarin-cli tessarin-cli-full RUNTIME DESTINATION .)
 
 set(dependencies "${TESSARIN_WIN64_DEPS}")
 foreach(library Qt6Core Qt6Gui Qt6Widgets Qt6Network libsodium-23 libsqlite3-0)

@@ -152,30 +152,28 @@ Function CheckPasswordHash
     ${EndIf}
 FunctionEnd
 
+; Sets $0 to 1 when PROGRAM of the installation runs: a running program's file cannot be opened for writing.
+!macro MarkIfRunning PROGRAM
+    ${If} ${FileExists} "$INSTDIR\${PROGRAM}"
+        ClearErrors
+        FileOpen $1 "$INSTDIR\${PROGRAM}" a
+        ${If} ${Errors}
+            StrCpy $0 1
+        ${Else}
+            FileClose $1
+        ${EndIf}
+    ${EndIf}
+!macroend
+
 ; Waits until no Tessarin of the installation runs: the user closes it and retries, or a silent
 ; installation waits /WAIT seconds and ends with exit code 3.
 Function WaitUntilClosed
     StrCpy $5 0
     ${Do}
         StrCpy $0 ""
-        ${If} ${FileExists} "$INSTDIR\tessarin.exe"
-            ClearErrors
-            FileOpen $1 "$INSTDIR\tessarin.exe" a
-            ${If} ${Errors}
-                StrCpy $0 1
-            ${Else}
-                FileClose $1
-            ${EndIf}
-        ${EndIf}
-        ${If} ${FileExists} "$INSTDIR\tessarin-cli.exe"
-            ClearErrors
-            FileOpen $1 "$INSTDIR\tessarin-cli.exe" a
-            ${If} ${Errors}
-                StrCpy $0 1
-            ${Else}
-                FileClose $1
-            ${EndIf}
-        ${EndIf}
+        !insertmacro MarkIfRunning "tessarin.exe"
+        !insertmacro MarkIfRunning "tessarin-cli.exe"
+        !insertmacro MarkIfRunning "tessarin-cli-full.exe"
         ${If} $0 == ""
             Return
         ${EndIf}

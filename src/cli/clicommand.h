@@ -49,6 +49,7 @@ struct CliContext
     QTextStream &err;
     bool outIsTerminal = false; // library text is then shown with its control characters escaped
     bool errIsTerminal = false; // the same for the error stream
+    char **argv = nullptr;      // the program's own arguments, to hand over as they came
 
     // Text from the library as it goes to `out`, and to `err` (see cli/terminaltext.h).
     QString shown(const QString &text) const;
@@ -59,6 +60,8 @@ struct CliContext
 enum CliExit : int { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
 
 // The subcommands, each with its words and arguments as the table in clicommands.cpp lists them.
+// tessarin-cli-full defines them all; tessarin-cli those that need Qt's core alone, and the others as a
+// hand-over to tessarin-cli-full (cli/fulltoolhandover.cpp).
 int runSettingsShow(CliContext &context);
 int runSettingsSet(CliContext &context);
 int runProfileGet(CliContext &context);

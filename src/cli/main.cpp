@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    CliContext context{{}, {}, {}, out, err, standardOutputIsTerminal(), standardErrorIsTerminal()};
+    CliContext context{{}, {}, {}, out, err, standardOutputIsTerminal(), standardErrorIsTerminal(), argv};
 
     if (arguments.isEmpty()) {
         err << cliShortUsage();

@@ -590,12 +590,36 @@ private Q_SLOTS:
         TestDir program;
         const QString copy = program.path(u"tessarin-cli"_s);
         QVERIFY(QFile::copy(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli"), copy));
+        QVERIFY(
+            QFile::copy(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli-full"), program.path(u"tessarin-cli-full"_s)));
         QProcess process;
         process.start(copy, {u"insert"_s, drawing});
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 1);
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(err.contains(u"--host-version"_s), qPrintable(err));
+    }
+
+    // tessarin-cli hands what needs pictures or the host to tessarin-cli-full beside it; without that
+    // program it says so, and still does its own commands.
+    void handedOverCommandsNeedTheFullTool()
+    {
+        TestDir dir;
+        const QString drawing = dir.write(u"Door.dwg"_s);
+        TestDir program;
+        const QString copy = program.path(u"tessarin-cli"_s);
+        QVERIFY(QFile::copy(QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli"), copy));
+        QProcess process;
+        process.start(copy, {u"preview"_s, drawing});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.startsWith(u"tessarin-cli: cannot run "_s) && err.contains(u"tessarin-cli-full"_s),
+                 qPrintable(err));
+        process.start(copy, {u"search"_s, dir.path(), u"door"_s, u"--no-cache"_s});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), drawing + u'\n');
     }
 
     void searchPrintsMatchesOnly()

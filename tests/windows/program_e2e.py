@@ -504,7 +504,7 @@ def installation(installer, library, testhost, work, password_hash):
           "the autoloader bundle lies in AutoCAD's per-machine plug-in folder")
     check(not (target / "Tessarin.bundle").exists(), "and not in the program's folder")
     utf16 = lambda text: text.encode("utf-16-le")
-    for program in ("tessarin.exe", "tessarin-cli.exe"):
+    for program in ("tessarin.exe", "tessarin-cli.exe", "tessarin-cli-full.exe"):
         binary = (target / program).read_bytes()
         check(utf16("FileVersion") in binary and utf16("2.0.0") in binary and utf16("Tessarin") in binary,
               f"{program} carries its version information")

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawingfilelist.h"
 
+#include "formats/lettercase.h"
 #include "platform/files.h"
 #include "platform/folderlisting.h"
 
@@ -12,7 +13,7 @@ void DrawingFileList::setPath(const QString &folder)
     // links to drawings count, as before.
     m_names.clear();
     for (const FolderEntry &file : listFolder(folder).files) {
-        if (file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+        if (nameEndsWith(file.name, QLatin1StringView(".dwg")))
             m_names.append(file.name);
     }
     files::sortByNameIgnoringCase(m_names);

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -29,10 +31,19 @@
 
 namespace {
 
+// The places sorted, then each entry moved once: an entry is large, and a sort moves what it sorts
+// many times over.
 void sortByName(std::vector<FolderEntry> &entries)
 {
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+    std::vector<std::uint32_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&entries](std::uint32_t a, std::uint32_t b) { return entries[a].name < entries[b].name; });
+    std::vector<FolderEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const std::uint32_t place : order)
+        sorted.push_back(std::move(entries[place]));
+    entries = std::move(sorted);
 }
 
 #ifdef Q_OS_WIN

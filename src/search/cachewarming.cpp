@@ -3,6 +3,7 @@
 
 #include "base/readerpool.h"
 #include "dwg/previewloader.h"
+#include "formats/lettercase.h"
 #include "librarycache/descriptioncache.h"
 #include "platform/files.h"
 #include "platform/folderlisting.h"
@@ -72,7 +73,7 @@ struct Warmer
         };
         std::vector<Drawing> drawings;
         for (const FolderEntry &file : listing.files) {
-            if (!file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+            if (!nameEndsWith(file.name, QLatin1StringView(".dwg")))
                 continue;
             const QString drawing = files::joinPath(folder, file.name);
             QString sideFile = describing ? sideFiles.sideFileOf(drawing) : QString();

@@ -2,6 +2,7 @@
 #include "drawingsearch.h"
 
 #include "base/readerpool.h"
+#include "formats/lettercase.h"
 #include "formats/wildcardpattern.h"
 #include "librarycache/descriptioncache.h"
 #include "platform/files.h"
@@ -102,10 +103,10 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
     std::vector<qsizetype> drawingAt(listing.files.size(), -1); // a file's drawing, by the file's place
     for (std::size_t i = 0; i < listing.files.size(); ++i) {
         const FolderEntry &file = listing.files[i];
-        if (!file.name.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+        if (!nameEndsWith(file.name, QLatin1StringView(".dwg")))
             continue;
         Drawing drawing;
-        drawing.found = pattern.matches(QString(upperFolder + file.name.toUpper()));
+        drawing.found = pattern.matches(QString(upperFolder + upperCase(file.name)));
         const QString sideFileName = drawing.found ? QString() : sideFiles.sideFileNameOf(file.name);
         if (sideFileName.isEmpty() && m_callbacks.sideFileSkipped && !listing.others.isEmpty()) {
             const QString formed = formedBlockSettingsPath(file.name);

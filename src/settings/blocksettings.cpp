@@ -2,6 +2,7 @@
 #include "blocksettings.h"
 
 #include "base/logging.h"
+#include "formats/lettercase.h"
 #include "formats/profilefile.h"
 #include "formats/wildcardpattern.h"
 #include "platform/atomicfile.h"
@@ -106,9 +107,9 @@ SideFileIndex::SideFileIndex(const QString &folder, const std::vector<FolderEntr
 
 void SideFileIndex::add(const QString &name)
 {
-    if (!name.endsWith(QLatin1String(".dwi"), Qt::CaseInsensitive))
+    if (!nameEndsWith(name, QLatin1StringView(".dwi")))
         return;
-    QString lower = name.toLower();
+    QString lower = lowerCase(name);
     const auto first = m_firstByLowerName.constFind(lower);
     if (first == m_firstByLowerName.constEnd()) {
         m_firstByLowerName.insert(std::move(lower), name);
@@ -132,7 +133,7 @@ QString SideFileIndex::sideFileOf(const QString &drawingPath) const
 QString SideFileIndex::sideFileNameOf(QStringView drawingName) const
 {
     const QString formed = drawingName.first(std::max<qsizetype>(0, drawingName.size() - 4)) % QLatin1String(".DWI");
-    const QString lower = formed.toLower();
+    const QString lower = lowerCase(formed);
     const auto first = m_firstByLowerName.constFind(lower);
     if (first == m_firstByLowerName.constEnd())
         return {};

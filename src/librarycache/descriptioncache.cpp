@@ -212,15 +212,22 @@ void DescriptionCache::failed(const char *what)
     m_working = false;
     m_folderEntries.clear();
     m_pending.clear();
+    // A read transaction still open is left to the close, which rolls it back: what failed must stay
+    // the database's last error, which tells whether it is damaged.
 }
 
 void DescriptionCache::openFolder(const QString &folder)
 {
-    flush();
+    writePending();
     m_folder = folder;
     m_folderEntries.clear();
     if (!m_working)
         return;
+    if (!m_reading) {
+        if (!execute("BEGIN"))
+            return failed("reading");
+        m_reading = true;
+    }
     // Prepared once for the whole walk: preparing it costs more than reading a folder's few rows.
     if (!m_folderQuery)
         m_folderQuery = std::make_unique<SqliteStatement>(
@@ -240,7 +247,7 @@ void DescriptionCache::openFolder(const QString &folder)
     }
     if (step != SQLITE_DONE)
         failed("reading");
-    select.reset(); // holds no lock between folders
+    select.reset();
 }
 
 std::optional<QString> DescriptionCache::lookUp(const QString &name, FileStamp stamp) const
@@ -260,8 +267,22 @@ void DescriptionCache::remember(const QString &name, FileStamp stamp, const QStr
 
 void DescriptionCache::flush()
 {
+    writePending();
+    endReading();
+}
+
+void DescriptionCache::endReading()
+{
+    if (m_reading && m_working && !execute("COMMIT"))
+        failed("reading");
+    m_reading = false;
+}
+
+void DescriptionCache::writePending()
+{
     if (!m_working || m_pending.empty())
         return;
+    endReading(); // a write begins from the newest state
     if (!execute("BEGIN IMMEDIATE"))
         return failed("writing");
     {

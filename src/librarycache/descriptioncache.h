@@ -24,7 +24,10 @@ struct sqlite3;
 // unseen). So a search with the cache finds exactly what one without it finds.
 //
 // The walk asks folder by folder: openFolder() loads the folder's entries in one query, and the
-// entries read meanwhile are written in one transaction by the next openFolder() or by flush().
+// entries read meanwhile are written in one transaction by the next openFolder() or by flush(). The
+// folders are read in one read transaction, from the first openFolder() to the next write or flush():
+// one snapshot and one lock for a walk, not one per folder. Entries written meanwhile by another
+// process are then not seen before it ends, which costs only a side file read again.
 // A database that is damaged, or is not ours, is set aside as "<file>.damaged" and a new one begun;
 // one that fails while in use is not asked again in that run. It stays under its size limit by
 // dropping the entries read longest ago. Several processes of one user share the file (write-ahead
@@ -56,7 +59,7 @@ public:
     // Keeps a description just read (and put in upper case) from the side file `name` with the stamp it
     // was read at.
     void remember(const QString &name, FileStamp stamp, const QString &description);
-    // Writes what was remembered, and keeps the file under its limit.
+    // Writes what was remembered, keeps the file under its limit, and ends the walk's read transaction.
     void flush();
 
     // Whether the database answers; false after a failure in use.
@@ -80,6 +83,8 @@ private:
     DescriptionCache(sqlite3 *database, QString file, qint64 limitBytes);
     bool execute(const char *sql);
     void failed(const char *what);
+    void writePending();
+    void endReading();
     void keepUnderLimit();
 
     sqlite3 *m_database;
@@ -87,6 +92,7 @@ private:
     QString m_file;
     qint64 m_limitBytes;
     bool m_working = true;
+    bool m_reading = false; // within the walk's read transaction
     QString m_folder;
     QHash<QString, Entry> m_folderEntries;
     std::vector<Pending> m_pending;

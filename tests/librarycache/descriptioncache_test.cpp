@@ -328,6 +328,29 @@ private Q_SLOTS:
         QVERIFY(cache->lookUp(u"F0.DWI"_s, {100, 1}).has_value()); // the last folder written stays
     }
 
+    // A walk reads its folders in one read transaction. Another writer goes on meanwhile, unhindered,
+    // and the walk sees what it wrote from the walk's own next write on.
+    void aWalkKeepsNoOtherWriterWaiting()
+    {
+        TestDir folder;
+        const QString file = folder.path(u"descriptions.sqlite"_s);
+        const std::unique_ptr<DescriptionCache> walking = DescriptionCache::open(file);
+        const std::unique_ptr<DescriptionCache> other = DescriptionCache::open(file);
+        QVERIFY(walking && other);
+        walking->openFolder(u"/library/a"_s);
+        other->openFolder(u"/library/a"_s);
+        other->remember(u"DOOR.DWI"_s, {100, 1}, u"FRONT DOOR"_s);
+        other->flush();
+        QVERIFY(other->isWorking());
+        walking->openFolder(u"/library/b"_s);
+        walking->remember(u"WINDOW.DWI"_s, {200, 1}, u"CASEMENT"_s);
+        walking->openFolder(u"/library/a"_s);
+        QVERIFY(walking->isWorking());
+        QCOMPARE(walking->lookUp(u"DOOR.DWI"_s, {100, 1}), u"FRONT DOOR"_s);
+        walking->flush();
+        QCOMPARE(other->entryCount(), 2);
+    }
+
     void twoProcessesShareIt()
     {
         Library library;

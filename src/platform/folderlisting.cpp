@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <string_view>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -31,14 +32,19 @@
 
 namespace {
 
-// The places sorted, then each entry moved once: an entry is large, and a sort moves what it sorts
-// many times over.
+// In QString's order (by UTF-16 code units), compared inline: every listing sorts its names, and Qt's
+// comparison, made for any letter case and kind of string and called out of line, was most of it. The
+// places are sorted, then each entry moved once: an entry is large, and a sort moves what it sorts many
+// times over.
 void sortByName(std::vector<FolderEntry> &entries)
 {
+    std::vector<std::u16string_view> names;
+    names.reserve(entries.size());
+    for (const FolderEntry &entry : entries)
+        names.emplace_back(QStringView(entry.name).utf16(), std::size_t(entry.name.size()));
     std::vector<std::uint32_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&entries](std::uint32_t a, std::uint32_t b) { return entries[a].name < entries[b].name; });
+    std::sort(order.begin(), order.end(), [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
     std::vector<FolderEntry> sorted;
     sorted.reserve(entries.size());
     for (const std::uint32_t place : order)

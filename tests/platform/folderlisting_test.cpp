@@ -61,7 +61,9 @@ private Q_SLOTS:
     {
         TestDir dir;
         QRandomGenerator random(7);
-        const QString letters = u"aAbBzZ09-_ äÖß.~"_s;
+        // With a letter past U+FFFF (two UTF-16 units) and one just below it, whose order by code units
+        // differs from their order by code points.
+        const QStringList letters = u"a A b B z Z 0 9 - _ ä Ö ß . ~ \uFF21 \U0001F6AA"_s.split(u' ') << u" "_s;
         for (int i = 0; i < 300; ++i) {
             QString name;
             for (int length = 1 + random.bounded(8); length > 0; --length)

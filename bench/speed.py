@@ -6,9 +6,10 @@
                    [--share-files 10000] [--delay-ms 0.5] [--runs 3] [--no-share]
 
 The same trees as bench/share_bench.py (folders of 200 files; of every ten, two drawings with their side
-files). Locally the tree is warm in the page cache, every command runs on the same one core, and each
-figure is the median of RUNS; on the share (SSHFS through a proxy that delays every chunk DELAY-MS each
-way) every command gets a fresh mount.
+files). Locally the tree is warm in the page cache and every command runs on the same one core; on the
+share (SSHFS through a proxy that delays every chunk DELAY-MS each way) every command gets a fresh mount.
+The commands run in RUNS rounds, each once a round and in turn; a time is the median over the rounds,
+and a ratio the median of the ratios within each round.
 With --against, a second build (say, the commit before, built in a worktree) runs each command right
 after this one, so that both are measured in the same minutes on the same machine.
 
@@ -68,37 +69,52 @@ class Builds:
         shutil.rmtree(self.work / f"cache-{place}-{name}", ignore_errors=True)
 
 
-def measure(place, root, builds, run, peers_environment):
-    """Runs the peers and every build's three searches on `root`; prints the table."""
-    grep = run(["grep", "-rli", "--include=*.DWI", "door", root], peers_environment)
-    find = run(["find", root, "-iname", "*door*"], peers_environment)
-    find_stat = run(["find", root, "-iname", "*.dwi", "-printf", "%T@\n"], peers_environment)
-    rows = {}
+def measure(place, root, builds, run_once, rounds, peers_environment, warm_up=False):
+    """Times the peers and every build's three searches on `root`, and prints the table.
+
+    The commands run in rounds, each once a round and in turn, so that a spell in which the machine is
+    slower (a virtual machine's neighbours) slows all of them alike; a ratio is the median of the
+    ratios within each round."""
+    search_of = {}
+    jobs = {
+        "grep": (["grep", "-rli", "--include=*.DWI", "door", root], peers_environment, None),
+        "find": (["find", root, "-iname", "*door*"], peers_environment, None),
+        "find+stat": (["find", root, "-iname", "*.dwi", "-printf", "%T@\n"], peers_environment, None),
+    }
     for name in builds.names:
         environment = builds.environment(name, place)
-        search = [str(builds.cli[name]), "search", root, "door", "--subfolders", "--quiet"]
-        rows[name] = {
-            "no cache": run(search + ["--no-cache"], environment),
-            "cache empty": run(search, environment, lambda n=name: builds.empty_cache(n, place)),
-            "cache filled": run(search, environment),
-        }
+        search_of[name] = [str(builds.cli[name]), "search", root, "door", "--subfolders", "--quiet"]
+        jobs[(name, "no cache")] = (search_of[name] + ["--no-cache"], environment, None)
+        # Empties the cache, which the search fills; the next one finds it filled.
+        jobs[(name, "cache empty")] = (search_of[name], environment, lambda n=name: builds.empty_cache(n, place))
+        jobs[(name, "cache filled")] = (search_of[name], environment, None)
+    if warm_up:
+        for command, environment, before in jobs.values():
+            run_once(command, environment, before)
+    times = {job: [] for job in jobs}
+    for _ in range(rounds):
+        for job, (command, environment, before) in jobs.items():
+            times[job].append(run_once(command, environment, before))
+
+    def ratio(job, peer):
+        return statistics.median(a / b for a, b in zip(times[job], times[peer]))
+
     print(f"\n{place}")
-    print(f"  {'grep -rli --include=*.DWI door':34} {grep[0]:7.3f} s")
-    print(f"  {'find -iname *door*':34} {find[0]:7.3f} s")
-    print(f"  {'find -iname *.dwi -printf %T@':34} {find_stat[0]:7.3f} s")
+    for peer, label in (("grep", "grep -rli --include=*.DWI door"), ("find", "find -iname *door*"),
+                        ("find+stat", "find -iname *.dwi -printf %T@")):
+        print(f"  {label:34} {statistics.median(times[peer]):7.3f} s")
     for name in builds.names:
-        figures = rows[name]
         label = "" if len(builds.names) == 1 else f" [{name}]"
-        for what, peer, peer_name in (("no cache", grep, "grep"), ("cache empty", grep, "grep"),
-                                      ("cache filled", find_stat, "find+stat")):
-            elapsed = figures[what][0]
-            line = f"  {('search, ' + what + label):34} {elapsed:7.3f} s  {elapsed / peer[0]:5.2f}x {peer_name}"
+        for what, peer in (("no cache", "grep"), ("cache empty", "grep"), ("cache filled", "find+stat")):
+            job = (name, what)
+            line = (f"  {('search, ' + what + label):34} {statistics.median(times[job]):7.3f} s"
+                    f"  {ratio(job, peer):5.2f}x {peer}")
             if what == "cache filled":
-                line += f"  {elapsed / find[0]:5.2f}x find"
-            if name == "this" and "against" in rows:
-                line += f"  {elapsed / rows['against'][what][0]:5.2f}x against"
+                line += f"  {ratio(job, 'find'):5.2f}x find"
+            if name == "this" and "against" in builds.names:
+                line += f"  {ratio(job, ('against', what)):5.2f}x against"
             print(line)
-    return rows
+    return times
 
 
 def main():
@@ -130,20 +146,14 @@ def main():
         cpu = min(os.sched_getaffinity(0))
 
         def run_local(command, environment, before=None):
-            times = []
-            lines = 0
-            share_bench.timed(command, environment, cpu)  # warms the page cache and, where asked, the cache
-            for _ in range(options.runs):
-                if before:
-                    before()
-                elapsed, lines = share_bench.timed(command, environment, cpu)
-                times.append(elapsed)
-            return statistics.median(times), lines
+            if before:
+                before()
+            return share_bench.timed(command, environment, cpu)[0]
 
         print(f"{options.files} files locally, {options.files // 5} drawings with side files ({local}), on CPU {cpu}")
         for name in builds.names:
             print(f"  reads [{name}]: {reads_of(builds.cli[name], str(local), builds.environment(name, 'local'))}")
-        measure("local disk, warm", str(local), builds, run_local, peers_environment)
+        measure("local disk, warm", str(local), builds, run_local, options.runs, peers_environment, warm_up=True)
 
         if options.no_share:
             return 0
@@ -159,8 +169,8 @@ def main():
         proxy = share_bench.DelayingProxy(server.port, options.delay_ms / 1000)
 
         def run_share(command, environment, before=None):
-            return share_bench.timed_on_fresh_mounts(server, share, mount_point, proxy.port, options.runs, command,
-                                                     environment, before)
+            return share_bench.timed_on_fresh_mounts(server, share, mount_point, proxy.port, 1, command,
+                                                     environment, before)[0]
 
         print(f"\n{options.share_files} files on SSHFS, {options.delay_ms:g} ms added each way")
         server.mount(share, mount_point, proxy.port)
@@ -170,7 +180,7 @@ def main():
                       f"{reads_of(builds.cli[name], str(mount_point), builds.environment(name, 'share'))}")
         finally:
             share_bench.Server.unmount(mount_point)
-        measure("share", str(mount_point), builds, run_share, peers_environment)
+        measure("share", str(mount_point), builds, run_share, options.runs, peers_environment)
     finally:
         share_bench.Server.unmount(mount_point)
         if proxy:

@@ -57,14 +57,22 @@ private Q_SLOTS:
             QCOMPARE(file.linked, file.name == u"link-to-file.dwg"_s);
     }
 
+    // Folders of a few hundred names and of thousands are sorted by different roads.
+    void manyNamesInQDirsOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("a usual folder") << 300;
+        QTest::newRow("a large one") << 3000;
+    }
     void manyNamesInQDirsOrder()
     {
+        QFETCH(int, count);
         TestDir dir;
         QRandomGenerator random(7);
         // With a letter past U+FFFF (two UTF-16 units) and one just below it, whose order by code units
         // differs from their order by code points.
         const QStringList letters = u"a A b B z Z 0 9 - _ ä Ö ß . ~ \uFF21 \U0001F6AA"_s.split(u' ') << u" "_s;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < count; ++i) {
             QString name;
             for (int length = 1 + random.bounded(8); length > 0; --length)
                 name += letters[random.bounded(int(letters.size()))];

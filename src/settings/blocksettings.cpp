@@ -109,10 +109,10 @@ void SideFileIndex::add(const QString &name)
 {
     if (!nameEndsWith(name, QLatin1StringView(".dwi")))
         return;
-    QString lower = lowerCase(name);
+    const QString lower = lowerCase(name);
     const auto first = m_firstByLowerName.constFind(lower);
     if (first == m_firstByLowerName.constEnd()) {
-        m_firstByLowerName.insert(std::move(lower), name);
+        m_firstByLowerName.insert(lower, name);
         return;
     }
     m_sharedSpellings.insert(*first);

@@ -17,6 +17,7 @@
 #include "hostsimprocess.h"
 #include "syntheticdrawing.h"
 #include "testdir.h"
+#include "unlocking.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void doubleClicksInsertWhileLocked();
     void hostNotRunningIsReportedOnce();
     void aDrawingGoneSinceItWasShownIsSaidSo();
+    void theDrawingClickedIsTheDrawingActedOn_data();
+    void theDrawingClickedIsTheDrawingActedOn();
     void theFolderChangedElsewhereShowsWithoutRefresh_data();
     void theFolderChangedElsewhereShowsWithoutRefresh();
     void theKeyboardWalksThePagesAndInserts();
@@ -352,8 +355,11 @@ void MainWindowTest::doubleClicksInsertWhileLocked()
     QTest::mouseDClick(pageList->viewport(), Qt::LeftButton, {}, entry);
     QVERIFY(fixture.window->isRolledUp()); // the insertion rolled the window up
     fixture.nextPageButton()->click();
+    QTest::mouseClick(fixture.preview(1), Qt::LeftButton);
     QTest::mouseDClick(fixture.preview(1), Qt::LeftButton);
     const qsizetype afterTwo = hostsim.requests().size();
+    QTest::qWait(QApplication::doubleClickInterval() + 50); // no click pairs with the last one
+    QTest::mouseClick(fixture.preview(3), Qt::LeftButton);
     QTest::mouseDClick(fixture.preview(3), Qt::LeftButton); // an empty slot: the host is not contacted
 
     QStringList inserted;
@@ -380,6 +386,46 @@ void MainWindowTest::aDrawingGoneSinceItWasShownIsSaidSo()
     QCOMPARE(fixture.pages().drawingCount(), 2);
     QCOMPARE(fixture.countCaption(), u"1 - 2 of 2"_s);
     QVERIFY(!QFile::exists(fixture.library.path(u"D02.DWI"_s)));
+    QVERIFY(!fixture.window->isRolledUp());
+}
+
+void MainWindowTest::theDrawingClickedIsTheDrawingActedOn_data()
+{
+    QTest::addColumn<bool>("onPreview"); // else on the page list
+    QTest::addColumn<bool>("locked");    // locked: insert; unlocked: open (a preview), rename (the list)
+    for (const bool onPreview : {false, true}) {
+        for (const bool locked : {true, false})
+            QTest::addRow("%s, %s", onPreview ? "preview" : "list", locked ? "locked" : "unlocked")
+                << onPreview << locked;
+    }
+}
+
+// The drawing under the first click is deleted from outside and the page follows before the second:
+// the next drawing has slid into the place clicked. The double-click still acts on the drawing it was
+// aimed at, which is gone: the drafter is told so, and nothing is inserted, opened or renamed. (Acting
+// on the one now there would ask the host, which does not run here, or open the rename dialog.)
+void MainWindowTest::theDrawingClickedIsTheDrawingActedOn()
+{
+    QFETCH(bool, onPreview);
+    QFETCH(bool, locked);
+    Fixture fixture(3);
+    if (!locked)
+        QVERIFY(unlocked(fixture));
+    QTest::qWait(QApplication::doubleClickInterval() + 50); // no click pairs with one before
+    QWidget *target = onPreview ? static_cast<QWidget *>(fixture.preview(1)) : fixture.pageList()->viewport();
+    const QPoint place
+        = onPreview ? QPoint() : fixture.pageList()->visualItemRect(fixture.pageList()->item(1)).center();
+    const QString clicked = fixture.library.path(u"D02.dwg"_s);
+
+    QTest::mouseClick(target, Qt::LeftButton, {}, place);
+    QCOMPARE(fixture.pages().selectedDrawing(), clicked);
+    QVERIFY(QFile::remove(clicked));
+    // The folder's change notice refreshes the page: the next drawing slides into the place clicked.
+    QTRY_COMPARE(fixture.pages().drawingAt(1), fixture.library.path(u"D03.dwg"_s));
+    const QString message = acceptNextMessage([&] { QTest::mouseDClick(target, Qt::LeftButton, {}, place); });
+
+    QCOMPARE(message, QDir::toNativeSeparators(clicked) + u" is no longer there: it was moved, renamed or deleted."_s);
+    QVERIFY(fixture.desktop.saveDialogTitle.isEmpty());
     QVERIFY(!fixture.window->isRolledUp());
 }
 
@@ -438,6 +484,7 @@ void MainWindowTest::theFolderChangedElsewhereShowsWithoutRefresh()
 void MainWindowTest::hostNotRunningIsReportedOnce()
 {
     Fixture fixture(2);
+    QTest::mouseClick(fixture.preview(0), Qt::LeftButton);
     const QString message = acceptNextMessage([&] { QTest::mouseDClick(fixture.preview(0), Qt::LeftButton); });
     QCOMPARE(message, u"Start AutoCAD and try again."_s);
     QVERIFY(!fixture.window->isRolledUp());

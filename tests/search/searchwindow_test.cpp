@@ -161,6 +161,33 @@ private Q_SLOTS:
         QCOMPARE(handedOver, QStringList{QDir::toNativeSeparators(fixture.library.path(u"D03.dwg"_s))});
     }
 
+    // A search run again between the two clicks refills the list: the double-click hands over the
+    // result its first click found, not the one that now stands in its row.
+    void doubleClickActsOnTheResultItsFirstClickFound()
+    {
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start());
+        LocalSocketConnector connector;
+        Fixture fixture(3, {}, &connector);
+        fixture.window->show();
+        SearchWindow *search = openSearch(fixture);
+        searchText(search)->setText(u"d0"_s);
+        searchButton(search)->click();
+        QListWidget *results = resultList(search);
+        const QPoint first = results->visualItemRect(results->item(0)).center();
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, first);
+        searchText(search)->setText(u"d03"_s);
+        searchButton(search)->click();
+        QCOMPARE(results->count(), 1);
+        QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first);
+        QStringList handedOver;
+        for (const QJsonObject &request : hostsim.requests()) {
+            if (request.value(u"name"_s).toString() == u"users4"_s)
+                handedOver << request.value(u"value"_s).toObject().value(u"v"_s).toString();
+        }
+        QCOMPARE(handedOver, QStringList{QDir::toNativeSeparators(fixture.library.path(u"D01.dwg"_s))});
+    }
+
     void stopKeepsTheResultsSoFar()
     {
         Fixture fixture(400);

@@ -78,16 +78,22 @@ void DrawingPagePresenter::connectControls()
         if (!selected.isEmpty())
             m_model.select(m_pageList->row(selected.first()));
     });
-    connect(m_pageList, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { activate(m_pageList->row(item), Activation::ListDoubleClick); });
+    // A double-click acts on the drawing its first press found, though a refresh in between has slid
+    // another into the place clicked.
+    auto *listAim = new ItemViewClickAim(m_pageList, [this](int row) { return m_model.drawingAt(row); });
+    connect(listAim, &ItemViewClickAim::doubleClicked, this,
+            [this](const QString &drawing) { activate(drawing, Activation::ListDoubleClick); });
     connect(m_pageList, &PageList::dragStarted, this, &DrawingPagePresenter::dragDrawing);
     for (DrawingPreview *preview : m_previews) {
         connect(preview, &DrawingPreview::clicked, this, [this](int slot) {
+            m_previewAim.aim(slot, m_model.drawingAt(slot));
             if (m_model.select(slot))
                 focusList();
         });
-        connect(preview, &DrawingPreview::doubleClicked, this,
-                [this](int slot) { activate(slot, Activation::PreviewDoubleClick); });
+        connect(preview, &DrawingPreview::doubleClicked, this, [this](int slot) {
+            if (const std::optional<QString> drawing = m_previewAim.takeFor(slot))
+                activate(*drawing, Activation::PreviewDoubleClick);
+        });
         connect(preview, &DrawingPreview::dragStarted, this, &DrawingPagePresenter::dragDrawing);
     }
     connect(m_previousPageButton, &QToolButton::clicked, &m_model, &DrawingPageModel::previousPage);
@@ -205,9 +211,8 @@ bool DrawingPagePresenter::typeAhead(const QKeyEvent *event)
     return true;
 }
 
-void DrawingPagePresenter::activate(int slot, Activation how)
+void DrawingPagePresenter::activate(const QString &drawing, Activation how)
 {
-    const QString drawing = m_model.drawingAt(slot);
     if (drawing.isEmpty())
         return; // an empty slot: the host is not contacted
     if (m_lock.isLocked()) {
@@ -216,14 +221,11 @@ void DrawingPagePresenter::activate(int slot, Activation how)
     }
     switch (how) {
     case Activation::ListDoubleClick:
-        Q_EMIT moveRequested(slot);
+        Q_EMIT moveRequested(drawing);
         return;
-    case Activation::PreviewDoubleClick: {
-        // A preview's first click has selected its drawing already.
-        const QString selected = m_model.selectedDrawing();
-        Q_EMIT openRequested({selected.isEmpty() ? drawing : selected});
+    case Activation::PreviewDoubleClick:
+        Q_EMIT openRequested({drawing});
         return;
-    }
     case Activation::Enter:
         return;
     }

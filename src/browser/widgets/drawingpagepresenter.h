@@ -2,6 +2,7 @@
 #pragma once
 
 #include "browser/drawingpagemodel.h"
+#include "widgets/clickaim.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -35,15 +36,16 @@ public:
     // How a drawing of the page was activated: what it then does depends on the lock.
     enum class Activation { ListDoubleClick, PreviewDoubleClick, Enter };
     // Locked, every activation inserts; unlocked, a double-click renames (the list) or opens (a
-    // preview), and Enter does nothing. The one path from a slot to what is done with its drawing.
-    void activate(int slot, Activation how);
+    // preview), and Enter does nothing. The one path from a drawing to what is done with it; a
+    // drawing gone since is the receiver's to tell.
+    void activate(const QString &drawing, Activation how);
     // The looks of the lock's state: the tips, the list's colour, the page's "Open" button.
     void showLocked(bool locked);
     void focusList();
 
 Q_SIGNALS:
     void insertRequested(const QString &drawing);
-    void moveRequested(int slot);
+    void moveRequested(const QString &drawing);
     void openRequested(const QStringList &drawings);
 
 protected:
@@ -51,6 +53,7 @@ protected:
 
 private:
     void buildControls(PreviewLoader *loader);
+
     void connectControls();
     void showPage();
     void showSelection(int slot);
@@ -72,6 +75,7 @@ private:
     QPushButton *m_openPageButton = nullptr; // "Open : 1 - 5 of 12", while unlocked
     QToolButton *m_nextPageButton = nullptr;
     QLabel *m_pageCount = nullptr; // "1 - 5 of 12", under the open button
+    ClickAim m_previewAim;         // the page list has an ItemViewClickAim of its own
     QString m_typed;
     QElapsedTimer m_typedSince;
 };

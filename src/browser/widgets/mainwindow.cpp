@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/windowsystem.h"
 #include "search/widgets/searchwindow.h"
+#include "settings/blocksettings.h"
 #include "settings/widgets/settingslock.h"
 #include "settings/widgets/settingspanel.h"
 #include "widgets/controlnames.h"
@@ -164,12 +165,17 @@ void MainWindow::connectPage()
     connect(m_pagePresenter, &DrawingPagePresenter::insertRequested, &m_services.hostActions(),
             &HostActions::insertDrawing);
     connect(m_actions->insert, &QAction::triggered, this,
-            [this] { m_pagePresenter->activate(m_pages.selectedSlot(), DrawingPagePresenter::Activation::Enter); });
+            [this] { m_pagePresenter->activate(m_pages.selectedDrawing(), DrawingPagePresenter::Activation::Enter); });
     connect(m_pagePresenter, &DrawingPagePresenter::openRequested, &m_services.hostActions(),
             &HostActions::openDrawings);
-    connect(m_pagePresenter, &DrawingPagePresenter::moveRequested, this, [this](int slot) {
-        if (askAndMoveDrawing(this, *m_services.outside().desktop, m_pages.drawingAt(slot), m_pages.nameAt(slot)))
+    connect(m_pagePresenter, &DrawingPagePresenter::moveRequested, this, [this](const QString &drawing) {
+        // As for an insertion: a drawing gone since it was clicked is named, and the page read again.
+        if (!files::fileExists(drawing)) {
+            messageboxes::problem(this, drawingGoneMessage(drawing))->exec();
             m_pages.reread();
+        } else if (askAndMoveDrawing(this, *m_services.outside().desktop, drawing, files::fileNameOf(drawing))) {
+            m_pages.reread();
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "search/drawingsearch.h"
 #include "settings/blocksettings.h"
+#include "widgets/clickaim.h"
 #include "widgets/controlnames.h"
 #include "widgets/controlplacement.h"
 #include "widgets/drawingpreview.h"
@@ -72,8 +73,9 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     connect(m_searchText, &QLineEdit::returnPressed, m_searchButton, &QPushButton::click);
     connect(m_resultList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showResult(m_resultList->row(item)); });
-    connect(m_resultList, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { insertResult(m_resultList->row(item)); });
+    // The result the first click found: a new search may have refilled the list in between.
+    auto *resultAim = new ItemViewClickAim(m_resultList, [this](int row) { return resultDrawing(row); });
+    connect(resultAim, &ItemViewClickAim::doubleClicked, this, &SearchWindow::insertDrawing);
 
     // Creation: below the main window's folder list, at the main window's left edge.
     QWidget *main = m_context.mainWindow;
@@ -207,9 +209,8 @@ void SearchWindow::showResult(int row)
         m_description->setPlainText(readDescription(drawing));
 }
 
-void SearchWindow::insertResult(int row)
+void SearchWindow::insertDrawing(const QString &drawing)
 {
-    const QString drawing = resultDrawing(row);
     if (!drawing.isEmpty() && m_context.hostActions)
         m_context.hostActions->insertDrawing(drawing);
 }

@@ -54,7 +54,8 @@ protected:
 private:
     void startOrStopSearch();
     void showResult(int row);
-    void insertResult(int row);
+    // A drawing double-clicked in the results, by the path its first click found.
+    void insertDrawing(const QString &drawing);
     // The drawing a result stands for (the list shows it in the platform's own form).
     QString resultDrawing(int row) const;
     void setStatus(const QString &text);

@@ -14,7 +14,12 @@
 ;
 ; Silent installation for deployment tools:
 ;   Tessarin-2.0.0-Setup.exe /S [/RELEASE=24] [/PASSWORDHASH=$argon2id$...] [/WAIT=60]
-;                            [/D=C:\Program Files\Tessarin]
+;                            [/NOBLOCKCOMMANDS] [/D=C:\Program Files\Tessarin]
+;
+; /NOBLOCKCOMMANDS  turns block commands off on this machine: the routine in AutoCAD then runs no
+;          side file's command, from any folder. It is the machine policy BlockCommands = 0 under
+;          HKLM\Software\Policies\Tessarin, which drafters cannot change and Group Policy may set as
+;          well; an installation without the switch leaves that policy as it finds it.
 ; /WAIT=N  how many seconds a silent upgrade waits for a running Tessarin to close (60); exit code 3 when
 ;          it does not, 2 for a password hash that is not one, 4 when a folder it must make the
 ;          administrators' is a link
@@ -35,6 +40,7 @@ ${StrStr}
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessarin"
 !define PLUGIN_FOLDER "$APPDATA\Autodesk\ApplicationPlugins"
+!define POLICY_KEY "Software\Policies\Tessarin"
 
 Name "Tessarin ${VERSION}"
 OutFile "${OUTFILE}"
@@ -54,6 +60,7 @@ Var Release
 Var ReleaseGiven
 Var PasswordHash
 Var WaitSeconds
+Var NoBlockCommands
 Var ReleaseField
 Var PasswordHashField
 
@@ -79,6 +86,11 @@ Function .onInit
     ${IfNot} ${Errors}
         StrCpy $Release $1
         StrCpy $ReleaseGiven 1
+    ${EndIf}
+    ClearErrors
+    ${GetOptions} $0 "/NOBLOCKCOMMANDS" $1
+    ${IfNot} ${Errors}
+        StrCpy $NoBlockCommands 1
     ${EndIf}
     ClearErrors
     ${GetOptions} $0 "/WAIT=" $1
@@ -324,6 +336,11 @@ Section "Tessarin"
         ; as the lock is the CAD manager's.
     ${EndIf}
 
+    ; The 64-bit view (SetRegView 64 in .onInit) is the one a 64-bit AutoCAD reads.
+    ${If} $NoBlockCommands == 1
+        WriteRegDWORD HKLM "${POLICY_KEY}" "BlockCommands" 0
+    ${EndIf}
+
     WriteUninstaller "$INSTDIR\Uninstall.exe"
     CreateDirectory "$SMPROGRAMS\Tessarin"
     CreateShortcut "$SMPROGRAMS\Tessarin\Tessarin.lnk" "$INSTDIR\tessarin.exe"
@@ -355,4 +372,6 @@ Section "Uninstall"
     RMDir "${PLUGIN_FOLDER}"
     RMDir "$APPDATA\Autodesk"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    DeleteRegValue HKLM "${POLICY_KEY}" "BlockCommands"
+    DeleteRegKey /ifempty HKLM "${POLICY_KEY}"
 SectionEnd

@@ -35,6 +35,9 @@ public:
     virtual std::string cancelledMessage() = 0;
     // The file at `name` as findfile finds it; nothing when there is none.
     virtual std::optional<std::string> findFile(const std::string &name) = 0;
+    // A value of the Windows registry (vl-registry-read): text or a whole number; nil when the key or
+    // the value is not there.
+    virtual Value registryValue(const std::string &key, const std::string &name) = 0;
     virtual Value tableSearch(const std::string &table, const std::string &name) = 0;
     // The entity name of a symbol table's record (tblobjname); nil when there is none.
     virtual Value tableObjectName(const std::string &table, const std::string &name) = 0;

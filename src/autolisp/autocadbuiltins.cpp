@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // AutoCAD's own AutoLISP functions, each as AutoCAD's AutoLISP reference describes it: getvar, setvar,
-// command, command-s, findfile, snvalid, initget and getkword, tblsearch, tblobjname, entlast, entget,
-// entmod, alert. They reach AutoCAD through the AutoCad interface (autocad.h).
+// command, command-s, findfile, snvalid, initget and getkword, vl-registry-read, tblsearch, tblobjname, entlast,
+// entget, entmod, alert. They reach AutoCAD through the AutoCad interface (autocad.h).
 #include "arguments.h"
 #include "machine.h"
 #include "names.h"
@@ -87,6 +87,10 @@ void installAutoCadBuiltins(Machine &machine)
         m.requireArguments(a, 1, 1);
         const std::optional<std::string> found = m.autocad().findFile(text(m, a[0]));
         return found ? makeString(*found) : nullptr;
+    });
+    machine.define("VL-REGISTRY-READ", [](Machine &m, Args a) {
+        m.requireArguments(a, 1, 2);
+        return m.autocad().registryValue(text(m, a[0]), a.size() > 1 && a[1] ? text(m, a[1]) : std::string());
     });
     machine.define("TBLSEARCH", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 3);

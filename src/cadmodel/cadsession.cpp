@@ -321,16 +321,30 @@ std::optional<Input> CadSession::waitForUser(std::string prompt)
 
 // --- AutoLISP's view of the drawing ---
 
+Value CadSession::lispValue(const VariableValue &value) const
+{
+    if (const auto *text = std::get_if<std::string>(&value))
+        return makeString(m_options.lispsys == 0 ? inAnsiCodePage(*text) : *text);
+    if (const auto *number = std::get_if<std::int32_t>(&value))
+        return makeInteger(*number);
+    return makeReal(std::get<double>(value));
+}
+
 Value CadSession::getVariable(const std::string &name)
 {
     const std::optional<VariableValue> value = variable(name);
-    if (!value)
-        return nullptr;
-    if (const auto *text = std::get_if<std::string>(&*value))
-        return makeString(m_options.lispsys == 0 ? inAnsiCodePage(*text) : *text);
-    if (const auto *number = std::get_if<std::int32_t>(&*value))
-        return makeInteger(*number);
-    return makeReal(std::get<double>(*value));
+    return value ? lispValue(*value) : nullptr;
+}
+
+void CadSession::setRegistryValue(const std::string &key, const std::string &name, const VariableValue &value)
+{
+    m_registry[{upperCase(key), upperCase(name)}] = value;
+}
+
+Value CadSession::registryValue(const std::string &key, const std::string &name)
+{
+    const auto found = m_registry.find({upperCase(key), upperCase(name)});
+    return found == m_registry.end() ? nullptr : lispValue(found->second);
 }
 
 std::optional<std::string> CadSession::setVariable(const std::string &name, const Value &value)

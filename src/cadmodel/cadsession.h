@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -72,6 +73,9 @@ public:
     // Automation's SetVariable and GetVariable: the value must have the variable's own type.
     enum class Access { Done, Unknown, WrongType, ReadOnly };
     Access setVariable(const std::string &name, const VariableValue &value);
+    // The machine's registry as AutoLISP reads it: a value under a key ("HKEY_LOCAL_MACHINE\...");
+    // names compare without case, as Windows' do.
+    void setRegistryValue(const std::string &key, const std::string &name, const VariableValue &value);
     std::optional<VariableValue> variable(const std::string &name) const;
 
     // Each finished line of the command line's history, and each insertion once its command line
@@ -90,6 +94,7 @@ private:
     std::optional<std::string> getKeyword(const std::string &prompt, const std::string &keywords) override;
     std::string cancelledMessage() override { return m_messages.cancelled; }
     std::optional<std::string> findFile(const std::string &name) override;
+    autolisp::Value registryValue(const std::string &key, const std::string &name) override;
     autolisp::Value tableSearch(const std::string &table, const std::string &name) override;
     autolisp::Value tableObjectName(const std::string &table, const std::string &name) override;
     autolisp::Value lastEntity() override;
@@ -97,6 +102,8 @@ private:
     std::optional<std::string> modifyEntity(const autolisp::Value &data) override;
     void print(const std::string &text) override;
 
+    // A value as AutoLISP sees it: text without Unicode loses what the ANSI code page lacks.
+    autolisp::Value lispValue(const VariableValue &value) const;
     void submit(const std::string &typed);
     // Starts a command at the Command prompt: a native one, else one the routine defines.
     void startCommand(const std::string &typed);
@@ -124,8 +131,9 @@ private:
     FileTable m_files;
     CommandLine m_commandLine;
     autolisp::Machine m_machine;
-    std::string m_typing;      // typed text not yet ended by Enter
-    std::string m_lastCommand; // Enter at the Command prompt repeats it
+    std::map<std::pair<std::string, std::string>, VariableValue> m_registry; // upper-case key and name
+    std::string m_typing;                                                    // typed text not yet ended by Enter
+    std::string m_lastCommand;                                               // Enter at the Command prompt repeats it
     std::string m_partialLine;
     std::string m_routinePrompt; // what the routine asks while it waits for the user, when not a command's
     std::deque<std::string> m_unreportedLines; // the last kHistoryLines of them

@@ -28,6 +28,9 @@ Drawing::Drawing(std::string name)
     variables["EXTNAMES"] = {std::int32_t(1), false, 0, 1};
     variables["INSUNITS"] = {std::int32_t(0), false, 0, 24};
     variables["DIMSCALE"] = {1.0};
+    // AutoCAD 2014 and later: code loads from TRUSTEDPATHS' folders alone; 1 asks for any other.
+    variables["SECURELOAD"] = {std::int32_t(1), false, 0, 2};
+    variables["TRUSTEDPATHS"] = {std::string()};
     // AutoCAD 2018.1 and later: "." places new external references on the current layer.
     variables["XREFLAYER"] = {std::string(".")};
     // AutoCAD 2021 and later: 1 Unicode AutoLISP. It takes effect at the next start, so the session

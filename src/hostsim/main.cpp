@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QCommandLineParser parser;
@@ -59,8 +61,21 @@ int main(int argc, char *argv[])
                                      QStringLiteral("AutoCAD's LISPSYS: 1 (the default) runs AutoLISP with Unicode, "
                                                     "0 without (text outside the ANSI code page is lost)."),
                                      QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption secureload(
+        QStringLiteral("secureload"),
+        QStringLiteral("AutoCAD's SECURELOAD: 0 loads code from any folder, 1 (the default) asks outside "
+                       "TRUSTEDPATHS, 2 refuses there. A block's command follows it."),
+        QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption trustedPaths(
+        QStringLiteral("trusted-paths"),
+        QStringLiteral("AutoCAD's TRUSTEDPATHS: folders separated by \";\", one ending in \"\\...\" with its "
+                       "subfolders."),
+        QStringLiteral("PATHS"));
+    const QCommandLineOption noBlockCommands(
+        QStringLiteral("no-block-commands"),
+        QStringLiteral("A seat where Tessarin was installed with block commands turned off (its machine policy)."));
     parser.addOptions({version, journal, noDocument, noRoutine, routine, pickByUser, commandDelay, busy, noWindow,
-                       language, lispsys});
+                       language, lispsys, secureload, trustedPaths, noBlockCommands});
 
     // Help is printed before a window, or a display, is needed.
     QStringList arguments;
@@ -96,8 +111,10 @@ int main(int argc, char *argv[])
     }
     const QString languageName = parser.value(language).toLower();
     const QString lispsysValue = parser.value(lispsys);
-    if ((languageName != u"english" && languageName != u"german") || (lispsysValue != u"0" && lispsysValue != u"1")) {
-        err << "tessarin-hostsim: --language takes english or german, --lispsys 0 or 1\n";
+    const QString secureloadValue = parser.value(secureload);
+    if ((languageName != u"english" && languageName != u"german") || (lispsysValue != u"0" && lispsysValue != u"1")
+        || !QStringList{u"0"_s, u"1"_s, u"2"_s}.contains(secureloadValue)) {
+        err << "tessarin-hostsim: --language takes english or german, --lispsys 0 or 1, --secureload 0, 1 or 2\n";
         return 2;
     }
     if (windowless && parser.isSet(pickByUser)) {
@@ -115,7 +132,8 @@ int main(int argc, char *argv[])
     }
     SimulatedHost host({parser.isSet(noDocument), routinePath, busyRequests, parser.isSet(pickByUser),
                         languageName == u"german" ? autocadmodel::Language::German : autocadmodel::Language::English,
-                        lispsysValue.toInt()});
+                        lispsysValue.toInt(), secureloadValue.toInt(), parser.value(trustedPaths),
+                        parser.isSet(noBlockCommands)});
     const QString identifier = hostIdentifier(hostVersion);
     HostServer server(&host, identifier, delayMs);
     QString error;

@@ -63,6 +63,11 @@ SimulatedHost::SimulatedHost(Options options, QObject *parent)
         Q_EMIT commandLineWritten(m_commandLog.last());
     };
     m_session->insertionFinished = [this](const autocadmodel::Insertion &made) { recordInsertion(made); };
+    m_session->setVariable("SECURELOAD", std::int32_t(m_options.secureload));
+    m_session->setVariable("TRUSTEDPATHS", m_options.trustedPaths.toStdString());
+    if (m_options.blockCommandsOff)
+        m_session->setRegistryValue(R"(HKEY_LOCAL_MACHINE\SOFTWARE\Policies\Tessarin)", "BlockCommands",
+                                    std::int32_t(0));
     if (m_options.routinePath.isEmpty())
         return;
     QFile routine(m_options.routinePath);

@@ -34,6 +34,12 @@ public:
         bool picksByUser = false; // a `pause` waits for pickPoint(), as for a drafter, not answered at once
         autocadmodel::Language language = autocadmodel::Language::English;
         int lispsys = 1; // AutoCAD's LISPSYS at start-up: 0 for AutoLISP without Unicode
+        // Where AutoCAD loads code from: SECURELOAD (0 anywhere, 1 asks outside TRUSTEDPATHS, 2 refuses)
+        // and TRUSTEDPATHS, as the seat's profile keeps them.
+        int secureload = 1;
+        QString trustedPaths{};
+        // The machine policy that Tessarin's installation switch writes: block commands turned off.
+        bool blockCommandsOff = false;
     };
 
     // What the command line placed: a block, exploded or not, or an external reference.

@@ -32,6 +32,7 @@ public:
     std::optional<std::string> getKeyword(const std::string &, const std::string &) override { return std::string(); }
     std::string cancelledMessage() override { return "Function cancelled"; }
     std::optional<std::string> findFile(const std::string &) override { return std::nullopt; }
+    Value registryValue(const std::string &, const std::string &) override { return nullptr; }
     Value tableSearch(const std::string &, const std::string &) override { return nullptr; }
     Value tableObjectName(const std::string &, const std::string &) override { return nullptr; }
     Value lastEntity() override { return nullptr; }

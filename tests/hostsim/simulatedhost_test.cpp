@@ -55,6 +55,9 @@ struct RoutineCase
     bool byUser = false;
     bool german = false;
     int lispsys = 1;
+    int secureload = 1;
+    QString trustedPaths{};
+    bool blockCommandsOff = false;
 };
 
 // The program's hand-over, as insertion.cpp sends it.
@@ -87,6 +90,9 @@ class SimulatedHostTest : public QObject
 private Q_SLOTS:
     void routineInsertsAsAutoCadWould_data();
     void routineInsertsAsAutoCadWould();
+    // A block's command is code from the library folder: AutoCAD's own rules for loading code hold.
+    void blockCommandRunsFromTrustedFoldersAlone_data();
+    void blockCommandRunsFromTrustedFoldersAlone();
     void withoutTheStartMarkerNothingIsInserted();
     void routineNotLoadedIsAnUnknownCommand();
     void userrTakesRealsAlone_data();
@@ -251,9 +257,14 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
                        .action = u"insert"_s,
                        .scale = u"48"_s};
     QTest::newRow("a Lisp command of two expressions: both run")
-        << RoutineCase{.command = u"(princ \"a\") (princ \"b\")"_s, .transcript = {u"Command: TessarinIn"_s, u"ab"_s}};
-    QTest::newRow("a Lisp command sees the drafter's ATTREQ") << RoutineCase{
-        .command = u"(princ (getvar \"ATTREQ\"))"_s, .setup = {uR"((setvar "ATTREQ" 1))"_s}, .transcript = {u"1"_s}};
+        << RoutineCase{.command = u"(princ \"a\") (princ \"b\")"_s,
+                       .transcript = {u"Command: TessarinIn"_s, u"ab"_s},
+                       .trustedPaths = uR"(C:\Lib)"_s};
+    QTest::newRow("a Lisp command sees the drafter's ATTREQ")
+        << RoutineCase{.command = u"(princ (getvar \"ATTREQ\"))"_s,
+                       .setup = {uR"((setvar "ATTREQ" 1))"_s},
+                       .transcript = {u"1"_s},
+                       .trustedPaths = uR"(C:\Lib)"_s};
     QTest::newRow("a bare command name is no Lisp: refused, not reported done")
         << RoutineCase{.command = u"LINE"_s,
                        .transcript = {u"TessarinIn: the block's command is not AutoLISP: LINE"_s},
@@ -276,12 +287,114 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
                        .lispsys = 0};
 }
 
+void SimulatedHostTest::blockCommandRunsFromTrustedFoldersAlone_data()
+{
+    QTest::addColumn<RoutineCase>("handed");
+    const QString run = u"(princ \"ran\")"_s;
+    const QString question = u"Run this command from an untrusted folder? [Yes/No] <No>:"_s;
+    const QString shown
+        = uR"(TessarinIn: the block's command comes from C:\Lib, a folder that is not in TRUSTEDPATHS:)"_s;
+    const QString notRun = kFailedMarker
+        + uR"(: the block's command was not run: C:\Lib is not in TRUSTEDPATHS, and SECURELOAD 2 runs code from trusted folders alone)"_s;
+
+    QTest::newRow("its folder in TRUSTEDPATHS, in another spelling, among others: run") << RoutineCase{
+        .command = run, .transcript = {u"ran"_s}, .absent = {question}, .trustedPaths = uR"(D:\Tools;"c:/lib/";E:\)"_s};
+    QTest::newRow("a parent given with \\...: run") << RoutineCase{.drawing = uR"(C:\Lib\Doors\Door.dwg)"_s,
+                                                                   .command = run,
+                                                                   .files = {uR"(C:\Lib\Doors\Door.dwg)"_s},
+                                                                   .transcript = {u"ran"_s},
+                                                                   .secureload = 2,
+                                                                   .trustedPaths = uR"(C:\Lib\...)"_s};
+    QTest::newRow("a parent without \\...: its subfolders are not trusted") << RoutineCase{
+        .drawing = uR"(C:\Lib\Doors\Door.dwg)"_s,
+        .command = run,
+        .files = {uR"(C:\Lib\Doors\Door.dwg)"_s},
+        .absent = {u"ran"_s},
+        .users5 = kFailedMarker
+            + uR"(: the block's command was not run: C:\Lib\Doors is not in TRUSTEDPATHS, and SECURELOAD 2 runs code from trusted folders alone)"_s,
+        .secureload = 2,
+        .trustedPaths = uR"(C:\Lib)"_s};
+    QTest::newRow("a folder whose name begins like a trusted one is not below it") << RoutineCase{
+        .drawing = uR"(C:\Library\Door.dwg)"_s,
+        .command = run,
+        .files = {uR"(C:\Library\Door.dwg)"_s},
+        .absent = {u"ran"_s},
+        .users5 = kFailedMarker
+            + uR"(: the block's command was not run: C:\Library is not in TRUSTEDPATHS, and SECURELOAD 2 runs code from trusted folders alone)"_s,
+        .secureload = 2,
+        .trustedPaths = uR"(C:\Lib\...)"_s};
+    QTest::newRow("\"..\" does not walk out of a trusted folder") << RoutineCase{
+        .drawing = uR"(C:\Lib\..\Users\Door.dwg)"_s,
+        .command = run,
+        .files = {uR"(C:\Lib\..\Users\Door.dwg)"_s},
+        .absent = {u"ran"_s},
+        .users5 = kFailedMarker
+            + uR"(: the block's command was not run: C:\Lib\..\Users is not in TRUSTEDPATHS, and SECURELOAD 2 runs code from trusted folders alone)"_s,
+        .secureload = 2,
+        .trustedPaths = uR"(C:\Lib\...)"_s};
+    QTest::newRow("a server's folder in TRUSTEDPATHS: run") << RoutineCase{.drawing = uR"(\\server\blocks\Door.dwg)"_s,
+                                                                           .command = run,
+                                                                           .files = {uR"(\\server\blocks\Door.dwg)"_s},
+                                                                           .transcript = {u"ran"_s},
+                                                                           .secureload = 2,
+                                                                           .trustedPaths = uR"(\\SERVER\Blocks)"_s};
+    QTest::newRow("TRUSTEDPATHS \".\" trusts no folder")
+        << RoutineCase{.command = run, .absent = {u"ran"_s}, .users5 = notRun, .secureload = 2, .trustedPaths = u"."_s};
+    QTest::newRow("SECURELOAD 0: run from anywhere, nothing asked")
+        << RoutineCase{.command = run, .transcript = {u"ran"_s}, .absent = {question}, .secureload = 0};
+    QTest::newRow("SECURELOAD 1, answered Yes: the command shown, then run")
+        << RoutineCase{.command = run,
+                       .answers = {u"<type>Yes"_s},
+                       .transcript = {shown, u"  (princ \"ran\")"_s, question + u" Yes"_s, u"ran"_s},
+                       .byUser = true};
+    QTest::newRow("SECURELOAD 1, answered No: a cancel, nothing run")
+        << RoutineCase{.command = run,
+                       .answers = {u"<type>No"_s},
+                       .transcript = {shown, question + u" No"_s},
+                       .absent = {u"ran"_s},
+                       .users5 = kCancelledMarker.toString(),
+                       .byUser = true};
+    QTest::newRow("SECURELOAD 1, Enter: No is the default") << RoutineCase{
+        .command = run, .transcript = {shown, question}, .absent = {u"ran"_s}, .users5 = kCancelledMarker.toString()};
+    QTest::newRow("SECURELOAD 1, Escape: a cancel, nothing run") << RoutineCase{.command = run,
+                                                                                .answers = {u"<escape>"_s},
+                                                                                .absent = {u"ran"_s},
+                                                                                .users5 = kCancelledMarker.toString(),
+                                                                                .byUser = true};
+    QTest::newRow("the question shows control characters escaped")
+        << RoutineCase{.command = u"(princ \"ran\")\r\n\x1b[2J;\\\x01"_s,
+                       .transcript = {uR"(  (princ "ran")\r\n\e[2J;\\\001)"_s},
+                       .absent = {u"ran"_s},
+                       .users5 = kCancelledMarker.toString()};
+    QTest::newRow("USERS1 changed while the drafter is asked: the text shown is the text run")
+        << RoutineCase{.command = run,
+                       .answers = {u"<setvar>USERS1=(princ \"other\")"_s, u"<type>Yes"_s},
+                       .transcript = {u"ran"_s},
+                       .absent = {u"other"_s},
+                       .byUser = true};
+    QTest::newRow("SECURELOAD 2 outside TRUSTEDPATHS: refused, and why")
+        << RoutineCase{.command = run, .absent = {u"ran"_s, question}, .users5 = notRun, .secureload = 2};
+    QTest::newRow("turned off at installation: not even from a trusted folder") << RoutineCase{
+        .command = run,
+        .absent = {u"ran"_s},
+        .users5 = kFailedMarker
+            + u": block commands are turned off on this computer: its administrator installed Tessarin without them"_s,
+        .secureload = 0,
+        .trustedPaths = uR"(C:\Lib)"_s,
+        .blockCommandsOff = true};
+}
+
+void SimulatedHostTest::blockCommandRunsFromTrustedFoldersAlone()
+{
+    routineInsertsAsAutoCadWould();
+}
+
 void SimulatedHostTest::routineInsertsAsAutoCadWould()
 {
     QFETCH(RoutineCase, handed);
     SimulatedHost host({false, kRoutine, 0, handed.byUser,
                         handed.german ? autocadmodel::Language::German : autocadmodel::Language::English,
-                        handed.lispsys});
+                        handed.lispsys, handed.secureload, handed.trustedPaths, handed.blockCommandsOff});
     host.session().files().setUsesDisk(false);
     for (const QString &file : handed.files)
         enterFile(host.session(), file);

@@ -11,6 +11,7 @@
 #include "switchrows.h"
 #include "testdir.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -109,9 +110,10 @@ void InsertionTest::sendsTheSettingsInOrderWithTheirTypes_data()
 
 void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
 {
-    HostSimProcess hostsim;
-    QVERIFY(hostsim.start());
     TestDir dir;
+    // The library folder is trusted: the block's command runs, and the routine confirms.
+    HostSimProcess hostsim;
+    QVERIFY(hostsim.start({u"--trusted-paths"_s, QDir::toNativeSeparators(dir.path())}));
     const QString drawing = dir.write(u"Door.dwg"_s);
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
     setSwitchesOfTheRow(settings);

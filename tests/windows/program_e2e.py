@@ -541,12 +541,19 @@ def installation(installer, library, testhost, work, password_hash):
           and installed_password() == password_hash.encode() + b"\r\n",
           "an upgrade with a new release takes it and keeps the password",
           f"exit {status}, {installed_release()!r}, {installed_password()!r}")
+    policy = ["wine", "reg", "query", "HKLM\\Software\\Policies\\Tessarin", "/v", "BlockCommands"]
+    status = install("/NOBLOCKCOMMANDS")
+    query = run(policy)
+    check(status == 0 and query.returncode == 0 and b"0x0" in query.stdout,
+          "/NOBLOCKCOMMANDS turns block commands off: the machine policy BlockCommands is 0",
+          f"exit {status}: {query.stdout!r}")
     status = install()
     check(status == 0 and installed_release() == b"25\r\n"
           and installed_password() == password_hash.encode() + b"\r\n"
           and (bundle / "PackageContents.xml").exists(),
           "an upgrade told nothing keeps the release and the password",
           f"exit {status}, {installed_release()!r}, {installed_password()!r}")
+    check(run(policy).returncode == 0, "and leaves the block commands' policy as it found it")
 
     uninstall = wine(target / "Uninstall.exe", "/S", timeout=300)
     run(["wineserver", "-w"], timeout=120)
@@ -556,6 +563,7 @@ def installation(installer, library, testhost, work, password_hash):
     check(not bundle.exists() and not bundle.parent.exists(), "nor of the autoloader bundle")
     query = run(["wine", "reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessarin"])
     check(query.returncode != 0 and uninstall.returncode == 0, "nor of its registration")
+    check(run(policy).returncode != 0, "nor of the block commands' policy")
 
 
 def keys_to(window, *names):

@@ -13,7 +13,10 @@
 ;;; characters AutoCAD refuses in names replaced by "_"; a block of that name already in the drawing
 ;;; is redefined from the library drawing only when the drafter says so; scale and rotation are set
 ;;; before the drafter picks the point, so the block is dragged at its true size; and only the block
-;;; just inserted is ever exploded. It changes no other layer, object or setting of the drawing.
+;;; just inserted is ever exploded. It changes no other layer, object or setting of the drawing. A
+;;; block's command is code from the library folder: it runs only where AutoCAD itself would load code
+;;; from that folder (SECURELOAD and TRUSTEDPATHS), and never where the machine's policy turned block
+;;; commands off.
 ;;;
 ;;; AutoLISP keeps functions and variables under one name: never give a local or an argument the
 ;;; name of a function (a local named `command` hides AutoCAD's command function).
@@ -288,12 +291,135 @@
   (and ok (not in-string) (= depth 0))
 )
 
+;; A folder's path as the trust check compares it: upper case, "\" for "/", no "\" at its end.
+(defun tessarin:folder-key (folder)
+  (setq folder (strcase (vl-string-translate "/" "\\" (vl-string-trim " \t\"" folder))))
+  (while (and (> (strlen folder) 0) (= (substr folder (strlen folder)) "\\"))
+    (setq folder (substr folder 1 (1- (strlen folder))))
+  )
+  folder
+)
+
+;; Whether a folder's path names a folder plainly: none of its parts is "." or "..", which could walk
+;; it out of a trusted folder while its spelling still begins with that folder's.
+(defun tessarin:plain-folder-p (key / parts at part)
+  (setq key (strcat key "\\")
+        at 0
+        parts T
+  )
+  (while (and parts (setq part (vl-string-search "\\" key at)))
+    (if (and (> part at) (= (vl-string-trim "." (substr key (1+ at) (- part at))) ""))
+      (setq parts nil)
+    )
+    (setq at (1+ part))
+  )
+  parts
+)
+
+;; Whether AutoCAD itself would load code from `folder` without asking: it is named in TRUSTEDPATHS
+;; (the ";"-separated list, its entries perhaps in quotes), or lies below an entry that ends in "\...".
+;; AutoCAD also trusts its own folders and the plug-in folder implicitly; a library is in neither, and
+;; the routine trusts no folder that TRUSTEDPATHS does not name.
+(defun tessarin:trusted-folder-p (folder / key paths at end entry trusted)
+  (setq key (tessarin:folder-key folder)
+        paths (strcat (cond ((getvar "TRUSTEDPATHS")) ("")) ";")
+        at 0
+  )
+  (if (and (/= key "") (tessarin:plain-folder-p key))
+    (while (and (not trusted) (setq end (vl-string-search ";" paths at)))
+      (setq entry (tessarin:folder-key (substr paths (1+ at) (- end at)))
+            at (1+ end)
+      )
+      (cond
+        ((member entry '("" ".")))
+        ((and (> (strlen entry) 4) (= (substr entry (- (strlen entry) 3)) "\\..."))
+         (setq entry (substr entry 1 (- (strlen entry) 4)))
+         (if (or (= key entry) (= (substr key 1 (1+ (strlen entry))) (strcat entry "\\")))
+           (setq trusted T)
+         )
+        )
+        ((= key entry) (setq trusted T))
+      )
+    )
+  )
+  trusted
+)
+
+;; Text as the drafter is shown it on the command line: "\" and each control character written as
+;; AutoLISP writes them in a string, so that nothing in it moves the cursor, clears the line or passes
+;; for the question's own words.
+(defun tessarin:shown-text (source / at letter code shown)
+  (setq at 1
+        shown ""
+  )
+  (while (<= at (strlen source))
+    (setq letter (substr source at 1)
+          code (ascii letter)
+          shown (strcat shown
+                        (cond
+                          ((= letter "\\") "\\\\")
+                          ((= code 10) "\\n")
+                          ((= code 13) "\\r")
+                          ((= code 9) "\\t")
+                          ((= code 27) "\\e")
+                          ((or (< code 32) (= code 127))
+                           (strcat "\\" (itoa (/ code 64)) (itoa (rem (/ code 8) 8)) (itoa (rem code 8)))
+                          )
+                          (letter)
+                        )
+                )
+          at (1+ at)
+    )
+  )
+  shown
+)
+
+;; Whether the seat's administrator turned block commands off: Tessarin's installation switch writes
+;; BlockCommands = 0 under the machine's policies, which drafters cannot change.
+(defun tessarin:block-commands-off-p (/ value)
+  (setq value (vl-registry-read "HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Tessarin" "BlockCommands"))
+  (and value (not (member value '(1 "1"))))
+)
+
+;; A block's command is code from the library folder, which anyone who can write a side file there
+;; wrote. It runs only where AutoCAD itself would load code from that folder (SECURELOAD, TRUSTEDPATHS);
+;; with SECURELOAD 1, outside those folders, the drafter is shown the command and its folder and asked,
+;; No by default. `source` is the text read once from USERS1: what is checked and shown is what runs.
+(defun tessarin:allow-command (source folder / secureload)
+  (setq secureload (cond ((getvar "SECURELOAD")) (1)))
+  (cond
+    ((tessarin:block-commands-off-p)
+     (tessarin:fail "block commands are turned off on this computer: its administrator installed Tessarin without them")
+    )
+    ((or (= secureload 0) (tessarin:trusted-folder-p folder)))
+    ((= secureload 1)
+     (princ (strcat "\nTessarinIn: the block's command comes from " folder
+                    ", a folder that is not in TRUSTEDPATHS:\n  " (tessarin:shown-text source)
+            )
+     )
+     (initget "Yes No")
+     (setq tessarin:waiting T)
+     (if (/= (getkword "\nRun this command from an untrusted folder? [Yes/No] <No>: ") "Yes")
+       (exit) ; the drafter said No: ends as a cancel, nothing run
+     )
+     (setq tessarin:waiting nil)
+    )
+    (t
+     (tessarin:fail (strcat "the block's command was not run: " folder
+                            " is not in TRUSTEDPATHS, and SECURELOAD 2 runs code from trusted folders alone"
+                    )
+     )
+    )
+  )
+)
+
 ;; A drawing with a command runs it instead of being inserted: every expression of it, in order, with
 ;; the drafter's own ATTREQ back first.
-(defun tessarin:run-command (source saved)
+(defun tessarin:run-command (source drawing saved)
   (if (not (tessarin:lisp-text-p source))
-    (tessarin:fail (strcat "the block's command is not AutoLISP: " source))
+    (tessarin:fail (strcat "the block's command is not AutoLISP: " (tessarin:shown-text source)))
   )
+  (tessarin:allow-command source (vl-filename-directory drawing))
   (tessarin:restore-variables (list (assoc "ATTREQ" saved)))
   (eval (read (strcat "(progn " source "\n)")))
 )
@@ -354,7 +480,7 @@
       )
       (setq lisp-command (getvar tessarin:command))
       (if (/= (vl-string-trim " \t\r\n" lisp-command) "")
-        (tessarin:run-command lisp-command saved)
+        (tessarin:run-command lisp-command (getvar tessarin:drawing) saved)
         (tessarin:place-drawing (getvar tessarin:drawing) (getvar tessarin:layer) (getvar tessarin:colour))
       )
       (tessarin:restore-variables saved)

@@ -573,9 +573,10 @@ Value CadSession::entityData(std::int32_t handle)
 
 std::optional<std::string> CadSession::modifyEntity(const Value &data)
 {
-    // entmod changes what the model keeps of a layer: its flags and its colour (negative: off).
+    // entmod changes what the model keeps of a layer's record: its colour (negative: off). AutoLISP
+    // Reference (symbol tables): "The 70 group of symbol table entries is ignored in entmod and entmake
+    // operations", so a layer is neither thawed nor unlocked that way.
     std::optional<std::int32_t> handle;
-    std::optional<std::int32_t> flags;
     std::optional<std::int32_t> colour;
     for (const Value &item : autolisp::listItems(data)) {
         if (!isA(item, Type::List) || !isA(item->car, Type::Integer))
@@ -583,8 +584,6 @@ std::optional<std::string> CadSession::modifyEntity(const Value &data)
         const std::int32_t group = item->car->integer;
         if (group == -1 && isA(item->cdr, Type::EntityName))
             handle = item->cdr->integer;
-        else if (group == 70 && isA(item->cdr, Type::Integer))
-            flags = item->cdr->integer;
         else if (group == 62 && isA(item->cdr, Type::Integer))
             colour = item->cdr->integer;
     }
@@ -593,13 +592,6 @@ std::optional<std::string> CadSession::modifyEntity(const Value &data)
         return std::string("bad entity name");
     if (colour && (std::abs(*colour) < 1 || std::abs(*colour) > 255))
         return "bad DXF group: (62 . " + std::to_string(*colour) + ")";
-    if (flags) {
-        const bool frozen = *flags & 1;
-        if (frozen && sameName(layer->name, m_drawing.currentLayer()))
-            return std::string("bad DXF group: (70 . ") + std::to_string(*flags) + ")";
-        layer->frozen = frozen;
-        layer->locked = *flags & 4;
-    }
     if (colour) {
         layer->off = *colour < 0;
         layer->colour = std::abs(*colour);

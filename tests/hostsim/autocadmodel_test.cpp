@@ -107,13 +107,18 @@ void AutoCadModelTest::followsTheDocumentation_data()
         << QStringList{uR"((command "._-LAYER" "_Make" "F" "_Make" "0" "_Freeze" "F" "_Make" "F" ""))"_s,
                        uR"((getvar "CLAYER"))"_s}
         << QStringList{u"Cannot set current layer to a frozen layer."_s, u"\"0\""_s} << u"Command:"_s;
-    QTest::newRow("entmod (AutoLISP): a layer's table record thaws and turns on")
+    QTest::newRow("entmod (AutoLISP), symbol tables: group 70 is ignored, the colour turns the layer on")
         << QStringList{} << false << false
-        << QStringList{uR"((command "._-LAYER" "_Make" "F" "_Make" "0" "_Freeze" "F" "_OFF" "F" ""))"_s,
+        << QStringList{uR"((command "._-LAYER" "_Make" "F" "_Make" "0" "_Freeze" "F" "_LOck" "F" "_OFF" "F" ""))"_s,
                        uR"((setq d (entget (tblobjname "LAYER" "F"))))"_s,
                        uR"((entmod (subst '(62 . 7) (assoc 62 d) (subst '(70 . 0) (assoc 70 d) d))))"_s,
                        uR"((tblsearch "LAYER" "F"))"_s}
-        << QStringList{uR"(((0 . "LAYER") (2 . "F") (70 . 0) (62 . 7) (6 . "Continuous")))"_s} << u"Command:"_s;
+        << QStringList{uR"(((0 . "LAYER") (2 . "F") (70 . 5) (62 . 7) (6 . "Continuous")))"_s} << u"Command:"_s;
+    QTest::newRow("-LAYER (Command), wcmatch (AutoLISP): ` makes the next character plain in a name list")
+        << QStringList{} << false << false
+        << QStringList{uR"((command "._-LAYER" "_Make" "~TEMP" "_Make" "TEMP" "_Make" "0" "_Freeze" "`~TEMP" ""))"_s,
+                       uR"((mapcar '(lambda (n) (cdr (assoc 70 (tblsearch "LAYER" n)))) '("~TEMP" "TEMP")))"_s}
+        << QStringList{u"(1 0)"_s} << u"Command:"_s;
     QTest::newRow("XREFLAYER (System Variable): other than . puts new external references on that layer")
         << QStringList{door} << false << false
         << QStringList{uR"((setvar "XREFLAYER" "XREFS"))"_s,

@@ -248,6 +248,31 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
         .transcript = {u"TessarinIn: layer A-DOOR was frozen, locked or off: it is thawed, unlocked and on."_s, u"0"_s},
         .action = u"insert"_s,
         .layerMade = u"A-DOOR"_s};
+    QTest::newRow("an existing layer of another colour keeps it, and one line says so")
+        << RoutineCase{.layer = u"A-DOOR"_s,
+                       .colour = u"1 Red"_s,
+                       .setup = {uR"((command "._-LAYER" "_Make" "A-DOOR" "_Color" "5" "" "_Make" "0" ""))"_s},
+                       .transcript = {u"TessarinIn: layer A-DOOR is already in the drawing and keeps its colour 5; "
+                                      u"the block's colour 1 Red is for a layer it makes."_s},
+                       .absent = {u"New color [Truecolor/COlorbook] : 1"_s},
+                       .action = u"insert"_s,
+                       .layerMade = u"A-DOOR"_s,
+                       .colourMade = u"5"_s};
+    QTest::newRow("the side file's default colour leaves an existing layer as it is")
+        << RoutineCase{.layer = u"A-DOOR"_s,
+                       .setup = {uR"((command "._-LAYER" "_Make" "A-DOOR" "_Color" "3" "" "_Make" "0" ""))"_s},
+                       .action = u"insert"_s,
+                       .layerMade = u"A-DOOR"_s,
+                       .colourMade = u"3"_s};
+    QTest::newRow("a frozen and locked layer named like a pattern: only it is opened") << RoutineCase{
+        .layer = u"~TEMP"_s,
+        .setup
+        = {uR"((command "._-LAYER" "_Make" "TEMP" "_Make" "~TEMP" "_Make" "0" "_Freeze" "*TEMP" "_LOck" "*TEMP" ""))"_s},
+        .after = {uR"((mapcar '(lambda (n) (cdr (assoc 70 (tblsearch "LAYER" n)))) '("TEMP" "~TEMP")))"_s},
+        .transcript
+        = {u"TessarinIn: layer ~TEMP was frozen, locked or off: it is thawed, unlocked and on."_s, u"(5 0)"_s},
+        .action = u"insert"_s,
+        .layerMade = u"~TEMP"_s};
     QTest::newRow("a block that scales uniformly: the scale set before the point")
         << RoutineCase{.dimscale = 1,
                        .files = {kDoor + u" |uniform"_s},

@@ -8,15 +8,15 @@
 ;;; the drafter, done when it has finished, cancelled when the drafter pressed Escape there, failed
 ;;; (with the reason) when it could not insert; tessarininfo answers done.
 ;;;
-;;; What it does, in order: the drawing must be there (findfile); the target layer is made, thawed,
-;;; unlocked and turned on, and given its colour; the block's name is the file's base name with the
-;;; characters AutoCAD refuses in names replaced by "_"; a block of that name already in the drawing
-;;; is redefined from the library drawing only when the drafter says so; scale and rotation are set
-;;; before the drafter picks the point, so the block is dragged at its true size; and only the block
-;;; just inserted is ever exploded. It changes no other layer, object or setting of the drawing. A
-;;; block's command is code from the library folder: it runs only where AutoCAD itself would load code
-;;; from that folder (SECURELOAD and TRUSTEDPATHS), and never where the machine's policy turned block
-;;; commands off.
+;;; What it does, in order: the drawing must be there (findfile); the target layer is made with its
+;;; colour, or, already there, keeps its own and is thawed, unlocked and turned on; the block's name
+;;; is the file's base name with the characters AutoCAD refuses in names replaced by "_"; a block of
+;;; that name already in the drawing is redefined from the library drawing only when the drafter says
+;;; so; scale and rotation are set before the drafter picks the point, so the block is dragged at its
+;;; true size; and only the block just inserted is ever exploded. It changes no other layer, object
+;;; or setting of the drawing. A block's command is code from the library folder: it runs only where
+;;; AutoCAD itself would load code from that folder (SECURELOAD and TRUSTEDPATHS), and never where
+;;; the machine's policy turned block commands off.
 ;;;
 ;;; AutoLISP keeps functions and variables under one name: never give a local or an argument the
 ;;; name of a function (a local named `command` hides AutoCAD's command function).
@@ -107,45 +107,71 @@
   )
 )
 
-;; Makes the target layer the current one, with its colour when the entry names one. A layer that is
-;; there but frozen, locked or off is thawed, unlocked and turned on first, and the drafter told so:
-;; the block must land where it can be seen and worked on. Only this layer is touched.
-(defun tessarin:make-layer (layer colour / record data flags number)
+;; A layer's name as a -LAYER name list takes it: each character such a list reads as a wildcard, or
+;; as the comma between names, escaped with "`", so that the list names this layer alone ("~TEMP"
+;; would be every layer but TEMP, "A.1" would be A-1 too).
+(defun tessarin:name-list (name / at letter escaped)
+  (setq at 1
+        escaped ""
+  )
+  (while (<= at (strlen name))
+    (setq letter (substr name at 1)
+          escaped (strcat escaped (if (vl-string-search letter "#@.*?~[]-,`") "`" "") letter)
+          at (1+ at)
+    )
+  )
+  escaped
+)
+
+;; Whether a layer's table record says it is frozen or locked (group 70) or off (a negative colour).
+(defun tessarin:layer-closed-p (record)
+  (or (/= (logand (cdr (assoc 70 record)) 5) 0) (< (cdr (assoc 62 record)) 0))
+)
+
+;; Makes the target layer the current one. A layer the routine makes gets the entry's colour; a layer
+;; already in the drawing is the drafter's and keeps its colour and every other property (one line
+;; says so when the entry names another colour), except that a frozen, locked or off one is thawed,
+;; unlocked and turned on first, and the drafter told: the block must land where it can be seen and
+;; worked on. Only this layer is touched.
+(defun tessarin:make-layer (layer colour / record number listed)
   (if (not (snvalid layer))
     (tessarin:fail (strcat "\"" layer "\" is not a layer name AutoCAD takes"))
   )
-  (if (setq record (tblobjname "LAYER" layer))
+  (setq number (tessarin:colour-number colour)
+        record (tblsearch "LAYER" layer)
+  )
+  (if (and record (tessarin:layer-closed-p record))
     (progn
-      (setq data (entget record)
-            flags (cdr (assoc 70 data))
+      ;; -LAYER's own options: entmod ignores group 70 of a table record, so it cannot thaw or unlock.
+      (setq listed (tessarin:name-list layer))
+      (command-s "._-LAYER" "_Thaw" listed "_Unlock" listed "_ON" listed "")
+      (if (tessarin:layer-closed-p (tblsearch "LAYER" layer))
+        (tessarin:fail (strcat "layer " layer " is frozen, locked or off, and cannot be changed"))
       )
-      (if (or (/= (logand flags 5) 0) (< (cdr (assoc 62 data)) 0))
-        (progn
-          (setq data (subst (cons 70 (logand flags (~ 5))) (assoc 70 data) data)
-                data (subst (cons 62 (abs (cdr (assoc 62 data)))) (assoc 62 data) data)
-          )
-          (if (not (entmod data))
-            (tessarin:fail (strcat "layer " layer " is frozen, locked or off, and cannot be changed"))
-          )
-          (princ (strcat "\nTessarinIn: layer " layer " was frozen, locked or off: it is thawed, unlocked and on."))
-        )
-      )
+      (princ (strcat "\nTessarinIn: layer " layer " was frozen, locked or off: it is thawed, unlocked and on."))
     )
   )
-  ;; The colour goes to the current layer, the one just made, through the name list's default: a
-  ;; name typed there would be read as a wildcard pattern (~TEMP is every layer but TEMP).
-  (setq number (tessarin:colour-number colour))
-  (if number
+  ;; Make takes one name, never a pattern. The colour goes to the layer just made, through the name
+  ;; list's default (the current layer): a name typed there would be read as a pattern.
+  (if (and number (not record))
     (command-s "._-LAYER" "_Make" layer "_Color" (itoa number) "" "")
     (command-s "._-LAYER" "_Make" layer "")
   )
   (if (/= (strcase (getvar "CLAYER")) (strcase layer))
     (tessarin:fail (strcat "layer " layer " could not be made current"))
   )
-  (if (and (not number) (/= colour ""))
-    (princ (strcat "\nTessarinIn: \"" colour "\" is no colour number from 1 to 255: layer " layer
-                   " keeps its colour."
-           )
+  (cond
+    ((and record number (/= number (abs (cdr (assoc 62 record)))))
+     (princ (strcat "\nTessarinIn: layer " layer " is already in the drawing and keeps its colour "
+                    (itoa (abs (cdr (assoc 62 record)))) "; the block's colour " colour " is for a layer it makes."
+            )
+     )
+    )
+    ((and (not record) (not number) (/= colour ""))
+     (princ (strcat "\nTessarinIn: \"" colour "\" is no colour number from 1 to 255: layer " layer
+                    " keeps its colour."
+            )
+     )
     )
   )
 )

@@ -195,11 +195,25 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
         .action = u"insert"_s,
         .layerMade = u"~TEMP"_s,
         .colourMade = u"1"_s};
-    QTest::newRow("a block with attributes, ATTREQ 1 before: no prompt, ATTREQ 1 after")
+    QTest::newRow("a block with attributes, ATTREQ 1: the drafter answers them, ATTREQ never changed")
         << RoutineCase{.files = {kDoor + u" |attributes"_s},
                        .setup = {uR"((setvar "ATTREQ" 1))"_s},
+                       .answers = {u"<pick>"_s, u"<type>42"_s},
                        .after = {uR"((getvar "ATTREQ"))"_s},
-                       .transcript = {u"1"_s},
+                       .transcript = {u"Enter attribute values"_s, u"Door number <1>: 42"_s, u"1"_s},
+                       .absent = {uR"((setvar "ATTREQ" 0))"_s},
+                       .action = u"insert"_s,
+                       .byUser = true};
+    QTest::newRow("a block with attributes, the drafter's Escape at its values: a cancel")
+        << RoutineCase{.files = {kDoor + u" |attributes"_s},
+                       .answers = {u"<pick>"_s, u"<escape>"_s},
+                       .users5 = kCancelledMarker.toString(),
+                       .byUser = true};
+    QTest::newRow("a block with attributes, ATTREQ 0: their defaults, nothing asked")
+        << RoutineCase{.files = {kDoor + u" |attributes"_s},
+                       .setup = {uR"((setvar "ATTREQ" 0))"_s},
+                       .after = {uR"((getvar "ATTREQ"))"_s},
+                       .transcript = {u"0"_s},
                        .absent = {u"Enter attribute values"_s},
                        .action = u"insert"_s};
     QTest::newRow("a block already defined, redefined when the drafter says Yes")

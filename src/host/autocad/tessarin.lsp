@@ -45,18 +45,21 @@
 )
 
 ;; The system variables the routine changes while it works, and their values then: no echo of the
-;; routine's own commands, and attributes take their default values (no prompt for each).
-(setq tessarin:working-values '(("CMDECHO" . 0) ("ATTREQ" . 0)))
+;; routine's own commands. ATTREQ is never touched: AutoCAD keeps it in the registry, one value for
+;; every open drawing and the next start, so a change would reach the drafter's other drawings while
+;; the routine waits, and outlive a crash.
+(setq tessarin:working-values '(("CMDECHO" . 0)))
 ;; Every variable the routine may change, restored when it ends however it ends. XREFLAYER exists
 ;; from AutoCAD 2018.1 on; where it does not, it is left alone.
-(setq tessarin:saved-names '("CLAYER" "CMDECHO" "ATTREQ" "XREFLAYER"))
+(setq tessarin:saved-names '("CLAYER" "CMDECHO" "XREFLAYER"))
 
 ;; The routine's own state, so that an error is told apart from the drafter's Escape without reading
 ;; AutoCAD's words, which a localised AutoCAD translates: the drafter can cancel only where the
 ;; routine waits for them (tessarin:waiting), and the routine's own refusals carry their reason
-;; (tessarin:failure).
+;; (tessarin:failure). tessarin:saved holds the drafter's own values of tessarin:saved-names.
 (setq tessarin:waiting nil
       tessarin:failure nil
+      tessarin:saved nil
 )
 
 (defun tessarin:save-variables (names)
@@ -177,21 +180,25 @@
 )
 
 ;; Lets the drafter pick the insertion point, with scale and rotation set before it, so the drag shows
-;; the true size for blocks that scale uniformly and others alike. The command must still be waiting
-;; for its point, or what follows would reach the Command prompt.
+;; the true size for blocks that scale uniformly and others alike, then answer whatever the command
+;; asks after it. The command must still be waiting for its point, or what follows would reach the
+;; Command prompt.
 (defun tessarin:place (scale what)
   (if (= (logand (getvar "CMDACTIVE") 1) 0)
     (tessarin:fail (strcat "AutoCAD could not " what))
   )
   (setq tessarin:waiting T)
   (command "_Scale" scale "_Rotate" 0 pause)
-  (setq tessarin:waiting nil)
+  ;; A block with attributes now asks for their values, as AutoCAD's own INSERT does with the
+  ;; drafter's ATTREQ: the drafter answers each prompt, shown with the drafter's own CMDECHO, until
+  ;; the command has finished.
   (if (/= (logand (getvar "CMDACTIVE") 1) 0)
-    (progn
-      (command)
-      (tessarin:fail (strcat "AutoCAD asked for more than the routine knows to " what))
-    )
+    (tessarin:restore-variables (list (assoc "CMDECHO" tessarin:saved)))
   )
+  (while (/= (logand (getvar "CMDACTIVE") 1) 0)
+    (command pause)
+  )
+  (setq tessarin:waiting nil)
 )
 
 ;; Whether the command line made a new entity since `before`: the one it made, or nil.
@@ -439,14 +446,12 @@
   )
 )
 
-;; A drawing with a command runs it instead of being inserted: every expression of it, in order, with
-;; the drafter's own ATTREQ back first.
-(defun tessarin:run-command (source drawing saved)
+;; A drawing with a command runs it instead of being inserted: every expression of it, in order.
+(defun tessarin:run-command (source drawing)
   (if (not (tessarin:lisp-text-p source))
     (tessarin:fail (strcat "the block's command is not AutoLISP: " (tessarin:shown-text source)))
   )
   (tessarin:allow-command source (vl-filename-directory drawing))
-  (tessarin:restore-variables (list (assoc "ATTREQ" saved)))
   (eval (read (strcat "(progn " source "\n)")))
 )
 
@@ -474,13 +479,13 @@
   )
 )
 
-(defun c:TessarinIn (/ saved *error* lisp-command)
+(defun c:TessarinIn (/ *error* lisp-command)
   (setq tessarin:waiting nil
         tessarin:failure nil
-        saved (tessarin:save-variables tessarin:saved-names)
+        tessarin:saved (tessarin:save-variables tessarin:saved-names)
   )
   (defun *error* (message)
-    (tessarin:restore-variables saved)
+    (tessarin:restore-variables tessarin:saved)
     (cond
       (tessarin:failure
        (tessarin:answer (strcat tessarin:failed-marker ": " tessarin:failure))
@@ -506,10 +511,10 @@
       )
       (setq lisp-command (getvar tessarin:command))
       (if (/= (vl-string-trim " \t\r\n" lisp-command) "")
-        (tessarin:run-command lisp-command (getvar tessarin:drawing) saved)
+        (tessarin:run-command lisp-command (getvar tessarin:drawing))
         (tessarin:place-drawing (getvar tessarin:drawing) (getvar tessarin:layer) (getvar tessarin:colour))
       )
-      (tessarin:restore-variables saved)
+      (tessarin:restore-variables tessarin:saved)
       (setvar tessarin:confirmation tessarin:done-marker)
     )
   )

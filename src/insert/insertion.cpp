@@ -103,6 +103,8 @@ InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, Cu
         return {InsertOutcome::AwaitingPoint, {}};
     if (answer == kCancelledMarker)
         return {InsertOutcome::Cancelled, {}};
+    if (answer.startsWith(kCancelledMarker) && QStringView(answer).mid(kCancelledMarker.size()).startsWith(u": "))
+        return {InsertOutcome::Cancelled, answer.mid(kCancelledMarker.size() + 2)}; // a change the drawing keeps
     if (answer == kStartMarker) {
         qCInfo(lcHost) << "the insertion routine never started";
         return {InsertOutcome::RoutineNotLoaded, {}};
@@ -121,9 +123,13 @@ QString insertionProblem(const InsertResult &result, const QString &drawingPath)
     switch (result.outcome) {
     case InsertOutcome::Confirmed:
     case InsertOutcome::AwaitingPoint:
-    case InsertOutcome::Cancelled:
     case InsertOutcome::NotConfirmed:
         return {};
+    case InsertOutcome::Cancelled:
+        if (result.detail.isEmpty())
+            return {};
+        return QStringLiteral("The insertion of %1 was cancelled in AutoCAD, after it had changed the drawing:\n%2")
+            .arg(files::fileNameOf(drawingPath), result.detail);
     case InsertOutcome::StillWaiting:
         return QStringLiteral("AutoCAD still waits for the insertion point of the last drawing. Pick the point, or "
                               "press Escape in AutoCAD, then try again.");

@@ -18,7 +18,7 @@ enum class InsertOutcome {
     StillWaiting,       // nothing sent: the last insertion's routine still waits for the drafter
     PathNotReadable,    // nothing sent: AutoLISP without Unicode cannot read the path (`detail`)
     SettingsUnreadable, // nothing sent: the side file is there but cannot be read (`detail` says why)
-    Cancelled,          // the drafter pressed Escape while the routine waited
+    Cancelled,          // the drafter pressed Escape while the routine waited; `detail`: what stays changed
     RoutineNotLoaded,   // users5 still holds the start marker: the drawing does not know TessarinIn
     RoutineFailed,      // the routine met an error: `detail` holds AutoCAD's message
     NotConfirmed,       // users5 holds something else: another tool changed it

@@ -12,7 +12,8 @@ inline constexpr QStringView kStartMarker = u"Tessarin:start";
 // Set by the routine when it starts; it stays while the routine waits for the insertion point.
 inline constexpr QStringView kRunningMarker = u"Tessarin:running";
 inline constexpr QStringView kDoneMarker = u"Tessarin:done";
-// Set by the routine when the drafter pressed Escape while it waited for them.
+// Set by the routine when the drafter pressed Escape while it waited for them; followed by ": " and
+// what the drawing keeps when the routine had changed it before (a block redefined).
 inline constexpr QStringView kCancelledMarker = u"Tessarin:cancelled";
 // Set by the routine when it could not insert, followed by ": " and the reason (its own words, or
 // AutoCAD's message).

@@ -225,6 +225,15 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
                                       u"Block \"Door\" redefined"_s},
                        .action = u"insert"_s,
                        .byUser = true};
+    QTest::newRow("a block redefined, then Escape at the point: told what stays, not a plain cancel")
+        << RoutineCase{.setup = {kInsertDoorByHand},
+                       .answers = {u"<type>Yes"_s, u"<escape>"_s},
+                       .transcript = {u"Block \"Door\" redefined"_s,
+                                      u"TessarinIn: block Door was redefined from the library drawing; no new "
+                                      u"insertion was placed."_s},
+                       .users5 = kCancelledMarker
+                           + u": block Door was redefined from the library drawing; no new insertion was placed"_s,
+                       .byUser = true};
     QTest::newRow("a block already defined, inserted as it stands when the drafter says No")
         << RoutineCase{.setup = {kInsertDoorByHand},
                        .answers = {u"<type>No"_s, u"<pick>"_s},

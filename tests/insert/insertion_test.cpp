@@ -89,6 +89,8 @@ private Q_SLOTS:
     void noDocumentEndsBeforeAnythingElse();
     void missingRoutineLeavesTheStartMarker();
     void routineErrorReachesTheDrafter();
+    void aCancelAfterAChangeIsTold_data();
+    void aCancelAfterAChangeIsTold();
     void anInsertionStillWaitingIsNotAnswered();
     void unreadableSettingsAreNotHandedOver();
     void pathOutsideTheCodePage_data();
@@ -190,6 +192,35 @@ void InsertionTest::missingRoutineLeavesTheStartMarker()
     QVERIFY(hostsim.commandLine().contains(u"Unknown command \"TESSARININ\".  Press F1 for help."_s));
     const HostResult<HostValue> users5 = connector.connect(kIdentifier)->getVariable(u"users5"_s);
     QCOMPARE(hostValueText(*users5.value), u"Tessarin:start"_s);
+}
+
+void InsertionTest::aCancelAfterAChangeIsTold_data()
+{
+    QTest::addColumn<QString>("answer"); // what the routine leaves in users5
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a plain cancel: nothing to tell") << u"Tessarin:cancelled"_s << QString();
+    QTest::newRow("cancelled after a redefinition: what stays is told")
+        << u"Tessarin:cancelled: block Door was redefined from the library drawing; no new insertion was placed"_s
+        << u"The insertion of Door.dwg was cancelled in AutoCAD, after it had changed the drawing:\nblock Door was "
+           u"redefined from the library drawing; no new insertion was placed"_s;
+}
+
+// The drafter's Escape after the routine redefined a block leaves every insertion of it changed: a
+// cancel, but one the drafter hears of.
+void InsertionTest::aCancelAfterAChangeIsTold()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, problem);
+    TestDir dir;
+    const QString routine = u"(defun c:TessarinIn () (setvar \"USERS5\" \"%1\") (princ))"_s.arg(answer);
+    HostSimProcess hostsim;
+    QVERIFY(hostsim.start({u"--routine"_s, dir.write(u"answers.lsp"_s, routine.toUtf8())}));
+    const QString drawing = dir.write(u"Door.dwg"_s);
+    LocalSocketConnector connector;
+    CurrentBlockSettings current;
+    const InsertResult result = insertDrawing(drawing, *connector.connect(kIdentifier), current);
+    QCOMPARE(result.outcome, InsertOutcome::Cancelled);
+    QCOMPARE(insertionProblem(result, drawing), problem);
 }
 
 // A local named after a built-in hides it in AutoLISP: the routine as it once shipped failed so.

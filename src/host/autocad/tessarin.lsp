@@ -56,10 +56,12 @@
 ;; The routine's own state, so that an error is told apart from the drafter's Escape without reading
 ;; AutoCAD's words, which a localised AutoCAD translates: the drafter can cancel only where the
 ;; routine waits for them (tessarin:waiting), and the routine's own refusals carry their reason
-;; (tessarin:failure). tessarin:saved holds the drafter's own values of tessarin:saved-names.
+;; (tessarin:failure). tessarin:saved holds the drafter's own values of tessarin:saved-names;
+;; tessarin:changed says what the routine has already changed in the drawing, for a cancel after it.
 (setq tessarin:waiting nil
       tessarin:failure nil
       tessarin:saved nil
+      tessarin:changed nil
 )
 
 (defun tessarin:save-variables (names)
@@ -241,7 +243,11 @@
   (setq before (entlast))
   (command "._-INSERT" spec)
   (if (and existing (/= spec name))
-    (command "_Yes") ; AutoCAD's own question: Block "name" already exists. Redefine it?
+    (progn
+      (command "_Yes") ; AutoCAD's own question: Block "name" already exists. Redefine it?
+      ;; Done now, in every insertion of the block, whatever the drafter does at the point.
+      (setq tessarin:changed (strcat "block " name " was redefined from the library drawing"))
+    )
   )
   (tessarin:place scale (strcat "insert " drawing))
   (if (not (setq inserted (tessarin:made-since before)))
@@ -482,6 +488,7 @@
 (defun c:TessarinIn (/ *error* lisp-command)
   (setq tessarin:waiting nil
         tessarin:failure nil
+        tessarin:changed nil
         tessarin:saved (tessarin:save-variables tessarin:saved-names)
   )
   (defun *error* (message)
@@ -491,6 +498,11 @@
        (tessarin:answer (strcat tessarin:failed-marker ": " tessarin:failure))
        (princ (strcat "\nTessarinIn: " tessarin:failure))
       )
+      ;; A cancel after a change the drawing keeps is no plain cancel: the drafter is told what stays.
+      ((and tessarin:waiting tessarin:changed)
+       (tessarin:answer (strcat tessarin:cancelled-marker ": " tessarin:changed "; no new insertion was placed"))
+       (princ (strcat "\nTessarinIn: " tessarin:changed "; no new insertion was placed."))
+      )
       (tessarin:waiting (tessarin:answer tessarin:cancelled-marker))
       (t
        (tessarin:answer (strcat tessarin:failed-marker ": " message))
@@ -499,6 +511,7 @@
     )
     (setq tessarin:waiting nil
           tessarin:failure nil
+          tessarin:changed nil
     )
     (princ)
   )

@@ -37,6 +37,8 @@ Drawing::Drawing(std::string name)
     // reads it once; setting it here changes nothing until then.
     variables["LISPSYS"] = {std::int32_t(1), false, 0, 2};
     variables["CMDACTIVE"] = {std::int32_t(0), true};
+    // The reference being edited in place (REFEDIT), else empty.
+    variables["REFEDITNAME"] = {std::string(), true};
     variables["DWGNAME"] = {name, true};
     variables["ACADVER"] = {std::string("24.0s (LMS Tech)"), true};
     addLayer("0", 7);

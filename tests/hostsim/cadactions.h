@@ -31,7 +31,8 @@ inline void enterFile(autocadmodel::CadSession &session, const QString &entry)
 // What the drafter and automation do, a line each: "<pick>" picks the point waited for, "<escape>"
 // is the drafter's Escape, "<line>" draws a line on the current layer, "<type>TEXT" is the drafter
 // typing TEXT and Enter, "<file>ENTRY" enters a drawing as enterFile does, "<setvar>NAME=TEXT" is
-// automation's SetVariable of a text variable (while the routine waits, too); anything else is sent as
+// automation's SetVariable of a text variable (while the routine waits, too), "<refedit>NAME" opens
+// the reference NAME for editing in place (REFEDIT); anything else is sent as
 // SendCommand sends it, with Enter.
 inline void act(autocadmodel::CadSession &session, const QString &line)
 {
@@ -43,6 +44,8 @@ inline void act(autocadmodel::CadSession &session, const QString &line)
         session.drawing().drawLine();
     else if (line.startsWith(u"<file>"))
         enterFile(session, line.mid(6));
+    else if (line.startsWith(u"<refedit>"))
+        session.drawing().variables["REFEDITNAME"].value = line.mid(9).toStdString();
     else if (line.startsWith(u"<setvar>"))
         session.setVariable(line.mid(8).section(u'=', 0, 0).toStdString(), line.section(u'=', 1).toStdString());
     else if (line.startsWith(u"<type>"))

@@ -234,6 +234,13 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
                        .users5 = kCancelledMarker
                            + u": block Door was redefined from the library drawing; no new insertion was placed"_s,
                        .byUser = true};
+    QTest::newRow("a reference edited in place: refused, nothing made in it")
+        << RoutineCase{.layer = u"A-DOOR"_s,
+                       .setup = {u"<refedit>Grid"_s},
+                       .absent = {u"Command: ._-LAYER"_s, u"Command: ._-INSERT"_s},
+                       .users5 = kFailedMarker
+                           + u": the reference Grid is being edited in place: save or discard its changes "
+                             u"(REFCLOSE) first"_s};
     QTest::newRow("a block already defined, inserted as it stands when the drafter says No")
         << RoutineCase{.setup = {kInsertDoorByHand},
                        .answers = {u"<type>No"_s, u"<pick>"_s},

@@ -519,6 +519,14 @@
     (princ "\nTessarinIn carries out insertions handed over by Tessarin: double-click a drawing there.")
     (progn
       (setvar tessarin:confirmation tessarin:running-marker)
+      ;; While a reference is edited in place, whatever is made joins its working set and is saved
+      ;; into the reference's own file.
+      (if (/= (cond ((getvar "REFEDITNAME")) ("")) "")
+        (tessarin:fail (strcat "the reference " (getvar "REFEDITNAME")
+                               " is being edited in place: save or discard its changes (REFCLOSE) first"
+                       )
+        )
+      )
       (foreach pair tessarin:working-values
         (setvar (car pair) (cdr pair))
       )

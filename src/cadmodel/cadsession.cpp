@@ -65,6 +65,7 @@ CadSession::CadSession(Options options)
     , m_machine(*this)
 {
     m_drawing.variables["LISPSYS"].value = m_options.lispsys;
+    m_drawing.variables["INSUNITS"].value = std::int32_t(m_options.metric ? 4 : 1);
 }
 
 CadSession::CadSession(Picking picking, std::string drawingName)

@@ -44,6 +44,8 @@ public:
         // LISPSYS at start-up: 0 runs AutoLISP without Unicode, whose strings hold only the ANSI code
         // page's characters (here Windows-1252): text from the drawing loses the others to "?".
         std::int32_t lispsys = 1;
+        // A new drawing from the metric template (acadiso.dwt): INSUNITS 4, else the imperial one's 1.
+        bool metric = false;
     };
 
     explicit CadSession(Options options);

@@ -289,12 +289,17 @@ protected:
     void beginPlacement(const DrawingContent &content)
     {
         m_content = content;
-        const std::int32_t drawingUnits = m_commandLine.drawing().integer("INSUNITS");
-        const double from = millimetresPerUnit(content.insunits);
-        const double to = millimetresPerUnit(drawingUnits);
+        // A drawing without units counts as INSUNITSDEFSOURCE says, one inserted into a drawing
+        // without units as INSUNITSDEFTARGET says (both inches unless set).
+        const Drawing &drawing = m_commandLine.drawing();
+        const std::int32_t sourceUnits = content.insunits ? content.insunits : drawing.integer("INSUNITSDEFSOURCE");
+        const std::int32_t targetUnits
+            = drawing.integer("INSUNITS") ? drawing.integer("INSUNITS") : drawing.integer("INSUNITSDEFTARGET");
+        const double from = millimetresPerUnit(sourceUnits);
+        const double to = millimetresPerUnit(targetUnits);
         m_conversion = from > 0 && to > 0 ? from / to : 1;
         char line[120];
-        std::snprintf(line, sizeof line, "Units: %s   Conversion:   %.4f", unitsName(content.insunits), m_conversion);
+        std::snprintf(line, sizeof line, "Units: %s   Conversion:   %.4f", unitsName(sourceUnits), m_conversion);
         m_commandLine.say(line);
     }
 

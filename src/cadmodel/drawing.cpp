@@ -26,7 +26,10 @@ Drawing::Drawing(std::string name)
     variables["ATTDIA"] = {std::int32_t(0), false, 0, 1};
     variables["FILEDIA"] = {std::int32_t(1), false, 0, 1};
     variables["EXTNAMES"] = {std::int32_t(1), false, 0, 1};
-    variables["INSUNITS"] = {std::int32_t(0), false, 0, 24};
+    // The template's: 1 (inches) for an imperial profile, 4 (millimetres) for a metric one.
+    variables["INSUNITS"] = {std::int32_t(1), false, 0, 24};
+    variables["INSUNITSDEFSOURCE"] = {std::int32_t(1), false, 0, 20};
+    variables["INSUNITSDEFTARGET"] = {std::int32_t(1), false, 0, 20};
     variables["DIMSCALE"] = {1.0};
     // AutoCAD 2014 and later: code loads from TRUSTEDPATHS' folders alone; 1 asks for any other.
     variables["SECURELOAD"] = {std::int32_t(1), false, 0, 2};

@@ -74,8 +74,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption noBlockCommands(
         QStringLiteral("no-block-commands"),
         QStringLiteral("A seat where Tessarin was installed with block commands turned off (its machine policy)."));
+    const QCommandLineOption metric(
+        QStringLiteral("metric"),
+        QStringLiteral("The drawing is new from AutoCAD's metric template: INSUNITS 4 (millimetres), not 1 (inches)."));
     parser.addOptions({version, journal, noDocument, noRoutine, routine, pickByUser, commandDelay, busy, noWindow,
-                       language, lispsys, secureload, trustedPaths, noBlockCommands});
+                       language, lispsys, secureload, trustedPaths, noBlockCommands, metric});
 
     // Help is printed before a window, or a display, is needed.
     QStringList arguments;
@@ -133,7 +136,7 @@ int main(int argc, char *argv[])
     SimulatedHost host({parser.isSet(noDocument), routinePath, busyRequests, parser.isSet(pickByUser),
                         languageName == u"german" ? autocadmodel::Language::German : autocadmodel::Language::English,
                         lispsysValue.toInt(), secureloadValue.toInt(), parser.value(trustedPaths),
-                        parser.isSet(noBlockCommands)});
+                        parser.isSet(noBlockCommands), parser.isSet(metric)});
     const QString identifier = hostIdentifier(hostVersion);
     HostServer server(&host, identifier, delayMs);
     QString error;

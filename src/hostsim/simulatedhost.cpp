@@ -54,7 +54,7 @@ SimulatedHost::SimulatedHost(Options options, QObject *parent)
     , m_options(std::move(options))
     , m_session(std::make_unique<CadSession>(
           CadSession::Options{m_options.picksByUser ? CadSession::Picking::ByUser : CadSession::Picking::Immediate,
-                              "Drawing1.dwg", m_options.language, m_options.lispsys}))
+                              "Drawing1.dwg", m_options.language, m_options.lispsys, m_options.metric}))
 {
     if (!m_options.noDocument)
         m_documents << QStringLiteral("Drawing1.dwg");

@@ -40,6 +40,8 @@ public:
         QString trustedPaths{};
         // The machine policy that Tessarin's installation switch writes: block commands turned off.
         bool blockCommandsOff = false;
+        // The drawing is new from the metric template (INSUNITS 4), else from the imperial one (1).
+        bool metric = false;
     };
 
     // What the command line placed: a block, exploded or not, or an external reference.

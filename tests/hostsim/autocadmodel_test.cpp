@@ -71,6 +71,18 @@ void AutoCadModelTest::followsTheDocumentation_data()
         << QStringList{door + u" |inches"_s} << false << false
         << QStringList{uR"((setvar "INSUNITS" 4))"_s, insertDoor, u"(cdr (assoc 41 (entget (entlast))))"_s}
         << QStringList{u"Units: Inches   Conversion:   25.4000"_s, u"25.4"_s} << u"Command:"_s;
+    QTest::newRow("INSUNITSDEFSOURCE (System Variable): a drawing without units counts as inches")
+        << QStringList{door} << false << false
+        << QStringList{uR"((setvar "INSUNITS" 4))"_s,          insertDoor, u"(cdr (assoc 41 (entget (entlast))))"_s,
+                       uR"((setvar "INSUNITSDEFSOURCE" 4))"_s, insertDoor, u"(cdr (assoc 41 (entget (entlast))))"_s}
+        << QStringList{u"Units: Inches   Conversion:   25.4000"_s, u"25.4"_s,
+                       u"Units: Millimeters   Conversion:   1.0000"_s, u"1.0"_s}
+        << u"Command:"_s;
+    QTest::newRow("INSUNITSDEFTARGET (System Variable): a drawing without units takes inches")
+        << QStringList{door + u" |inches"_s} << false << false
+        << QStringList{uR"((setvar "INSUNITS" 0))"_s, uR"((setvar "INSUNITSDEFTARGET" 4))"_s, insertDoor,
+                       u"(cdr (assoc 41 (entget (entlast))))"_s}
+        << QStringList{u"Units: Inches   Conversion:   25.4000"_s, u"25.4"_s} << u"Command:"_s;
     QTest::newRow("ATTREQ (System Variable): 1 asks for each attribute's value")
         << QStringList{door + u" |attributes"_s} << false << false
         << QStringList{uR"((command "._-INSERT" "C:\\Lib\\Door.dwg" "0,0" "" "" ""))"_s}

@@ -12,7 +12,8 @@ namespace cadactions {
 using namespace Qt::StringLiterals;
 
 // A drawing AutoCAD can open, as a row names it: "C:\Lib\Door.dwg", with " |uniform" (the block
-// scales uniformly), " |attributes" (one attribute, NUMBER, default 1) or " |inches" (INSUNITS 1).
+// scales uniformly), " |attributes" (one attribute, NUMBER, default 1), " |inches" (INSUNITS 1) or
+// " |millimetres" (INSUNITS 4).
 inline void enterFile(autocadmodel::CadSession &session, const QString &entry)
 {
     QStringList parts = entry.split(u" |"_s);
@@ -24,6 +25,8 @@ inline void enterFile(autocadmodel::CadSession &session, const QString &entry)
             content.attributes.push_back({"NUMBER", "Door number", "1"});
         else if (flag == u"inches")
             content.insunits = 1;
+        else if (flag == u"millimetres")
+            content.insunits = 4;
     }
     session.files().add(parts.first().toStdString(), content);
 }

@@ -58,6 +58,7 @@ struct RoutineCase
     int secureload = 1;
     QString trustedPaths{};
     bool blockCommandsOff = false;
+    bool metric = false; // the drawing from AutoCAD's metric template
 };
 
 // The program's hand-over, as insertion.cpp sends it.
@@ -195,6 +196,16 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
         .action = u"insert"_s,
         .layerMade = u"~TEMP"_s,
         .colourMade = u"1"_s};
+    QTest::newRow("a drawing without units into a metric drawing: inches, as INSUNITSDEFSOURCE says")
+        << RoutineCase{.transcript = {u"Units: Inches   Conversion:   25.4000"_s},
+                       .action = u"insert"_s,
+                       .scale = u"25.4"_s,
+                       .metric = true};
+    QTest::newRow("a drawing in millimetres into a metric drawing: as it is")
+        << RoutineCase{.files = {kDoor + u" |millimetres"_s},
+                       .transcript = {u"Units: Millimeters   Conversion:   1.0000"_s},
+                       .action = u"insert"_s,
+                       .metric = true};
     QTest::newRow("a block with attributes, ATTREQ 1: the drafter answers them, ATTREQ never changed")
         << RoutineCase{.files = {kDoor + u" |attributes"_s},
                        .setup = {uR"((setvar "ATTREQ" 1))"_s},
@@ -449,7 +460,8 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould()
     QFETCH(RoutineCase, handed);
     SimulatedHost host({false, kRoutine, 0, handed.byUser,
                         handed.german ? autocadmodel::Language::German : autocadmodel::Language::English,
-                        handed.lispsys, handed.secureload, handed.trustedPaths, handed.blockCommandsOff});
+                        handed.lispsys, handed.secureload, handed.trustedPaths, handed.blockCommandsOff,
+                        handed.metric});
     host.session().files().setUsesDisk(false);
     for (const QString &file : handed.files)
         enterFile(host.session(), file);

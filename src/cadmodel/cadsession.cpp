@@ -112,6 +112,12 @@ void CadSession::type(std::string_view text)
     deliver();
 }
 
+std::int32_t CadSession::drawLine()
+{
+    m_commandLine.recordCommand("LINE");
+    return m_drawing.drawLine();
+}
+
 void CadSession::pickPoint()
 {
     if (m_routineWaiting && m_commandLine.wantsPoint())

@@ -67,6 +67,8 @@ public:
     void type(std::string_view text);
     // The drafter picks a point at a prompt that waits for one.
     void pickPoint();
+    // The drafter draws a line on the current layer: a step of its own for U. Its handle.
+    std::int32_t drawLine();
     // The drafter presses Escape: whatever waits, a routine's `pause` too, is cancelled.
     void cancelByDrafter();
     bool waitingForUser() const { return m_routineWaiting || (m_commandLine.active() && !m_routineRunning); }

@@ -656,6 +656,43 @@ private:
 // script) it takes one object and ends, as the command reference says. A block reference falls
 // apart into objects on their own layers; an external reference, or an object on a locked layer,
 // stays whole.
+// UNDO: a number of steps to take back (Enter: one), or BEgin and End, which group what comes
+// between them into one step for U. Auto, Control, Mark and Back are refused: an insertion routine
+// needs none of them.
+class UndoCommand : public NativeCommand
+{
+public:
+    using NativeCommand::NativeCommand;
+
+    std::string prompt() const override
+    {
+        return "Enter the number of operations to undo or [Auto/Control/BEgin/End/Mark/Back] <1>:";
+    }
+    Step take(const Input &input) override
+    {
+        UndoHistory &history = m_commandLine.undoHistory();
+        if (isKeyword(input, "BEgin")) {
+            history.begin(m_commandLine.drawing());
+            return Step::Done;
+        }
+        if (isKeyword(input, "End")) {
+            history.end();
+            return Step::Done;
+        }
+        std::optional<double> count = input.kind == Input::Kind::Enter ? 1.0 : numberFromText(input.text);
+        if (input.kind == Input::Kind::Point || input.kind == Input::Kind::Entity || !count || *count < 1
+            || *count != std::floor(*count))
+            return refuse("Requires a positive integer or option keyword.");
+        for (int step = 0; step < int(*count); ++step) {
+            const std::optional<std::string> undone = history.undo(m_commandLine.drawing());
+            m_commandLine.say(undone ? *undone : std::string("Everything has been undone"));
+            if (!undone)
+                break;
+        }
+        return Step::Done;
+    }
+};
+
 class ExplodeCommand : public NativeCommand
 {
 public:
@@ -843,12 +880,21 @@ std::string CommandLine::commandName(const std::string &typed)
 bool CommandLine::start(const std::string &typed, bool byProgram)
 {
     const std::string name = commandName(typed);
-    if (name == "REDRAW" || name == "-INSERT" || name == "-LAYER" || name == "-XREF" || name == "EXPLODE")
+    if (name == "REDRAW" || name == "-INSERT" || name == "-LAYER" || name == "-XREF" || name == "EXPLODE"
+        || name == "UNDO" || name == "U")
         m_say("Command: " + typed);
     if (name == "REDRAW")
         return true;
+    if (name == "U") {
+        const std::optional<std::string> undone = m_undo.undo(m_drawing);
+        m_say(undone ? *undone : std::string("Everything has been undone"));
+        updateUndoControl();
+        return true;
+    }
     m_startedByProgram = byProgram;
-    if (name == "-INSERT")
+    if (name == "UNDO")
+        m_command = std::make_unique<UndoCommand>(*this);
+    else if (name == "-INSERT")
         m_command = std::make_unique<InsertCommand>(*this);
     else if (name == "-LAYER")
         m_command = std::make_unique<LayerCommand>(*this);
@@ -858,6 +904,8 @@ bool CommandLine::start(const std::string &typed, bool byProgram)
         m_command = std::make_unique<ExplodeCommand>(*this);
     else
         return false;
+    if (name != "UNDO")
+        m_undo.recordCommand(name, m_drawing);
     m_drawing.variables["CMDACTIVE"].value = std::int32_t(1);
     return true;
 }
@@ -880,8 +928,15 @@ void CommandLine::cancel()
     m_say(m_messages.cancelLine);
 }
 
+void CommandLine::updateUndoControl()
+{
+    // UNDOCTL: 1 undo on, 4 Auto, 16 layer operations combined; 8 while a group is open.
+    m_drawing.variables["UNDOCTL"].value = std::int32_t(1 | 4 | 16 | (m_undo.groupOpen() ? 8 : 0));
+}
+
 void CommandLine::finish()
 {
+    updateUndoControl();
     m_command.reset();
     m_startedByProgram = false;
     m_drawing.variables["CMDACTIVE"].value = std::int32_t(0);

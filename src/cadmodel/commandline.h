@@ -3,6 +3,7 @@
 
 #include "drawing.h"
 #include "messages.h"
+#include "undohistory.h"
 
 #include <functional>
 #include <memory>
@@ -11,7 +12,7 @@
 
 // A model of AutoCAD's command line for the commands an insertion routine uses, prompt by prompt as
 // their command-line versions ask (AutoCAD Command Reference: -LAYER, -INSERT, -XREF, EXPLODE,
-// REDRAW). A command starts from its name at the Command prompt and takes one answer a prompt; an
+// REDRAW, UNDO, U). A command starts from its name at the Command prompt and takes one answer a prompt; an
 // answer a prompt cannot use is refused with AutoCAD's message and the prompt asks again; a command
 // that cannot go on ends, and what was queued after it reaches the Command prompt. Every prompt with
 // its answer goes to the history, whatever CMDECHO says, so that a script can read what happened.
@@ -87,6 +88,9 @@ public:
     bool answer(const Input &input);
     // Escape: the active command ends, "*Cancel*".
     void cancel();
+    // A change the drafter makes outside these commands (a LINE drawn): a step U takes back.
+    void recordCommand(const std::string &name) { m_undo.recordCommand(name, m_drawing); }
+    UndoHistory &undoHistory() { return m_undo; }
 
     // Called when a command has placed a block reference or an external reference.
     std::function<void(const Insertion &)> insertionMade;
@@ -95,6 +99,7 @@ public:
 
 private:
     void finish();
+    void updateUndoControl();
 
     Drawing &m_drawing;
     const FileTable &m_files;
@@ -102,6 +107,7 @@ private:
     std::function<void(const std::string &)> m_say;
     std::unique_ptr<NativeCommand> m_command;
     bool m_startedByProgram = false;
+    UndoHistory m_undo;
 };
 
 // A point typed as AutoCAD reads one: "x,y" or "x,y,z".

@@ -40,6 +40,8 @@ Drawing::Drawing(std::string name)
     // reads it once; setting it here changes nothing until then.
     variables["LISPSYS"] = {std::int32_t(1), false, 0, 2};
     variables["CMDACTIVE"] = {std::int32_t(0), true};
+    // 1 undo on, 4 Auto, 16 layer operations combined; 8 while an UNDO group is open.
+    variables["UNDOCTL"] = {std::int32_t(1 | 4 | 16), true};
     // The reference being edited in place (REFEDIT), else empty.
     variables["REFEDITNAME"] = {std::string(), true};
     variables["DWGNAME"] = {name, true};

@@ -131,6 +131,24 @@ void AutoCadModelTest::followsTheDocumentation_data()
         << QStringList{uR"((command "._-LAYER" "_Make" "~TEMP" "_Make" "TEMP" "_Make" "0" "_Freeze" "`~TEMP" ""))"_s,
                        uR"((mapcar '(lambda (n) (cdr (assoc 70 (tblsearch "LAYER" n)))) '("~TEMP" "TEMP")))"_s}
         << QStringList{u"(1 0)"_s} << u"Command:"_s;
+    QTest::newRow("U (Command): takes back the last command alone")
+        << QStringList{} << false << false
+        << QStringList{uR"((command "._-LAYER" "_Make" "A" ""))"_s, uR"((command "._-LAYER" "_Make" "B" ""))"_s, u"U"_s,
+                       uR"((list (tblsearch "LAYER" "A") (tblsearch "LAYER" "B") (getvar "CLAYER")))"_s}
+        << QStringList{u"Command: U"_s, u"-LAYER"_s,
+                       uR"((((0 . "LAYER") (2 . "A") (70 . 0) (62 . 7) (6 . "Continuous")) nil "A"))"_s}
+        << u"Command:"_s;
+    QTest::newRow("UNDO (Command): what BEgin and End enclose is one step for U; UNDOCTL 8 while open")
+        << QStringList{} << false << false
+        << QStringList{uR"((command "._-LAYER" "_Make" "A" ""))"_s,
+                       uR"((command "._UNDO" "_BEgin"))"_s,
+                       uR"((getvar "UNDOCTL"))"_s,
+                       uR"((command "._-LAYER" "_Make" "B" "_Make" "C" ""))"_s,
+                       uR"((command "._-LAYER" "_Color" "1" "A" ""))"_s,
+                       uR"((command "._UNDO" "_End"))"_s,
+                       u"U"_s,
+                       uR"((mapcar '(lambda (n) (cdr (assoc 62 (tblsearch "LAYER" n)))) '("A" "B" "C")))"_s}
+        << QStringList{u"29"_s, u"GROUP"_s, u"(7 nil nil)"_s} << u"Command:"_s;
     QTest::newRow("XREFLAYER (System Variable): other than . puts new external references on that layer")
         << QStringList{door} << false << false
         << QStringList{uR"((setvar "XREFLAYER" "XREFS"))"_s,

@@ -44,7 +44,7 @@ inline void act(autocadmodel::CadSession &session, const QString &line)
     else if (line == u"<escape>")
         session.cancelByDrafter();
     else if (line == u"<line>")
-        session.drawing().drawLine();
+        session.drawLine();
     else if (line.startsWith(u"<file>"))
         enterFile(session, line.mid(6));
     else if (line.startsWith(u"<refedit>"))

@@ -314,6 +314,31 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
         = {u"TessarinIn: layer ~TEMP was frozen, locked or off: it is thawed, unlocked and on."_s, u"(5 0)"_s},
         .action = u"insert"_s,
         .layerMade = u"~TEMP"_s};
+    QTest::newRow("one U takes back the whole insertion: layer made, block, explosion; the drafter's line stays")
+        << RoutineCase{.layer = u"A-DOOR"_s,
+                       .colour = u"1 Red"_s,
+                       .explode = 1,
+                       .setup = {u"<line>"_s},
+                       .after = {u"U"_s, uR"((list (tblsearch "LAYER" "A-DOOR") (tblsearch "BLOCK" "Door")))"_s,
+                                 uR"((cdr (assoc 0 (entget (entlast)))))"_s},
+                       .transcript = {u"Command: U"_s, u"GROUP"_s, u"(nil nil)"_s, u"\"LINE\""_s},
+                       .action = u"insert exploded"_s,
+                       .layerMade = u"A-DOOR"_s,
+                       .colourMade = u"1"_s};
+    QTest::newRow("a frozen layer opened, then U: frozen again, nothing inserted")
+        << RoutineCase{.layer = u"A-DOOR"_s,
+                       .setup = {uR"((command "._-LAYER" "_Make" "A-DOOR" "_Make" "0" "_Freeze" "A-DOOR" ""))"_s},
+                       .after = {u"U"_s, uR"((list (cdr (assoc 70 (tblsearch "LAYER" "A-DOOR"))) (entlast)))"_s},
+                       .transcript = {u"GROUP"_s, u"(1 nil)"_s},
+                       .action = u"insert"_s,
+                       .layerMade = u"A-DOOR"_s};
+    QTest::newRow("a drawing not found: no empty step left for U")
+        << RoutineCase{.files = {},
+                       .setup = {u"<line>"_s},
+                       .after = {u"U"_s},
+                       .transcript = {u"Command: U"_s, u"LINE"_s},
+                       .absent = {u"GROUP"_s},
+                       .users5 = kFailedMarker + uR"(: drawing not found: C:\Lib\Door.dwg)"_s};
     QTest::newRow("a block that scales uniformly: the scale set before the point")
         << RoutineCase{.dimscale = 1,
                        .files = {kDoor + u" |uniform"_s},

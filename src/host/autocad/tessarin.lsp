@@ -57,11 +57,37 @@
 ;; AutoCAD's words, which a localised AutoCAD translates: the drafter can cancel only where the
 ;; routine waits for them (tessarin:waiting), and the routine's own refusals carry their reason
 ;; (tessarin:failure). tessarin:saved holds the drafter's own values of tessarin:saved-names;
-;; tessarin:changed says what the routine has already changed in the drawing, for a cancel after it.
+;; tessarin:changed says what the routine has already changed in the drawing, for a cancel after it;
+;; tessarin:undo-group whether it opened an UNDO group that it must close.
 (setq tessarin:waiting nil
       tessarin:failure nil
       tessarin:saved nil
       tessarin:changed nil
+      tessarin:undo-group nil
+)
+
+;; One double-click is one step for U: the layer made, the block, its explosion and a layer opened
+;; all come back together. Only where undo records commands one by one (UNDOCTL: on, not limited to
+;; one) and no group of the drafter's own is open (it takes the routine's work in as it is).
+(defun tessarin:begin-undo-group (/ control)
+  (setq control (getvar "UNDOCTL"))
+  (if (and control (= (logand control 11) 1))
+    (progn
+      (command-s "._UNDO" "_BEgin")
+      (setq tessarin:undo-group T)
+    )
+  )
+)
+
+;; Closes the routine's UNDO group, after its work or its failure; a command still in progress (the
+;; one the drafter cancelled has ended) is left to AutoCAD.
+(defun tessarin:end-undo-group ()
+  (if (and tessarin:undo-group (= (logand (getvar "CMDACTIVE") 1) 0))
+    (progn
+      (setq tessarin:undo-group nil)
+      (command-s "._UNDO" "_End")
+    )
+  )
 )
 
 (defun tessarin:save-variables (names)
@@ -458,6 +484,7 @@
     (tessarin:fail (strcat "the block's command is not AutoLISP: " (tessarin:shown-text source)))
   )
   (tessarin:allow-command source (vl-filename-directory drawing))
+  (tessarin:begin-undo-group)
   (eval (read (strcat "(progn " source "\n)")))
 )
 
@@ -465,6 +492,7 @@
   (if (not (findfile drawing))
     (tessarin:fail (strcat "drawing not found: " drawing))
   )
+  (tessarin:begin-undo-group)
   (setq scale 1.0)
   (if (and (tessarin:switch-on tessarin:dimscale) (> (getvar "DIMSCALE") 0.0))
     (setq scale (getvar "DIMSCALE"))
@@ -489,9 +517,11 @@
   (setq tessarin:waiting nil
         tessarin:failure nil
         tessarin:changed nil
+        tessarin:undo-group nil
         tessarin:saved (tessarin:save-variables tessarin:saved-names)
   )
   (defun *error* (message)
+    (tessarin:end-undo-group)
     (tessarin:restore-variables tessarin:saved)
     (cond
       (tessarin:failure
@@ -535,6 +565,7 @@
         (tessarin:run-command lisp-command (getvar tessarin:drawing))
         (tessarin:place-drawing (getvar tessarin:drawing) (getvar tessarin:layer) (getvar tessarin:colour))
       )
+      (tessarin:end-undo-group)
       (tessarin:restore-variables tessarin:saved)
       (setvar tessarin:confirmation tessarin:done-marker)
     )

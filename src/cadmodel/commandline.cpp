@@ -652,10 +652,6 @@ private:
     State m_state = State::Option;
 };
 
-// EXPLODE: from the keyboard, objects one a prompt until Enter; started by a program ((command), a
-// script) it takes one object and ends, as the command reference says. A block reference falls
-// apart into objects on their own layers; an external reference, or an object on a locked layer,
-// stays whole.
 // UNDO: a number of steps to take back (Enter: one), or BEgin and End, which group what comes
 // between them into one step for U. Auto, Control, Mark and Back are refused: an insertion routine
 // needs none of them.
@@ -693,6 +689,10 @@ public:
     }
 };
 
+// EXPLODE: from the keyboard, objects one a prompt until Enter; started by a program ((command), a
+// script) it takes one object and ends, as the command reference says. A block reference falls
+// apart into objects on their own layers; an external reference, or an object on a locked layer,
+// stays whole.
 class ExplodeCommand : public NativeCommand
 {
 public:

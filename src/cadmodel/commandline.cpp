@@ -4,6 +4,7 @@
 #include "autolisp/names.h"
 #include "autolisp/wildcard.h"
 #include "filetable.h"
+#include "windowspath.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 namespace autocadmodel {
 
 using autolisp::baseNameOf;
+using autolisp::fileNameOf;
 using autolisp::upperCase;
 using autolisp::validSymbolName;
 using autolisp::wildcardMatch;
@@ -626,7 +628,8 @@ private:
                                     "be attached under that name.");
                 return Step::Done;
             }
-            if (FileTable::sameFile(existing->file, m_insertion.file)) {
+            // The stored path found as AutoCAD finds it: a relative one from the drawing's folder.
+            if (FileTable::sameFile(resolvedWindowsPath(drawing.text("DWGPREFIX"), existing->file), m_insertion.file)) {
                 m_commandLine.say("Xref \"" + existing->name
                                   + "\" has already been defined. Using existing definition.");
             } else {
@@ -634,7 +637,7 @@ private:
                 return Step::Done;
             }
         } else {
-            drawing.blocks.push_back({m_insertion.block, m_insertion.file, true, *content});
+            drawing.blocks.push_back({m_insertion.block, storedPath(drawing, m_insertion.file), true, *content});
             m_commandLine.say("Attach Xref \"" + m_insertion.block + "\": " + m_insertion.file);
             m_commandLine.say("\"" + m_insertion.block + "\" loaded.");
         }
@@ -647,6 +650,22 @@ private:
         beginPlacement(*content);
         m_state = State::Placing;
         return Step::More;
+    }
+
+    // The path -XREF keeps (REFPATHTYPE): relative to a saved drawing's folder, else in full; with 0
+    // the file name alone.
+    static std::string storedPath(const Drawing &drawing, const std::string &file)
+    {
+        switch (drawing.integer("REFPATHTYPE")) {
+        case 0:
+            return fileNameOf(file);
+        case 1:
+            if (drawing.integer("DWGTITLED") == 1 && isWindowsFullPath(file))
+                return relativeWindowsPath(drawing.text("DWGPREFIX"), file);
+            return file;
+        default:
+            return file;
+        }
     }
 
     State m_state = State::Option;

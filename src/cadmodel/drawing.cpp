@@ -45,6 +45,11 @@ Drawing::Drawing(std::string name)
     // The reference being edited in place (REFEDIT), else empty.
     variables["REFEDITNAME"] = {std::string(), true};
     variables["DWGNAME"] = {name, true};
+    // A new drawing is not saved yet: its folder is the default one, and it has no title of its own.
+    variables["DWGPREFIX"] = {std::string(R"(C:\Users\Drafter\Documents\)"), true};
+    variables["DWGTITLED"] = {std::int32_t(0), true};
+    // How -XREF stores the path of what it attaches: 0 none, 1 relative to the drawing, 2 full.
+    variables["REFPATHTYPE"] = {std::int32_t(1), false, 0, 2};
     variables["ACADVER"] = {std::string("24.0s (LMS Tech)"), true};
     addLayer("0", 7);
 }

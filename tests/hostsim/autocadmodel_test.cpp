@@ -160,6 +160,20 @@ void AutoCadModelTest::followsTheDocumentation_data()
         << QStringList{insertDoor, uR"((command "._-XREF" "_Attach" "C:\\Lib\\Door.dwg"))"_s}
         << QStringList{u"Block \"Door\" already exists: the external reference cannot be attached under that name."_s}
         << u"Command:"_s;
+    QTest::newRow("REFPATHTYPE (System Variable): 1 keeps the path relative to a saved drawing's folder")
+        << QStringList{door} << false << false
+        << QStringList{uR"(<saved>C:\Projects\Site\Plan.dwg)"_s,
+                       uR"((command "._-XREF" "_Attach" "C:\\Lib\\Door.dwg" "0,0" "" "" ""))"_s,
+                       uR"((cdr (assoc 1 (tblsearch "BLOCK" "Door"))))"_s,
+                       uR"((command "._-XREF" "_Attach" "c:/lib/door.dwg" "0,0" "" "" ""))"_s}
+        << QStringList{uR"("..\\..\\Lib\\Door.dwg")"_s,
+                       u"Xref \"Door\" has already been defined. Using existing definition."_s}
+        << u"Command:"_s;
+    QTest::newRow("REFPATHTYPE (System Variable): a drawing not saved yet keeps the full path")
+        << QStringList{door} << false << false
+        << QStringList{uR"((command "._-XREF" "_Attach" "C:\\Lib\\Door.dwg" "0,0" "" "" ""))"_s,
+                       uR"((cdr (assoc 1 (tblsearch "BLOCK" "Door"))))"_s}
+        << QStringList{uR"("C:\\Lib\\Door.dwg")"_s} << u"Command:"_s;
     QTest::newRow("tblsearch (AutoLISP), BLOCK (DXF): group 1 only for an external reference")
         << QStringList{door, uR"(C:\Lib\Window.dwg)"_s} << false << false
         << QStringList{insertDoor, uR"((command "._-XREF" "_Attach" "C:\\Lib\\Window.dwg" "0,0" "" "" ""))"_s,

@@ -34,7 +34,8 @@ inline void enterFile(autocadmodel::CadSession &session, const QString &entry)
 // What the drafter and automation do, a line each: "<pick>" picks the point waited for, "<escape>"
 // is the drafter's Escape, "<line>" draws a line on the current layer, "<type>TEXT" is the drafter
 // typing TEXT and Enter, "<file>ENTRY" enters a drawing as enterFile does, "<setvar>NAME=TEXT" is
-// automation's SetVariable of a text variable (while the routine waits, too), "<refedit>NAME" opens
+// automation's SetVariable of a text variable (while the routine waits, too), "<saved>PATH" has the
+// drawing saved as PATH (a Windows path: its folder is DWGPREFIX), "<refedit>NAME" opens
 // the reference NAME for editing in place (REFEDIT); anything else is sent as
 // SendCommand sends it, with Enter.
 inline void act(autocadmodel::CadSession &session, const QString &line)
@@ -47,7 +48,13 @@ inline void act(autocadmodel::CadSession &session, const QString &line)
         session.drawLine();
     else if (line.startsWith(u"<file>"))
         enterFile(session, line.mid(6));
-    else if (line.startsWith(u"<refedit>"))
+    else if (line.startsWith(u"<saved>")) {
+        const QString path = line.mid(7);
+        const qsizetype slash = path.lastIndexOf(u'\\');
+        session.drawing().variables["DWGPREFIX"].value = path.left(slash + 1).toStdString();
+        session.drawing().variables["DWGNAME"].value = path.mid(slash + 1).toStdString();
+        session.drawing().variables["DWGTITLED"].value = std::int32_t(1);
+    } else if (line.startsWith(u"<refedit>"))
         session.drawing().variables["REFEDITNAME"].value = line.mid(9).toStdString();
     else if (line.startsWith(u"<setvar>"))
         session.setVariable(line.mid(8).section(u'=', 0, 0).toStdString(), line.section(u'=', 1).toStdString());

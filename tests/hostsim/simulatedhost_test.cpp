@@ -273,6 +273,19 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
                        .users5 = kFailedMarker
                            + u": the drawing already holds a block named Door: it cannot be attached as an external "
                              u"reference under that name"_s};
+    QTest::newRow("the same xref again, stored with a relative path: its file is recognised")
+        << RoutineCase{.xref = 1,
+                       .setup = {uR"(<saved>C:\Projects\Site\Plan.dwg)"_s,
+                                 uR"((command "._-XREF" "_Attach" "C:\\Lib\\Door.dwg" "0,0" "" "" ""))"_s},
+                       .transcript = {u"Xref \"Door\" has already been defined. Using existing definition."_s},
+                       .action = u"attach as xref"_s};
+    QTest::newRow("an xref of that name from another file, stored relative: refused, naming it")
+        << RoutineCase{.xref = 1,
+                       .files = {kDoor, uR"(C:\Old\Door.dwg)"_s},
+                       .setup = {uR"(<saved>C:\Projects\Site\Plan.dwg)"_s,
+                                 uR"((command "._-XREF" "_Attach" "C:\\Old\\Door.dwg" "0,0" "" "" ""))"_s},
+                       .users5 = kFailedMarker
+                           + uR"(: an external reference named Door is already attached from ..\..\Old\Door.dwg)"_s};
     QTest::newRow("XREFLAYER set: the attach lands on the block's layer, XREFLAYER kept")
         << RoutineCase{.layer = u"A-XREF"_s,
                        .xref = 1,

@@ -290,6 +290,50 @@
   )
 )
 
+;; A path as the routine compares paths: upper case, "\" for "/", its "." and ".." parts resolved, a
+;; server's "\\" kept at its start.
+(defun tessarin:path-key (path / key root at end part parts)
+  (setq key (strcase (vl-string-translate "/" "\\" path))
+        root ""
+        at 0
+  )
+  (if (= (substr key 1 2) "\\\\")
+    (setq root "\\\\"
+          key (substr key 3)
+    )
+  )
+  (setq key (strcat key "\\"))
+  (while (setq end (vl-string-search "\\" key at))
+    (setq part (substr key (1+ at) (- end at))
+          at (1+ end)
+    )
+    (cond
+      ((member part '("" ".")))
+      ((= part "..") (setq parts (cdr parts)))
+      (t (setq parts (cons part parts)))
+    )
+  )
+  (setq key root)
+  (foreach part (reverse parts)
+    (setq key (strcat key (if (= key root) "" "\\") part))
+  )
+  key
+)
+
+;; Whether an external reference's stored path (group 1) names `drawing`'s file. With REFPATHTYPE at
+;; its default AutoCAD stores a path relative to the drawing's folder ("..\..\Lib\Grid.dwg"): it is
+;; found as AutoCAD finds it, from the drawing's folder (DWGPREFIX), then on the search path.
+(defun tessarin:same-file-p (stored drawing / full found)
+  (setq full (if (or (= (substr stored 2 1) ":") (member (substr stored 1 1) '("\\" "/")))
+               stored
+               (strcat (getvar "DWGPREFIX") stored)
+             )
+  )
+  (or (= (tessarin:path-key full) (tessarin:path-key drawing))
+      (and (setq found (findfile stored)) (= (tessarin:path-key found) (tessarin:path-key drawing)))
+  )
+)
+
 ;; Attaches the drawing as an external reference on the current layer, whatever XREFLAYER says
 ;; (the routine restores it). A block of that name, or an external reference of it from another file,
 ;; is never taken over.
@@ -307,7 +351,7 @@
                     )
      )
     )
-    ((and existing (/= (strcase (cdr (assoc 1 existing))) (strcase drawing)))
+    ((and existing (not (tessarin:same-file-p (cdr (assoc 1 existing)) drawing)))
      (tessarin:fail (strcat "an external reference named " name " is already attached from "
                             (cdr (assoc 1 existing))
                     )

@@ -64,7 +64,7 @@ CadSession::CadSession(Options options)
     , m_commandLine(m_drawing, m_files, m_messages, [this](const std::string &line) { say(line); })
     , m_machine(*this)
 {
-    m_drawing.variables["LISPSYS"].value = m_options.lispsys;
+    m_drawing.findVariable("LISPSYS")->value = m_options.lispsys;
     m_drawing.variables["INSUNITS"].value = std::int32_t(m_options.metric ? 4 : 1);
 }
 
@@ -110,6 +110,11 @@ void CadSession::type(std::string_view text)
         }
     }
     deliver();
+}
+
+Drawing &CadSession::openAnotherDrawing(const std::string &name)
+{
+    return m_otherDrawings.emplace_back(name, m_drawing.profile);
 }
 
 std::int32_t CadSession::drawLine()
@@ -372,33 +377,34 @@ std::optional<std::string> CadSession::setVariable(const std::string &name, cons
 
 CadSession::Access CadSession::setVariable(const std::string &name, const VariableValue &value)
 {
-    const auto found = m_drawing.variables.find(upperCase(name));
-    if (found == m_drawing.variables.end())
+    const std::string upper = upperCase(name);
+    SystemVariable *found = m_drawing.findVariable(upper);
+    if (!found)
         return Access::Unknown;
-    if (found->second.readOnly)
+    if (found->readOnly)
         return Access::ReadOnly;
-    if (found->second.value.index() != value.index())
+    if (found->value.index() != value.index())
         return Access::WrongType;
     if (const auto *number = std::get_if<std::int32_t>(&value);
-        number && (*number < found->second.minimum || *number > found->second.maximum))
+        number && (*number < found->minimum || *number > found->maximum))
         return Access::WrongType;
-    if (found->first == "CLAYER") {
+    if (upper == "CLAYER") {
         const Layer *layer = m_drawing.findLayer(std::get<std::string>(value));
         if (!layer || layer->frozen)
             return Access::WrongType;
-        found->second.value = layer->name;
+        found->value = layer->name;
         return Access::Done;
     }
-    found->second.value = value;
+    found->value = value;
     return Access::Done;
 }
 
 std::optional<VariableValue> CadSession::variable(const std::string &name) const
 {
-    const auto found = m_drawing.variables.find(upperCase(name));
-    if (found == m_drawing.variables.end())
+    const SystemVariable *found = m_drawing.findVariable(upperCase(name));
+    if (!found)
         return std::nullopt;
-    return found->second.value;
+    return found->value;
 }
 
 std::optional<std::string> CadSession::pauseAtCommandPrompt()

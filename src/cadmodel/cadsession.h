@@ -55,6 +55,9 @@ public:
     CadSession &operator=(const CadSession &) = delete;
 
     Drawing &drawing() { return m_drawing; }
+    // Another drawing open beside the active one, sharing the session's registry variables; it stays
+    // open as long as the session.
+    Drawing &openAnotherDrawing(const std::string &name);
     FileTable &files() { return m_files; }
     autolisp::Machine &lisp() { return m_machine; }
 
@@ -132,6 +135,7 @@ private:
     Options m_options;
     const Messages &m_messages;
     Drawing m_drawing;
+    std::deque<Drawing> m_otherDrawings;
     FileTable m_files;
     CommandLine m_commandLine;
     autolisp::Machine m_machine;

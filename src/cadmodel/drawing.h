@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -89,13 +90,23 @@ struct DrawnObject
     bool erased = false;
 };
 
+// The system variables AutoCAD keeps in the registry ("Saved in: Registry" on their reference pages):
+// one value for every open drawing, kept when AutoCAD starts again. Keys upper case.
+using Profile = std::map<std::string, SystemVariable>;
+std::shared_ptr<Profile> makeProfile();
+
 class Drawing
 {
 public:
-    explicit Drawing(std::string name = "Drawing1.dwg");
+    // A drawing of a session whose registry variables are `profile`, shared with its other drawings.
+    explicit Drawing(std::string name = "Drawing1.dwg", std::shared_ptr<Profile> sharedProfile = makeProfile());
 
     // Names compare without case, as AutoCAD's do.
-    std::map<std::string, SystemVariable> variables; // keys upper case
+    std::map<std::string, SystemVariable> variables; // the drawing's own; keys upper case
+    std::shared_ptr<Profile> profile;
+    // A variable of the drawing's own or of the profile; null for one AutoCAD does not know.
+    SystemVariable *findVariable(const std::string &name);
+    const SystemVariable *findVariable(const std::string &name) const;
     std::vector<Layer> layers;
     std::vector<BlockDefinition> blocks;
     std::vector<Insertion> insertions;

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void followsTheDocumentation_data();
     void followsTheDocumentation();
     void lispsysZeroLosesWhatTheCodePageLacks();
+    void registryVariablesHoldInEveryDrawing_data();
+    void registryVariablesHoldInEveryDrawing();
     void historyKeepsWhatTheTextWindowKeeps();
 };
 
@@ -240,6 +242,37 @@ void AutoCadModelTest::followsTheDocumentation()
 
 // LISPSYS (System Variable): 0 runs AutoLISP without Unicode; text set through automation reaches it
 // with what the ANSI code page lacks turned into "?", while Windows-1252's own letters stay.
+void AutoCadModelTest::registryVariablesHoldInEveryDrawing_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value"); // set in the first drawing, as (setvar) takes it
+    QTest::addColumn<bool>("shared");   // "Saved in: Registry": the second drawing sees it too
+    QTest::newRow("ATTREQ") << u"ATTREQ"_s << u"0"_s << true;
+    QTest::newRow("ATTDIA") << u"ATTDIA"_s << u"1"_s << true;
+    QTest::newRow("SECURELOAD") << u"SECURELOAD"_s << u"2"_s << true;
+    QTest::newRow("TRUSTEDPATHS") << u"TRUSTEDPATHS"_s << uR"("C:\\Lib")"_s << true;
+    QTest::newRow("INSUNITSDEFSOURCE") << u"INSUNITSDEFSOURCE"_s << u"4"_s << true;
+    QTest::newRow("REFPATHTYPE") << u"REFPATHTYPE"_s << u"2"_s << true;
+    QTest::newRow("INSUNITS, saved in the drawing") << u"INSUNITS"_s << u"6"_s << false;
+    QTest::newRow("DIMSCALE, saved in the drawing") << u"DIMSCALE"_s << u"48.0"_s << false;
+}
+
+// Each variable kept in the registry has one value for every open drawing: a routine that changes one
+// while it waits in one drawing changes it in the drafter's others too.
+void AutoCadModelTest::registryVariablesHoldInEveryDrawing()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    QFETCH(bool, shared);
+    CadSession session;
+    autocadmodel::Drawing &second = session.openAnotherDrawing("Drawing2.dwg");
+    const std::string name = variable.toStdString();
+    const autocadmodel::VariableValue before = second.findVariable(name)->value;
+    act(session, u"(setvar \"%1\" %2)"_s.arg(variable, value));
+    QVERIFY(session.drawing().findVariable(name)->value != before);
+    QCOMPARE(second.findVariable(name)->value == session.drawing().findVariable(name)->value, shared);
+}
+
 void AutoCadModelTest::lispsysZeroLosesWhatTheCodePageLacks()
 {
     for (const int lispsys : {0, 1}) {

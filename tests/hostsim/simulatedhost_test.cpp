@@ -99,6 +99,7 @@ private Q_SLOTS:
     void userrTakesRealsAlone_data();
     void userrTakesRealsAlone();
     void pauseWaitsForTheDrafter();
+    void theDrafterOtherDrawingsKeepTheirSettingsWhileTheRoutineWaits();
     void typingIntoAWaitingPromptIsRefused();
     void infoReportsLispsys();
 };
@@ -536,6 +537,24 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould()
     QCOMPARE(made.first().layer, handed.layerMade);
     QCOMPARE(made.first().colour, handed.colourMade);
     QCOMPARE(made.first().scale, handed.scale);
+}
+
+// While the routine waits for the point in one drawing, the drafter inserts a title block in another:
+// ATTREQ, kept in the registry for every drawing, must still ask for its attributes there.
+void SimulatedHostTest::theDrafterOtherDrawingsKeepTheirSettingsWhileTheRoutineWaits()
+{
+    SimulatedHost host({false, kRoutine, 0, true});
+    host.session().files().setUsesDisk(false);
+    enterFile(host.session(), kDoor + u" |attributes"_s);
+    autocadmodel::Drawing &titleSheet = host.session().openAnotherDrawing("Sheet-A1.dwg");
+    handOver(host, RoutineCase{});
+    QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kRunningMarker.toString());
+    QCOMPARE(titleSheet.integer("ATTREQ"), 1);
+    QCOMPARE(titleSheet.integer("CMDECHO"), 1);
+    host.pickPoint();
+    host.typeByDrafter(QString());
+    QCOMPARE(hostValueText(host.variable(kConfirmation.toString())), kDoneMarker.toString());
+    QCOMPARE(titleSheet.integer("ATTREQ"), 1);
 }
 
 void SimulatedHostTest::withoutTheStartMarkerNothingIsInserted()

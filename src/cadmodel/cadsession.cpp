@@ -61,7 +61,7 @@ CadSession::CadSession(Options options)
     : m_options(std::move(options))
     , m_messages(messagesFor(m_options.language))
     , m_drawing(m_options.drawingName)
-    , m_commandLine(m_drawing, m_files, m_messages, [this](const std::string &line) { say(line); })
+    , m_commandLine(m_drawing, m_files, m_messages, [this](const std::string &line, bool hidden) { say(line, hidden); })
     , m_machine(*this)
 {
     m_drawing.findVariable("LISPSYS")->value = m_options.lispsys;
@@ -206,19 +206,19 @@ void CadSession::runLisp(const std::function<std::optional<Value>()> &evaluate)
     });
 }
 
-void CadSession::say(const std::string &line)
+void CadSession::say(const std::string &line, bool hidden)
 {
     flushPartialLine();
-    keepLine(line);
+    keepLine(line, hidden);
 }
 
-void CadSession::keepLine(std::string line)
+void CadSession::keepLine(std::string line, bool hidden)
 {
     m_unreportedBytes += line.size();
-    m_unreportedLines.push_back(std::move(line));
+    m_unreportedLines.push_back({std::move(line), hidden});
     while (m_unreportedLines.size() > kHistoryLines
            || (m_unreportedBytes > kHistoryBytes && m_unreportedLines.size() > 1)) {
-        m_unreportedBytes -= m_unreportedLines.front().size();
+        m_unreportedBytes -= m_unreportedLines.front().text.size();
         m_unreportedLines.pop_front();
     }
 }
@@ -257,12 +257,12 @@ void CadSession::deliver()
     // order. An insertion is reported once nothing more can happen to it in this round: the command
     // line is idle or waits for the drafter.
     flushPartialLine();
-    const std::deque<std::string> lines = std::move(m_unreportedLines);
+    const std::deque<HistoryLine> lines = std::move(m_unreportedLines);
     m_unreportedLines.clear();
     m_unreportedBytes = 0;
-    for (const std::string &line : lines) {
+    for (const HistoryLine &line : lines) {
         if (lineWritten)
-            lineWritten(line);
+            lineWritten(line.text, line.hidden);
     }
     for (; m_reportedInsertions < m_drawing.insertions.size(); ++m_reportedInsertions) {
         if (insertionFinished)

@@ -88,7 +88,8 @@ public:
     // Each finished line of the command line's history, and each insertion once its command line
     // work is over (so an exploded one arrives exploded); both on the caller's thread, before the call
     // that caused them returns.
-    std::function<void(const std::string &)> lineWritten;
+    // `hidden`: the drafter is not shown the line (a prompt of a routine's command with CMDECHO 0).
+    std::function<void(const std::string &, bool hidden)> lineWritten;
     std::function<void(const Insertion &)> insertionFinished;
 
 private:
@@ -118,9 +119,9 @@ private:
     void runLisp(const std::function<std::optional<autolisp::Value>()> &evaluate);
     // A `pause` at the Command prompt: what the user types there is a command.
     std::optional<std::string> pauseAtCommandPrompt();
-    void say(const std::string &line);
+    void say(const std::string &line, bool hidden = false);
     // A finished line for the history, which keeps what AutoCAD's text window keeps.
-    void keepLine(std::string line);
+    void keepLine(std::string line, bool hidden = false);
     void flushPartialLine();
     // Hands the lines and insertions of this round to the callbacks; the public calls end with it.
     void deliver();
@@ -144,7 +145,12 @@ private:
     std::string m_lastCommand;                                               // Enter at the Command prompt repeats it
     std::string m_partialLine;
     std::string m_routinePrompt; // what the routine asks while it waits for the user, when not a command's
-    std::deque<std::string> m_unreportedLines; // the last kHistoryLines of them
+    struct HistoryLine
+    {
+        std::string text;
+        bool hidden = false;
+    };
+    std::deque<HistoryLine> m_unreportedLines; // the last kHistoryLines of them
     size_t m_unreportedBytes = 0;
     size_t m_reportedInsertions = 0;
     int m_picks = 0;

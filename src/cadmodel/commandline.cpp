@@ -868,8 +868,7 @@ std::string numberText(double value)
     return buffer;
 }
 
-CommandLine::CommandLine(Drawing &drawing, const FileTable &files, const Messages &messages,
-                         std::function<void(const std::string &)> say)
+CommandLine::CommandLine(Drawing &drawing, const FileTable &files, const Messages &messages, Say say)
     : m_drawing(drawing)
     , m_files(files)
     , m_messages(messages)
@@ -901,12 +900,12 @@ bool CommandLine::start(const std::string &typed, bool byProgram)
     const std::string name = commandName(typed);
     if (name == "REDRAW" || name == "-INSERT" || name == "-LAYER" || name == "-XREF" || name == "EXPLODE"
         || name == "UNDO" || name == "U")
-        m_say("Command: " + typed);
+        echo("Command: " + typed, byProgram);
     if (name == "REDRAW")
         return true;
     if (name == "U") {
         const std::optional<std::string> undone = m_undo.undo(m_drawing);
-        m_say(undone ? *undone : std::string("Everything has been undone"));
+        say(undone ? *undone : std::string("Everything has been undone"));
         updateUndoControl();
         return true;
     }
@@ -934,7 +933,7 @@ bool CommandLine::answer(const Input &input)
     if (!m_command)
         return false;
     const std::string echo = input.kind == Input::Kind::Entity ? std::string() : input.echo();
-    m_say(m_command->prompt() + (echo.empty() ? "" : " " + echo));
+    this->echo(m_command->prompt() + (echo.empty() ? "" : " " + echo), m_startedByProgram);
     const NativeCommand::Step step = m_command->take(input);
     if (step == NativeCommand::Step::Done)
         finish();
@@ -944,7 +943,12 @@ bool CommandLine::answer(const Input &input)
 void CommandLine::cancel()
 {
     finish();
-    m_say(m_messages.cancelLine);
+    say(m_messages.cancelLine);
+}
+
+void CommandLine::echo(const std::string &line, bool byProgram)
+{
+    m_say(line, byProgram && m_drawing.integer("CMDECHO") == 0);
 }
 
 void CommandLine::updateUndoControl()

@@ -63,15 +63,17 @@ protected:
 class CommandLine
 {
 public:
-    // `say` receives each finished line of the history.
-    CommandLine(Drawing &drawing, const FileTable &files, const Messages &messages,
-                std::function<void(const std::string &)> say);
+    // `say` receives each finished line of the history, and whether the drafter is shown it: with
+    // CMDECHO 0 the prompts of a command a program runs, and the answers given there, are not.
+    using Say = std::function<void(const std::string &line, bool hidden)>;
+    CommandLine(Drawing &drawing, const FileTable &files, const Messages &messages, Say say);
     ~CommandLine();
 
     Drawing &drawing() { return m_drawing; }
     const FileTable &files() const { return m_files; }
     const Messages &messages() const { return m_messages; }
-    void say(const std::string &line) { m_say(line); }
+    // A message of a command: shown whatever CMDECHO says.
+    void say(const std::string &line) { m_say(line, false); }
 
     bool active() const { return m_command != nullptr; }
     std::string prompt() const;
@@ -98,13 +100,17 @@ public:
     std::function<void(const Insertion &)> insertionExploded;
 
 private:
+    // A prompt with its answer, or a command's name at the Command prompt: hidden from the drafter
+    // when a program runs the command with CMDECHO 0. The stricter reading of a point the reference
+    // leaves open: a prompt where a `pause` waits for the drafter is hidden too.
+    void echo(const std::string &line, bool byProgram);
     void finish();
     void updateUndoControl();
 
     Drawing &m_drawing;
     const FileTable &m_files;
     const Messages &m_messages;
-    std::function<void(const std::string &)> m_say;
+    Say m_say;
     std::unique_ptr<NativeCommand> m_command;
     bool m_startedByProgram = false;
     UndoHistory m_undo;

@@ -26,8 +26,11 @@ HostServer::HostServer(SimulatedHost *host, QString hostIdentifier, int commandD
                          .toJson(QJsonDocument::Compact));
     });
     // What the command line did, as AutoCAD echoes it, and each insertion made: a script reads both.
-    connect(m_host, &SimulatedHost::commandLineWritten, this, [this](const QString &line) {
-        writeJournal(QJsonDocument(QJsonObject{{QStringLiteral("commandLine"), line}}).toJson(QJsonDocument::Compact));
+    connect(m_host, &SimulatedHost::commandLineWritten, this, [this](const QString &line, bool hidden) {
+        QJsonObject entry{{QStringLiteral("commandLine"), line}};
+        if (hidden)
+            entry.insert(QStringLiteral("hidden"), true); // not shown to the drafter: CMDECHO 0
+        writeJournal(QJsonDocument(entry).toJson(QJsonDocument::Compact));
     });
     connect(m_host, &SimulatedHost::insertionMade, this, [this](const SimulatedHost::Insertion &insertion) {
         if (insertion.action == u"insert by drop")

@@ -58,9 +58,9 @@ SimulatedHost::SimulatedHost(Options options, QObject *parent)
 {
     if (!m_options.noDocument)
         m_documents << QStringLiteral("Drawing1.dwg");
-    m_session->lineWritten = [this](const std::string &line) {
+    m_session->lineWritten = [this](const std::string &line, bool hidden) {
         log(QString::fromStdString(line));
-        Q_EMIT commandLineWritten(m_commandLog.last());
+        Q_EMIT commandLineWritten(m_commandLog.last(), hidden);
     };
     m_session->insertionFinished = [this](const autocadmodel::Insertion &made) { recordInsertion(made); };
     m_session->setVariable("SECURELOAD", std::int32_t(m_options.secureload));

@@ -87,7 +87,8 @@ Q_SIGNALS:
     void changed();
     void dropped(const QString &drawingPath);
     // Each line of the command line's history, and each insertion made, for the journal.
-    void commandLineWritten(const QString &line);
+    // `hidden`: AutoCAD would not show it to the drafter (CMDECHO 0).
+    void commandLineWritten(const QString &line, bool hidden);
     void insertionMade(const SimulatedHost::Insertion &insertion);
 
 private:

@@ -227,7 +227,7 @@ void AutoCadModelTest::followsTheDocumentation()
                         german ? Language::German : Language::English, 1});
     session.files().setUsesDisk(false);
     QStringList lines;
-    session.lineWritten = [&lines](const std::string &line) { lines << QString::fromStdString(line); };
+    session.lineWritten = [&lines](const std::string &line, bool) { lines << QString::fromStdString(line); };
     for (const QString &file : files)
         enterFile(session, file);
     for (const QString &action : actions)
@@ -278,7 +278,7 @@ void AutoCadModelTest::lispsysZeroLosesWhatTheCodePageLacks()
     for (const int lispsys : {0, 1}) {
         CadSession session({CadSession::Picking::Immediate, "Drawing1.dwg", Language::English, lispsys});
         QStringList lines;
-        session.lineWritten = [&lines](const std::string &line) { lines << QString::fromStdString(line); };
+        session.lineWritten = [&lines](const std::string &line, bool) { lines << QString::fromStdString(line); };
         const QString path = uR"(C:\Lib\Tür Дверь €.dwg)"_s;
         QCOMPARE(session.setVariable("USERS4", path.toStdString()), CadSession::Access::Done);
         session.type("(getvar \"USERS4\")\r");
@@ -294,7 +294,7 @@ void AutoCadModelTest::historyKeepsWhatTheTextWindowKeeps()
     CadSession session({CadSession::Picking::Immediate, "Drawing1.dwg", Language::English, 1});
     qsizetype lines = 0, bytes = 0;
     QString last;
-    session.lineWritten = [&](const std::string &line) {
+    session.lineWritten = [&](const std::string &line, bool) {
         ++lines;
         bytes += qsizetype(line.size());
         last = QString::fromStdString(line.substr(0, 40));

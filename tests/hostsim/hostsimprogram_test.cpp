@@ -27,6 +27,31 @@ private Q_SLOTS:
         QCOMPARE(*documents.value, 1);
     }
 
+    void theJournalMarksWhatTheDrafterIsNotShown_data()
+    {
+        QTest::addColumn<int>("cmdecho");
+        QTest::newRow("CMDECHO 0: a routine's prompts hidden") << 0;
+        QTest::newRow("CMDECHO 1: shown") << 1;
+    }
+    // What the drafter sees of a routine's commands depends on CMDECHO; its own messages always show.
+    void theJournalMarksWhatTheDrafterIsNotShown()
+    {
+        QFETCH(int, cmdecho);
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start({}, HostSimProcess::Display::None));
+        LocalSocketConnector connector;
+        const std::unique_ptr<HostApplication> host = connector.connect(u"AutoCAD.Application.24"_s);
+        QVERIFY(host);
+        QVERIFY(host->sendCommand(u"(progn (setvar \"CMDECHO\" %1) (command \"._-LAYER\" \"_Make\" \"A\" \"\") "
+                                  u"(princ \"\\nmade\") (princ))\r"_s.arg(cmdecho))
+                    .ok());
+        const QString prompt = u"Enter name for new layer (becomes the current layer) <0>: A"_s;
+        QTRY_VERIFY(hostsim.commandLine().contains(u"made"_s));
+        QVERIFY(hostsim.commandLine().contains(prompt));
+        QCOMPARE(hostsim.commandLine(HostSimProcess::Lines::Shown).contains(prompt), cmdecho == 1);
+        QVERIFY(hostsim.commandLine(HostSimProcess::Lines::Shown).contains(u"made"_s));
+    }
+
     void withoutADisplay_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -56,16 +56,16 @@ void HostSimProcess::stop()
     m_process.waitForFinished(10000);
 }
 
-QStringList HostSimProcess::commandLine() const
+QStringList HostSimProcess::commandLine(Lines which) const
 {
     QStringList lines;
     QFile journal(journalPath());
     if (!journal.open(QIODevice::ReadOnly))
         return lines;
     while (!journal.atEnd()) {
-        const QJsonValue line
-            = QJsonDocument::fromJson(journal.readLine()).object().value(QStringLiteral("commandLine"));
-        if (line.isString())
+        const QJsonObject entry = QJsonDocument::fromJson(journal.readLine()).object();
+        const QJsonValue line = entry.value(QStringLiteral("commandLine"));
+        if (line.isString() && (which == Lines::All || !entry.value(QStringLiteral("hidden")).toBool()))
             lines << line.toString();
     }
     return lines;

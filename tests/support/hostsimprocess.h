@@ -27,8 +27,10 @@ public:
 
     // Every request the host received, in order, without "id"; the hello lines left out.
     QList<QJsonObject> requests() const;
-    // The host's command line, line by line, as the journal recorded it.
-    QStringList commandLine() const;
+    // The host's command line, line by line, as the journal recorded it: every line, or those the
+    // drafter is shown (CMDECHO 0 hides a routine's command prompts).
+    enum class Lines { All, Shown };
+    QStringList commandLine(Lines which = Lines::All) const;
     QString journalPath() const { return m_folder.filePath(QStringLiteral("journal.jsonl")); }
     QString runtimeFolder() const { return m_folder.filePath(QStringLiteral("run")); }
 

@@ -485,7 +485,7 @@ std::wstring besideThisProgram(const wchar_t *name)
 bool startSession(HostState &state)
 {
     state.session = std::make_unique<autocadmodel::CadSession>();
-    state.session->lineWritten = [](const std::string &line) { writeLog(L"command line: " + wide(line)); };
+    state.session->lineWritten = [](const std::string &line, bool) { writeLog(L"command line: " + wide(line)); };
     state.session->insertionFinished = [](const autocadmodel::Insertion &made) {
         writeLog(L"inserted: " + wide(made.file) + L" as block " + wide(made.block) + L", layer " + wide(made.layer)
                  + L", colour " + std::to_wstring(made.colour) + L", scale " + number(made.scale)

@@ -216,6 +216,8 @@
     (tessarin:fail (strcat "AutoCAD could not " what))
   )
   (setq tessarin:waiting T)
+  ;; With CMDECHO 0 AutoCAD may show the drafter none of its own prompts: this line says what is asked.
+  (princ (strcat "\nTessarinIn: pick the point to " what " (Escape cancels)."))
   (command "_Scale" scale "_Rotate" 0 pause)
   ;; A block with attributes now asks for their values, as AutoCAD's own INSERT does with the
   ;; drafter's ATTREQ: the drafter answers each prompt, shown with the drafter's own CMDECHO, until

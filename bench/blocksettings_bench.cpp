@@ -2,6 +2,8 @@
 // Reading a drawing's settings, the step done on every selection and every searched drawing.
 //   build/default/bin/blocksettings_bench
 #include "settings/blocksettings.h"
+#include "settings/currentblocksettings.h"
+#include "settings/sidefile.h"
 
 #include "formats/wildcardpattern.h"
 
@@ -27,7 +29,7 @@ struct Library
         QFile(drawingWithoutSideFile).open(QIODevice::WriteOnly);
         BlockSettings settings = BlockSettings::defaultsFor(drawing);
         settings.description = QStringLiteral("Internal double door with glazing bar");
-        writeBlockSettings(drawing, settings);
+        SideFile::read(drawing).write(settings);
         // Neighbours make the case-insensitive look-up for a missing side file list a real folder.
         for (int i = 0; i < 200; ++i)
             QFile(dir.filePath(QStringLiteral("D%1.DWI").arg(i, 4, 10, QLatin1Char('0')))).open(QIODevice::WriteOnly);
@@ -42,6 +44,13 @@ void readCurrentSettings(benchmark::State &state)
         benchmark::DoNotOptimize(current.readOrCreate(library.drawing));
 }
 BENCHMARK(readCurrentSettings)->Unit(benchmark::kMicrosecond);
+
+// A drawing's description against a pattern, as a search without a folder listing matches it.
+bool descriptionMatches(const QString &drawing, const WildcardPattern &pattern)
+{
+    const std::optional<QString> description = SideFile::storedDescription(drawing);
+    return description && pattern.matches(description->toUpper());
+}
 
 void matchDescription(benchmark::State &state)
 {

@@ -3,6 +3,7 @@
 // previews this program draws, each with its block settings. The drawings hold only what the preview
 // reader looks at; they are samples for browsing, not CAD geometry.
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 
 #include "syntheticdrawing.h"
 
@@ -185,7 +186,7 @@ int main(int argc, char *argv[])
         settings.description = QLatin1String(sample.description);
         settings.layer = QLatin1String(sample.layer);
         settings.color = QLatin1String(sample.color);
-        if (!writeBlockSettings(path, settings))
+        if (!SideFile::read(path).write(settings))
             return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@ DrawingMove DrawingMove::run(const QString &drawing, const QString &chosenPath)
     if (files::fileExists(newPath))
         return {Outcome::DestinationExists, {}};
 
-    const QString oldSideFile = blockSettingsPath(drawing);
+    const QString oldSideFile = SideFile::pathOf(drawing);
     const bool hasSideFile = files::fileExists(oldSideFile);
     const files::MoveResult moved = files::moveFileNoReplace(drawing, newPath);
     switch (moved.status) {
@@ -29,7 +30,7 @@ DrawingMove DrawingMove::run(const QString &drawing, const QString &chosenPath)
 
     if (!hasSideFile)
         return {Outcome::Moved, {}};
-    const QString newSideFile = formedBlockSettingsPath(newPath);
+    const QString newSideFile = SideFile::formedPath(newPath);
     if (newSideFile == oldSideFile)
         return {Outcome::Moved, {}};
     const QString lyingThere = files::existingFileIgnoringCase(newSideFile);

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/storagekind.h"
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 
 #include <algorithm>
 #include <map>

@@ -11,6 +11,7 @@
 #include "insert/hostactions.h"
 #include "platform/files.h"
 #include "settings/blocksettings.h"
+#include "settings/currentblocksettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,6 +8,7 @@
 #include "platform/folderlisting.h"
 #include "settings/blocksettings.h"
 #include "settings/settingsrules.h"
+#include "settings/sidefile.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -46,13 +47,13 @@ int runSettingsShow(CliContext &context)
             status = std::max(status, *problem);
             continue;
         }
-        const StoredBlockSettings read = readStoredBlockSettings(drawing);
-        if (!read.problem.isEmpty()) {
+        const SideFile sideFile = SideFile::read(drawing);
+        if (!sideFile.problem().isEmpty()) {
             // A side file that is there but cannot be read holds no defaults: it is named, not shown.
-            status = reportCliError(context, read.problem, kExitFailure);
+            status = reportCliError(context, sideFile.problem(), kExitFailure);
             continue;
         }
-        const std::optional<BlockSettings> &stored = read.settings;
+        const std::optional<BlockSettings> &stored = sideFile.settings();
         if (json) {
             writeJsonLine(context, settingsObject(drawing, stored));
             continue;
@@ -75,11 +76,11 @@ namespace {
 using KeyValues = std::vector<std::pair<QString, QString>>;
 
 // What a side file read holds for the keys `writes` names; nothing without a side file.
-std::optional<KeyValues> storedValues(const StoredBlockSettings &stored, const KeyValues &writes)
+std::optional<KeyValues> storedValues(const SideFile &sideFile, const KeyValues &writes)
 {
-    if (!stored.settings)
+    if (!sideFile.settings())
         return std::nullopt;
-    const KeyValues held = blockSettingsKeyValues(*stored.settings);
+    const KeyValues held = blockSettingsKeyValues(*sideFile.settings());
     KeyValues values; // in the order of `writes`, to compare with them
     for (const auto &write : writes) {
         for (const auto &value : held) {
@@ -169,27 +170,17 @@ int runSettingsSet(CliContext &context)
     for (const auto &[drawing, root] : std::as_const(drawings)) {
         const WriteRoot below(root);
         // The side file is found and read once; the change is written over what that read.
-        StoredBlockSettings stored = readStoredBlockSettings(drawing);
-        const auto before = storedValues(stored, writes);
+        SideFile sideFile = SideFile::read(drawing);
+        const auto before = storedValues(sideFile, writes);
         const bool changes = !before || *before != writes;
         const QString was = before && !before->empty() ? before->front().second : QString();
         bool written = false;
         if (changes && !dryRun) {
             // A drawing without a side file gets one with the defaults, then the change; the drawing
             // was seen a moment ago, by the walk or the check of the target.
-            KeyValues keyValues = writes;
-            if (!stored.settings && stored.problem.isEmpty()) {
-                keyValues = blockSettingsKeyValues(BlockSettings::defaultsFor(drawing));
-                for (const auto &[writtenKey, writtenValue] : writes) {
-                    for (auto &entry : keyValues) {
-                        if (entry.first == writtenKey)
-                            entry.second = writtenValue;
-                    }
-                }
-            }
-            written = writeStoredBlockSettings(stored, keyValues);
+            written = sideFile.write(writes);
             if (!written) {
-                status = reportCliError(context, QStringLiteral("cannot write %1").arg(stored.sideFile), kExitFailure);
+                status = reportCliError(context, QStringLiteral("cannot write %1").arg(sideFile.path()), kExitFailure);
                 ++failed;
             }
         }

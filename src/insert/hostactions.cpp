@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/windowsystem.h"
 #include "settings/blocksettings.h"
+#include "settings/currentblocksettings.h"
 
 HostActions::HostActions(HostConnector &connector, WindowSystem *windows, CurrentBlockSettings &settings,
                          QString hostIdentifier, QObject *parent)

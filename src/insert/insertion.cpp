@@ -7,6 +7,7 @@
 #include "insert/insertionprotocol.h"
 #include "platform/files.h"
 #include "settings/blocksettings.h"
+#include "settings/currentblocksettings.h"
 
 using namespace insertionprotocol;
 

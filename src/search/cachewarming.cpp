@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/folderlisting.h"
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ Warmed warm(const QString &drawing, const QString &sideFile, const ThumbnailCach
     if (thumbnails)
         PreviewLoader::load(drawing, fileStamp(drawing), thumbnails, ThumbnailCache::Size::Large, &warmed.previewRead);
     if (!sideFile.isEmpty()) {
-        if (const std::optional<QString> description = readListedDescriptionFile(sideFile))
+        if (const std::optional<QString> description = SideFile::listedDescription(sideFile))
             warmed.description = description->toUpper();
     }
     return warmed;

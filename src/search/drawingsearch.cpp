@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/folderlisting.h"
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,7 +45,7 @@ namespace {
 
 std::optional<QString> readUpperDescription(const QString &sideFile)
 {
-    const std::optional<QString> read = readListedDescriptionFile(sideFile);
+    const std::optional<QString> read = SideFile::listedDescription(sideFile);
     return read ? std::optional<QString>(read->toUpper()) : std::nullopt;
 }
 
@@ -109,7 +110,7 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         drawing.found = pattern.matches(QString(upperFolder + upperCase(file.name)));
         const QString sideFileName = drawing.found ? QString() : sideFiles.sideFileNameOf(file.name);
         if (sideFileName.isEmpty() && m_callbacks.sideFileSkipped && !listing.others.isEmpty()) {
-            const QString formed = formedBlockSettingsPath(file.name);
+            const QString formed = SideFile::formedPath(file.name);
             for (const QString &other : listing.others) {
                 if (other.compare(formed, Qt::CaseInsensitive) == 0)
                     drawing.unreadableSideFile = files::joinPath(folder, other);

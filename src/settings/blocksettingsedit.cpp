@@ -1,6 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "blocksettingsedit.h"
 
+#include "platform/files.h"
+#include "settings/currentblocksettings.h"
+#include "settings/settingsrules.h"
+
+namespace {
+
+// Why an edit could never be saved: the drawing is gone, or a value the edit changed from `asRead`
+// cannot go into the side file or AutoCAD would refuse it (settingsrules::refusal). A value left as it
+// was read stays, whatever it holds: an edit of the description does not fail on a colour another tool
+// wrote.
+std::optional<QString> refusal(const QString &drawingPath, const BlockSettings &edited, const BlockSettings &asRead)
+{
+    if (!files::fileExists(drawingPath))
+        return drawingGoneMessage(drawingPath);
+    const auto before = blockSettingsKeyValues(asRead);
+    const auto after = blockSettingsKeyValues(edited);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i].second == before[i].second)
+            continue;
+        if (std::optional<QString> refused = settingsrules::refusal(after[i].first, after[i].second))
+            return refused;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 BlockSettingsEdit BlockSettingsEdit::begin(const QString &drawingPath, CurrentBlockSettings &current)
 {
     BlockSettingsEdit edit;
@@ -8,8 +35,7 @@ BlockSettingsEdit BlockSettingsEdit::begin(const QString &drawingPath, CurrentBl
     // The stamp is the read's own, taken from the file it read: a write after it shows as a changed
     // stamp, and the comparison of contents at the save decides.
     edit.m_asRead = current.readOrCreate(drawingPath);
-    edit.m_sideFile = current.stored().sideFile;
-    edit.m_stamp = current.stored().stamp;
+    edit.m_read = current.sideFile();
     return edit;
 }
 
@@ -18,30 +44,34 @@ BlockSettingsEdit::SaveResult BlockSettingsEdit::save(const BlockSettings &edite
     if (edited == m_asRead)
         return {Outcome::Unchanged, {}};
     // What could never be saved is said before any question about the other seat.
-    if (std::optional<QString> refused = blockSettingsRefusal(m_drawing, edited, m_asRead))
+    if (std::optional<QString> refused = refusal(m_drawing, edited, m_asRead))
         return {Outcome::NotSaved, *refused};
     // One read: what the side file holds now is both what tells of another seat's change and what the
     // edit is written over.
-    StoredBlockSettings now = rereadStoredBlockSettings(m_drawing, m_sideFile);
+    SideFile now = m_read.reread();
     if (!overwriteOtherSeat && changed(now))
         return {Outcome::ChangedElsewhere, {}};
-    if (std::optional<QString> problem = saveEditedBlockSettings(m_drawing, now, edited))
-        return {Outcome::NotSaved, *problem};
+    QString error;
+    if (!now.write(edited, &error)) {
+        return {Outcome::NotSaved,
+                QStringLiteral("The settings of %1 could not be saved in %2: %3")
+                    .arg(files::nativePath(m_drawing), files::nativePath(now.path()), error)};
+    }
+    now.takeStamp();
+    m_read = std::move(now);
     m_asRead = edited;
-    m_sideFile = now.sideFile;
-    m_stamp = fileStamp(m_sideFile);
     return {Outcome::Saved, {}};
 }
 
 bool BlockSettingsEdit::changedElsewhere() const
 {
-    if (fileStamp(m_sideFile) == m_stamp)
+    if (fileStamp(m_read.path()) == m_read.stamp())
         return false;
-    return changed(rereadStoredBlockSettings(m_drawing, m_sideFile));
+    return changed(m_read.reread());
 }
 
-bool BlockSettingsEdit::changed(const StoredBlockSettings &now) const
+bool BlockSettingsEdit::changed(const SideFile &now) const
 {
     // A changed stamp alone is no change: a copy that kept the contents changed nothing.
-    return now.stamp != m_stamp && now.settings != m_asRead;
+    return now.stamp() != m_read.stamp() && now.settings() != m_asRead;
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/folderlisting.h"
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 
-#include <optional>
+class CurrentBlockSettings;
 
 // One drawing's settings as this seat read them for editing, with the side file's stamp at that
 // moment, so that saving can tell whether another seat changed the file in between. A shared library
@@ -21,7 +21,7 @@ public:
 
     const QString &drawing() const { return m_drawing; }
     const BlockSettings &asRead() const { return m_asRead; }
-    const QString &sideFile() const { return m_sideFile; }
+    const QString &sideFile() const { return m_read.path(); }
 
     enum class Outcome {
         Saved,
@@ -35,8 +35,9 @@ public:
         Outcome outcome = Outcome::NotSaved;
         QString why;
     };
-    // Saves `edited` (see saveEditedBlockSettings), unless another seat changed the side file since it
-    // was read and `overwriteOtherSeat` is false. Once saved, `edited` is what was read.
+    // Saves `edited` over what the side file holds, unless a value it changed could never be saved
+    // (the drawing is gone, or the rules refuse it), or another seat changed the side file since it was
+    // read and `overwriteOtherSeat` is false. Once saved, `edited` is what was read.
     SaveResult save(const BlockSettings &edited, bool overwriteOtherSeat = false);
 
     // Whether the side file now holds other settings than were read (a changed stamp alone is not
@@ -44,10 +45,9 @@ public:
     bool changedElsewhere() const;
 
 private:
-    bool changed(const StoredBlockSettings &now) const;
+    bool changed(const SideFile &now) const;
 
     QString m_drawing;
-    QString m_sideFile;
+    SideFile m_read; // the side file as the edit read it: where it is, and its stamp then
     BlockSettings m_asRead;
-    FileStamp m_stamp; // invalid when there was no side file
 };

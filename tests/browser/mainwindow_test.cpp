@@ -11,6 +11,7 @@
 #include "host/localsockethost.h"
 #include "search/widgets/searchwindow.h"
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 #include "widgets/desktopservices.h"
 #include "widgets/drawingpreview.h"
 
@@ -132,7 +133,7 @@ void MainWindowTest::selectionHighlightsExactlyOnePreviewAndFillsThePanel()
     door.description = u"Front door"_s;
     door.layer = u"A-DOOR"_s;
     door.scale = 1;
-    writeBlockSettings(fixture.library.path(u"D08.dwg"_s), door);
+    SideFile::read(fixture.library.path(u"D08.dwg"_s)).write(door);
 
     fixture.nextPageButton()->click();
     QTest::mouseClick(fixture.preview(2), Qt::LeftButton);

@@ -316,10 +316,10 @@ void SettingsLockTest::leavingAFieldSavesToTheDrawingThePanelShows()
     colour->setCurrentText(u"42"_s);
     // Leaving the field by selecting another drawing's preview saves to the first drawing.
     QTest::mouseClick(fixture.preview(2), Qt::LeftButton);
-    const BlockSettings first = *loadBlockSettings(fixture.library.path(u"D01.dwg"_s));
+    const BlockSettings first = *SideFile::read(fixture.library.path(u"D01.dwg"_s)).settings();
     QCOMPARE(first.layer, u"A-WALL"_s);
     QCOMPARE(first.color, u"42"_s); // a colour number typed by hand is saved as typed
-    const BlockSettings third = *loadBlockSettings(fixture.library.path(u"D03.dwg"_s));
+    const BlockSettings third = *SideFile::read(fixture.library.path(u"D03.dwg"_s)).settings();
     QCOMPARE(third.layer, QString());
     QCOMPARE(layer->text(), QString());
 
@@ -328,7 +328,7 @@ void SettingsLockTest::leavingAFieldSavesToTheDrawingThePanelShows()
     layer->setFocus();
     QTest::keyClicks(layer, u"A-DOOR"_s);
     fixture.window.reset();
-    QCOMPARE(loadBlockSettings(fixture.library.path(u"D03.dwg"_s))->layer, u"A-DOOR"_s);
+    QCOMPARE(SideFile::read(fixture.library.path(u"D03.dwg"_s)).settings()->layer, u"A-DOOR"_s);
 }
 
 void SettingsLockTest::descriptionEditHandsItsTextOver()
@@ -341,7 +341,8 @@ void SettingsLockTest::descriptionEditHandsItsTextOver()
     edit->selectAll();
     QTest::keyClicks(edit, u"Front door, glazed"_s);
     fixture.lockButton()->setFocus(); // leaving for the lock button saves
-    QCOMPARE(readDescription(fixture.library.path(u"D02.dwg"_s)), u"Front door, glazed"_s);
+    QCOMPARE(SideFile::storedDescription(fixture.library.path(u"D02.dwg"_s)).value_or(QString()),
+             u"Front door, glazed"_s);
     fixture.lockButton()->click();
     QCOMPARE(fixture.description()->toPlainText(), u"Front door, glazed"_s);
 }
@@ -359,7 +360,7 @@ void SettingsLockTest::escapeLeavesAFieldOrADropDownFirst()
     QTest::keyClick(layer, Qt::Key_Escape);
     QVERIFY(!fixture.window->isRolledUp());
     QTRY_VERIFY(fixture.pageList()->hasFocus());
-    QCOMPARE(loadBlockSettings(fixture.library.path(u"D01.dwg"_s))->layer, u"A-WALL"_s);
+    QCOMPARE(SideFile::read(fixture.library.path(u"D01.dwg"_s)).settings()->layer, u"A-WALL"_s);
 
     QComboBox *colour = fixture.layerColour();
     colour->setFocus();
@@ -398,7 +399,7 @@ void SettingsLockTest::aSideFileThatCannotBeWrittenIsSaidSo()
         QDir::toNativeSeparators(fixture.library.path(u"D01.DWI"_s)));
     QVERIFY2(message.startsWith(expected) && message.size() > expected.size(), qPrintable(message));
     QCOMPARE(layer->text(), u"A-DOOR"_s);
-    QCOMPARE(loadBlockSettings(fixture.library.path(u"D01.dwg"_s))->layer, u"A-DOOR"_s);
+    QCOMPARE(SideFile::read(fixture.library.path(u"D01.dwg"_s)).settings()->layer, u"A-DOOR"_s);
 }
 
 void SettingsLockTest::refusedValuesAreNotWritten_data()
@@ -456,7 +457,7 @@ void SettingsLockTest::aStoredColourThatIsNoColourIsKeptUntilChanged()
     QTest::keyClicks(fixture.layerText(), u"A-DOOR"_s);
     fixture.lockButton()->setFocus(); // leaving the field saves it
     QCoreApplication::processEvents();
-    const BlockSettings saved = *loadBlockSettings(fixture.library.path(u"D01.dwg"_s));
+    const BlockSettings saved = *SideFile::read(fixture.library.path(u"D01.dwg"_s)).settings();
     QCOMPARE(saved.layer, u"A-DOOR"_s);
     QCOMPARE(saved.color, u"Burnt Umber"_s);
 
@@ -525,7 +526,7 @@ void SettingsLockTest::unlockedDoubleClickRenames()
     QCOMPARE(fixture.pages().pageDrawings(),
              (QStringList{fixture.library.path(u"A-First.dwg"_s), fixture.library.path(u"D01.dwg"_s),
                           fixture.library.path(u"D03.dwg"_s)}));
-    QCOMPARE(readDescription(fixture.library.path(u"A-First.dwg"_s)), u"Second"_s);
+    QCOMPARE(SideFile::storedDescription(fixture.library.path(u"A-First.dwg"_s)).value_or(QString()), u"Second"_s);
     QCOMPARE(fixture.pages().selectedSlot(), -1);
 
     fixture.desktop.drawingPathToChoose = fixture.library.path(u"D03.dwg"_s);

@@ -4,6 +4,7 @@
 #include "mainwindowfixture.h"
 
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 
 #include "unlocking.h"
 
@@ -85,7 +86,7 @@ void TwoSeatsTest::anEditNeverOverwritesAnotherSeatUnasked()
                  qPrintable(question));
     }
 
-    const BlockSettings stored = *loadBlockSettings(drawing);
+    const BlockSettings stored = *SideFile::read(drawing).settings();
     QCOMPARE(stored.description, description);
     QCOMPARE(stored.layer, layer);
     // The panel shows what the file holds.
@@ -123,7 +124,7 @@ void TwoSeatsTest::aChangedFolderWaitsForTheEditInProgress()
     fixture.pageList()->setFocus();
     QTRY_COMPARE(fixture.pages().drawingCount(), 3);
     QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D01.dwg"_s));
-    QCOMPARE(loadBlockSettings(fixture.library.path(u"D01.dwg"_s))->layer, u"A-MINE"_s);
+    QCOMPARE(SideFile::read(fixture.library.path(u"D01.dwg"_s)).settings()->layer, u"A-MINE"_s);
 }
 
 QTEST_MAIN(TwoSeatsTest)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/blocksettings.h"
 #include "settings/passwordstore.h"
+#include "settings/sidefile.h"
 
 #include "hostsimprocess.h"
 #include "plantedfile.h"
@@ -445,7 +446,7 @@ private Q_SLOTS:
         QCOMPARE(run.out, out.replace(u"LIB"_s, library.path()));
         QCOMPARE(run.err, err.replace(u"LIB"_s, library.path()));
         for (qsizetype i = 0; i < drawings.size(); ++i) {
-            const std::optional<BlockSettings> stored = loadBlockSettings(library.path(drawings[i]));
+            const std::optional<BlockSettings> stored = SideFile::read(library.path(drawings[i])).settings();
             QCOMPARE(stored ? stored->layer : u"none"_s, doorLayer[i]);
         }
     }
@@ -1054,7 +1055,7 @@ private Q_SLOTS:
         const QString drawing = dir.write(u"Door.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
         const CliRun run = runCli(QStringList{u"settings"_s, u"set"_s, drawing} + tail);
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(readDescription(drawing), description);
+        QCOMPARE(SideFile::storedDescription(drawing).value_or(QString()), description);
         QVERIFY(!run.out.startsWith(u'{')); // --json after "--" was no option
     }
 

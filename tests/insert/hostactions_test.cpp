@@ -4,6 +4,8 @@
 #include "host/localsockethost.h"
 #include "platform/windowsystem.h"
 #include "settings/blocksettings.h"
+#include "settings/currentblocksettings.h"
+#include "settings/sidefile.h"
 
 #include "hostsimprocess.h"
 #include "testdir.h"

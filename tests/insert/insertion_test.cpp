@@ -5,6 +5,8 @@
 #include "host/localsockethost.h"
 #include "insert/insertionprotocol.h"
 #include "settings/blocksettings.h"
+#include "settings/currentblocksettings.h"
+#include "settings/sidefile.h"
 
 #include "hostsimprocess.h"
 #include "plantedfile.h"
@@ -122,7 +124,7 @@ void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
     settings.layer = u"A-DOOR"_s;
     settings.color = u"1 Red"_s;
     settings.command = u"(princ \"door\")"_s;
-    QVERIFY(writeBlockSettings(drawing, settings));
+    QVERIFY(SideFile::read(drawing).write(settings));
 
     LocalSocketConnector connector;
     std::unique_ptr<HostApplication> host = connector.connect(kIdentifier);
@@ -148,7 +150,7 @@ void InsertionTest::drawingWithoutSideFileSendsTheDefaults()
     BlockSettings doorSettings = BlockSettings::defaultsFor(door);
     doorSettings.scale = 1;
     doorSettings.layer = u"A-DOOR"_s;
-    writeBlockSettings(door, doorSettings);
+    SideFile::read(door).write(doorSettings);
 
     LocalSocketConnector connector;
     CurrentBlockSettings current;

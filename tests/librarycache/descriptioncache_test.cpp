@@ -5,6 +5,7 @@
 #include "search/cachewarming.h"
 #include "search/drawingsearch.h"
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 
 #include "testdir.h"
 
@@ -70,7 +71,7 @@ struct Library
         dir.write(drawing);
         BlockSettings settings = BlockSettings::defaultsFor(dir.path(drawing));
         settings.description = description;
-        writeBlockSettings(dir.path(drawing), settings);
+        SideFile::read(dir.path(drawing)).write(settings);
     }
     // The search with a cache that a first search filled, and the one without.
     std::pair<QStringList, QStringList> searchBothWays(const QString &text) const

@@ -5,6 +5,7 @@
 #include "librarycache/descriptioncache.h"
 #include "search/cachewarming.h"
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 
 #include "plantedfile.h"
 #include "testdir.h"
@@ -41,7 +42,7 @@ struct Library
     {
         BlockSettings settings = BlockSettings::defaultsFor(dir.path(drawing));
         settings.description = description;
-        writeBlockSettings(dir.path(drawing), settings);
+        SideFile::read(dir.path(drawing)).write(settings);
     }
     QString path(const QString &relative) const { return QDir::toNativeSeparators(dir.path(relative)); }
 };
@@ -142,7 +143,7 @@ void walkOneByOne(const QString &folder, const WildcardPattern &pattern, QSet<QS
         const QString path = dir.filePath(name);
         if (name.endsWith(u".dwg"_s, Qt::CaseInsensitive)
             && (pattern.matches(QDir::toNativeSeparators(path).toUpper())
-                || pattern.matches(readDescription(path).toUpper())))
+                || pattern.matches(SideFile::storedDescription(path).value_or(QString()).toUpper())))
             found << QDir::toNativeSeparators(path);
     }
     for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {

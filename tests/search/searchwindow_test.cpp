@@ -116,7 +116,7 @@ private Q_SLOTS:
         Fixture fixture(3);
         BlockSettings door = BlockSettings::defaultsFor(fixture.library.path(u"D02.dwg"_s));
         door.description = u"Front door"_s;
-        writeBlockSettings(fixture.library.path(u"D02.dwg"_s), door);
+        SideFile::read(fixture.library.path(u"D02.dwg"_s)).write(door);
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
         searchText(search)->setText(u"d0"_s);

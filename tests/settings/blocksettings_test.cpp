@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/blocksettings.h"
+#include "settings/currentblocksettings.h"
+#include "settings/sidefile.h"
 
 #include "formats/wildcardpattern.h"
 #include "platform/folderlisting.h"
@@ -21,6 +23,14 @@ const QByteArray kCreatedChair = "[Block Settings]\r\n"
                                  "Color=7 White\r\n"
                                  "Command=\r\n"
                                  "XrefAttach=0\r\n";
+
+// How the search matches a drawing's description: its side file's, in upper case, against the search
+// text's pattern; never without a side file.
+bool descriptionMatches(const QString &drawing, const QString &searchText)
+{
+    const std::optional<QString> description = SideFile::storedDescription(drawing);
+    return description && descriptionPattern(searchText).matches(description->toUpper());
+}
 
 } // namespace
 
@@ -66,7 +76,7 @@ void BlockSettingsTest::sideFileName()
 {
     QFETCH(QString, drawing);
     QFETCH(QString, sideFile);
-    QCOMPARE(formedBlockSettingsPath(drawing), sideFile);
+    QCOMPARE(SideFile::formedPath(drawing), sideFile);
 }
 
 void BlockSettingsTest::readingCreatesTheEightLines()
@@ -168,9 +178,9 @@ void BlockSettingsTest::sideFileDifferingInCaseIsUsed()
     QCOMPARE(current.readOrCreate(drawing).description, u"Armchair"_s);
     BlockSettings edited = current.value();
     edited.layer = u"FURN"_s;
-    QVERIFY(writeBlockSettings(drawing, edited));
+    QVERIFY(SideFile::read(drawing).write(edited));
     QCOMPARE(dir.entries(), (QStringList{u"Chair.dwg"_s, u"chair.dwi"_s}));
-    QCOMPARE(loadBlockSettings(drawing)->layer, u"FURN"_s);
+    QCOMPARE(SideFile::read(drawing).settings()->layer, u"FURN"_s);
 }
 
 void BlockSettingsTest::writeKeepsUnknownKeysAndSections()
@@ -181,7 +191,7 @@ void BlockSettingsTest::writeKeepsUnknownKeysAndSections()
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
     settings.description = u"New"_s;
     settings.explode = 1;
-    QVERIFY(writeBlockSettings(drawing, settings));
+    QVERIFY(SideFile::read(drawing).write(settings));
     QCOMPARE(dir.read(u"Chair.DWI"_s),
              QByteArray("; kept\r\n[Block Settings]\r\nDescription=New\r\nOwner=jk\r\nScale=0\r\nExplode=1\r\n"
                         "Layer=\r\nColor=7 White\r\nCommand=\r\nXrefAttach=0\r\n[Other]\r\nx=1\r\n"));
@@ -198,14 +208,14 @@ void BlockSettingsTest::eachSwitchGoesUnderItsOwnKey()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
     setSwitchesOfTheRow(settings);
-    QVERIFY(writeBlockSettings(drawing, settings));
+    QVERIFY(SideFile::read(drawing).write(settings));
     QCOMPARE(dir.read(u"Chair.DWI"_s),
              u"[Block Settings]\r\nDescription=Chair.dwg\r\nScale=%1\r\nExplode=%2\r\nLayer=\r\nColor=7 White\r\n"
              "Command=\r\nXrefAttach=%3\r\n"_s.arg(settings.scale)
                  .arg(settings.explode)
                  .arg(settings.xrefAttach)
                  .toLatin1());
-    const std::optional<BlockSettings> read = loadBlockSettings(drawing);
+    const std::optional<BlockSettings> read = SideFile::read(drawing).settings();
     QVERIFY(read);
     QCOMPARE(*read, settings);
 }
@@ -216,23 +226,24 @@ void BlockSettingsTest::longDescriptionWrittenWholeReadCut()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
     settings.description = QString(300, u'd');
-    QVERIFY(writeBlockSettings(drawing, settings));
+    QVERIFY(SideFile::read(drawing).write(settings));
     QVERIFY(dir.read(u"Chair.DWI"_s).contains(QByteArray("Description=" + QByteArray(300, 'd') + "\r\n")));
-    QCOMPARE(loadBlockSettings(drawing)->description, QString(254, u'd'));
-    QCOMPARE(readDescription(drawing), QString(254, u'd'));
+    QCOMPARE(SideFile::read(drawing).settings()->description, QString(254, u'd'));
+    QCOMPARE(SideFile::storedDescription(drawing).value_or(QString()), QString(254, u'd'));
 }
 
 void BlockSettingsTest::descriptionOnlyReadsCreateNothing()
 {
     TestDir dir;
     const QString drawing = dir.write(u"Chair.dwg"_s);
-    QCOMPARE(readDescription(drawing), QString());
+    QCOMPARE(SideFile::storedDescription(drawing).value_or(QString()), QString());
     QVERIFY(!::descriptionMatches(drawing, QString()));
-    QVERIFY(!loadBlockSettings(drawing));
+    QVERIFY(!SideFile::read(drawing).settings());
     QCOMPARE(dir.entries(), QStringList{u"Chair.dwg"_s});
 
     dir.write(u"Chair.DWI"_s, "[Block Settings]\r\nScale=1\r\n");
-    QCOMPARE(readDescription(drawing), QString()); // the key is missing: empty, not the file name
+    QCOMPARE(SideFile::storedDescription(drawing).value_or(QString()),
+             QString()); // the key is missing: empty, not the file name
 }
 
 void BlockSettingsTest::descriptionMatches_data()
@@ -260,7 +271,7 @@ void BlockSettingsTest::descriptionMatches()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     BlockSettings settings = BlockSettings::defaultsFor(drawing);
     settings.description = description;
-    QVERIFY(writeBlockSettings(drawing, settings));
+    QVERIFY(SideFile::read(drawing).write(settings));
     QCOMPARE(::descriptionMatches(drawing, searchText), expected);
 }
 
@@ -305,7 +316,7 @@ void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds()
     TestDir dir;
     const QString drawing = dir.write(u"Chair.dwg"_s);
     dir.make(sideFiles);
-    const QString lookedUp = blockSettingsPath(drawing);
+    const QString lookedUp = SideFile::pathOf(drawing);
     const QString expectedPath = expected.isEmpty() ? QString() : dir.path(expected);
     QCOMPARE(SideFileIndex(dir.path()).sideFileOf(drawing), expectedPath);
     QCOMPARE(SideFileIndex(dir.path(), listFolder(dir.path()).files).sideFileNameOf(u"Chair.dwg"), expected);

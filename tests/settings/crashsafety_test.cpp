@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/blocksettings.h"
+#include "settings/currentblocksettings.h"
+#include "settings/sidefile.h"
 
 #include "testdir.h"
 
@@ -73,7 +75,7 @@ private Q_SLOTS:
                 ++killedMidway;
             written << description;
 
-            const std::optional<BlockSettings> stored = loadBlockSettings(drawing);
+            const std::optional<BlockSettings> stored = SideFile::read(drawing).settings();
             QVERIFY2(stored, "the side file is gone");
             // The reader cuts at 254 characters: compare what it can tell apart.
             bool whole = false;

@@ -12,6 +12,7 @@
 #include "host/hostapplication.h"
 #include "insert/hostactions.h"
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 #include "widgets/controlnames.h"
 #include "widgets/desktopservices.h"
 #include "widgets/drawingpreview.h"

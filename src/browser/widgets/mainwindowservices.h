@@ -5,6 +5,7 @@
 #include "dwg/previewloader.h"
 #include "insert/hostactions.h"
 #include "settings/blocksettings.h"
+#include "settings/currentblocksettings.h"
 
 #include <memory>
 #include <optional>

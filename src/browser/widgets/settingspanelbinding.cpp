@@ -4,6 +4,7 @@
 #include "browser/drawingpagemodel.h"
 #include "browser/widgets/drawingpagepresenter.h"
 #include "platform/files.h"
+#include "settings/currentblocksettings.h"
 #include "settings/widgets/settingspanel.h"
 
 SettingsPanelBinding::SettingsPanelBinding(DrawingPageModel &pages, DrawingPagePresenter &pagePresenter,

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "search/drawingsearch.h"
 #include "settings/blocksettings.h"
+#include "settings/sidefile.h"
 #include "widgets/clickaim.h"
 #include "widgets/controlnames.h"
 #include "widgets/controlplacement.h"
@@ -206,7 +207,7 @@ void SearchWindow::showResult(int row)
     const QString drawing = resultDrawing(row);
     m_preview->setDrawing(drawing);
     if (!drawing.isEmpty())
-        m_description->setPlainText(readDescription(drawing));
+        m_description->setPlainText(SideFile::storedDescription(drawing).value_or(QString()));
 }
 
 void SearchWindow::insertDrawing(const QString &drawing)

@@ -10,7 +10,7 @@ void DrawingFileList::setPath(const QString &folder)
     m_path = folder;
     // One listing, as the search takes it: QDir's filter asks the file system about every entry (a
     // stat each, 10 000 of them before a large folder's first page). Hidden files are left out and
-    // links to drawings count, as before.
+    // links to drawings count, as in the search.
     m_names.clear();
     for (const FolderEntry &file : listFolder(folder).files) {
         if (nameEndsWith(file.name, QLatin1StringView(".dwg")))

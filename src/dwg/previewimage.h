@@ -12,7 +12,7 @@ struct PreviewSection;
 // Turning the image bytes of a preview section into something to show or to store. Pure functions;
 // any thread.
 
-// The 14-byte bitmap file header that the web catalog has always put before a preview DIB:
+// The 14-byte bitmap file header that the web catalog puts before a preview DIB:
 // bfSize = 54 + C + biSizeImage and bfOffBits = 54 + C, where C = 4 x 2^biBitCount for bit counts up
 // to 8 and 0 above. biSize and biClrUsed are deliberately not consulted, so catalogs stay identical
 // to the ones existing tools write. Nothing when the bit count is negative or above 32, or bfSize

@@ -18,7 +18,7 @@ struct Insertion;
 } // namespace autocadmodel
 
 // The stand-in host's drawing-program side: open documents, and a model of AutoCAD's drawing and
-// command line (hostsim/autocad) with the AutoLISP routine loaded into it, the one shipped for AutoCAD
+// command line (src/cadmodel/) with the AutoLISP routine loaded into it, the one shipped for AutoCAD
 // unless another is named. "TessarinIn" runs that routine; what it inserted is read off the command
 // line's work. It answers one request at a time and knows nothing of sockets. User-interface thread.
 class SimulatedHost : public QObject

@@ -44,7 +44,7 @@ std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPat
     if (!host)
         return std::nullopt;
     activateHostWindow(*host);
-    const InsertResult result = ::insertDrawing(drawingPath, *host, m_settings, [this] { Q_EMIT handingOver(); });
+    const InsertResult result = handOverDrawing(drawingPath, *host, m_settings, [this] { Q_EMIT handingOver(); });
     if (const QString problem = ::insertionProblem(result, drawingPath); !problem.isEmpty())
         Q_EMIT hostProblem(problem);
     return result;

@@ -54,8 +54,8 @@ std::optional<QString> readablePath(const QString &drawingPath, HostApplication 
 
 } // namespace
 
-InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
-                           const std::function<void()> &rollUp)
+InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
+                             const std::function<void()> &handingOver)
 {
     const BlockSettings values = settings.readOrCreate(drawingPath);
     if (!settings.problem().isEmpty()) {
@@ -78,8 +78,8 @@ InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, Cu
         qCInfo(lcHost).noquote() << "nothing inserted:" << started.error.message;
         return {outcomeOfFailure(started.error), started.error.message};
     }
-    if (rollUp)
-        rollUp();
+    if (handingOver)
+        handingOver();
 
     // From here a failed call is skipped and the next step follows.
     skipIfFailed(host.sendCommand(kRedraw.toString()), kRedraw);

@@ -43,8 +43,10 @@ struct InsertResult
 // outside the ANSI code page, whether AutoLISP runs with Unicode (LISPSYS 1, AutoCAD 2021 and later):
 // without it the path is handed over in its short form, or not at all.
 // The three switches go over as reals (0.0 or 1.0), the type AutoCAD keeps USERR1-USERR3 in.
-InsertResult insertDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
-                           const std::function<void()> &rollUp = {});
+// `handingOver` is called as the drawing goes to the host, once its start marker is set: the window
+// turns its roll-up over then.
+InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
+                             const std::function<void()> &handingOver = {});
 
 // What the drafter is told about an insertion's outcome, in plain words; empty when all went well.
 QString insertionProblem(const InsertResult &result, const QString &drawingPath);

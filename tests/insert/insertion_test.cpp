@@ -131,7 +131,7 @@ void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
     QVERIFY(host);
     CurrentBlockSettings current;
     int rollups = 0;
-    QCOMPARE(insertDrawing(drawing, *host, current, [&] { ++rollups; }).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(drawing, *host, current, [&] { ++rollups; }).outcome, InsertOutcome::Confirmed);
     QCOMPARE(rollups, 1);
     QCOMPARE(hostsim.requests(), insertionRequests(drawing, settings, true));
 
@@ -154,9 +154,9 @@ void InsertionTest::drawingWithoutSideFileSendsTheDefaults()
 
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    QCOMPARE(insertDrawing(door, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(door, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
     const qsizetype before = hostsim.requests().size();
-    QCOMPARE(insertDrawing(chair, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(chair, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
     QCOMPARE(hostsim.requests().mid(before), insertionRequests(chair, BlockSettings::defaultsFor(chair), true));
     QVERIFY(QFileInfo::exists(dir.path(u"Chair.DWI"_s)));
 }
@@ -173,7 +173,7 @@ void InsertionTest::noDocumentEndsBeforeAnythingElse()
     QCOMPARE(host->caption().value.value_or(QString()), u"Host Simulator"_s);
     CurrentBlockSettings current;
     bool rolledUp = false;
-    QCOMPARE(insertDrawing(drawing, *host, current, [&] { rolledUp = true; }).outcome, InsertOutcome::NoDocument);
+    QCOMPARE(handOverDrawing(drawing, *host, current, [&] { rolledUp = true; }).outcome, InsertOutcome::NoDocument);
     QVERIFY(!rolledUp);
     QCOMPARE(hostsim.requests().size(), 3); // the caption, the last marker, and the start marker that failed
     QVERIFY(QFileInfo::exists(dir.path(u"Door.DWI"_s))); // the settings were read all the same
@@ -187,7 +187,7 @@ void InsertionTest::missingRoutineLeavesTheStartMarker()
     const QString drawing = dir.write(u"Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    const InsertResult result = insertDrawing(drawing, *connector.connect(kIdentifier), current);
+    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), current);
     QCOMPARE(result.outcome, InsertOutcome::RoutineNotLoaded);
     QVERIFY(insertionProblem(result, drawing).contains(u"Tessarin.bundle"_s));
     QCOMPARE(hostsim.requests(), insertionRequests(drawing, current.value(), false));
@@ -220,7 +220,7 @@ void InsertionTest::aCancelAfterAChangeIsTold()
     const QString drawing = dir.write(u"Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    const InsertResult result = insertDrawing(drawing, *connector.connect(kIdentifier), current);
+    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), current);
     QCOMPARE(result.outcome, InsertOutcome::Cancelled);
     QCOMPARE(insertionProblem(result, drawing), problem);
 }
@@ -239,7 +239,7 @@ void InsertionTest::routineErrorReachesTheDrafter()
     const QString drawing = dir.write(u"Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    const InsertResult result = insertDrawing(drawing, *connector.connect(kIdentifier), current);
+    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), current);
     QCOMPARE(result.outcome, InsertOutcome::RoutineFailed);
     QCOMPARE(result.detail, u"bad function: \"\""_s);
     QCOMPARE(insertionProblem(result, drawing), u"AutoCAD could not insert Door.dwg:\nbad function: \"\""_s);
@@ -258,11 +258,11 @@ void InsertionTest::anInsertionStillWaitingIsNotAnswered()
     const QString chair = dir.write(u"Chair.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    QCOMPARE(insertDrawing(door, *connector.connect(kIdentifier), current).outcome, InsertOutcome::AwaitingPoint);
+    QCOMPARE(handOverDrawing(door, *connector.connect(kIdentifier), current).outcome, InsertOutcome::AwaitingPoint);
     const qsizetype before = hostsim.requests().size();
     bool rolledUp = false;
     const InsertResult second
-        = insertDrawing(chair, *connector.connect(kIdentifier), current, [&] { rolledUp = true; });
+        = handOverDrawing(chair, *connector.connect(kIdentifier), current, [&] { rolledUp = true; });
     QCOMPARE(second.outcome, InsertOutcome::StillWaiting);
     QVERIFY(insertionProblem(second, chair).contains(u"still waits for the insertion point"_s));
     QVERIFY(!rolledUp);
@@ -284,7 +284,8 @@ void InsertionTest::unreadableSettingsAreNotHandedOver()
     LocalSocketConnector connector;
     CurrentBlockSettings current;
     bool rolledUp = false;
-    const InsertResult result = insertDrawing(door, *connector.connect(kIdentifier), current, [&] { rolledUp = true; });
+    const InsertResult result
+        = handOverDrawing(door, *connector.connect(kIdentifier), current, [&] { rolledUp = true; });
     QCOMPARE(result.outcome, InsertOutcome::SettingsUnreadable);
     QVERIFY(!rolledUp);
     QVERIFY(hostsim.requests().isEmpty());
@@ -313,7 +314,7 @@ void InsertionTest::pathOutsideTheCodePage()
     const QString drawing = dir.write(u"Двери/Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    const InsertResult result = insertDrawing(drawing, *connector.connect(kIdentifier), current);
+    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), current);
     QCOMPARE(result.outcome, outcome);
     const QList<QJsonObject> requests = hostsim.requests();
     if (outcome == InsertOutcome::PathNotReadable) {
@@ -345,12 +346,12 @@ void InsertionTest::restartedHostIsReachedAgain()
     const QString drawing = dir.write(u"Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    QCOMPARE(insertDrawing(drawing, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(drawing, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
     hostsim.stop();
     QVERIFY(hostsim.start());
     std::unique_ptr<HostApplication> host = connector.connect(kIdentifier);
     QVERIFY(host);
-    QCOMPARE(insertDrawing(drawing, *host, current).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(drawing, *host, current).outcome, InsertOutcome::Confirmed);
 }
 
 void InsertionTest::busyHostIsAskedAgain()
@@ -364,7 +365,7 @@ void InsertionTest::busyHostIsAskedAgain()
     options.busyPatienceMs = 5000;
     LocalSocketConnector connector(options);
     CurrentBlockSettings current;
-    QCOMPARE(insertDrawing(drawing, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(drawing, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
     const QList<QJsonObject> requests = hostsim.requests();
     QCOMPARE(requests.size(), 3 + insertionRequests(drawing, current.value(), true).size());
     QCOMPARE(requests.mid(3), insertionRequests(drawing, current.value(), true));

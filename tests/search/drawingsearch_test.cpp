@@ -234,7 +234,7 @@ void DrawingSearchTest::stopEndsTheWalkBeforeTheNextFile()
 
 // A link to a folder met below the root is left out and told, as grep -r leaves it: a link planted
 // in a shared library leads neither the search nor the cache's warming into the user's own folders,
-// nor round in a loop. What lies in the library itself is found as before.
+// nor round in a loop. What lies in the library itself is found all the same.
 void DrawingSearchTest::linkedFoldersAreNotFollowed_data()
 {
     QTest::addColumn<QString>("link");

@@ -14,7 +14,7 @@ public:
 
     // Lists the volumes again.
     void reload();
-    // The selected drive (`Drive1.Drive`): a volume's root folder.
+    // The selected drive: a volume's root folder.
     QString drive() const { return currentData().toString(); }
     // Selects the drive that holds `path`, adding it when the list did not know it; no signal.
     void showDriveOf(const QString &path);

@@ -41,7 +41,7 @@ public:
     // The drafter's own gestures turn the roll-up over.
     void toggle();
     // The drafter is handed to another window (the host, the help, a browser): the window rolls up, or,
-    // rolled up already, comes back, as every hand-over has always turned it over.
+    // rolled up already, comes back: every hand-over turns it over.
     void handOver();
 
 protected:

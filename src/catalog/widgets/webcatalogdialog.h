@@ -54,7 +54,6 @@ public:
     // The catalog run.
     void writeCatalogPage();
     bool isRunning() const { return m_running; }
-    const catalog::CatalogResult &lastResult() const { return m_result; }
 
 Q_SIGNALS:
     // The run's files are written and the dialog is about to close.

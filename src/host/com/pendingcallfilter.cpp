@@ -85,7 +85,6 @@ DWORD STDMETHODCALLTYPE PendingCallFilter::MessagePending(HTASK, DWORD elapsedMs
         // The click or key that asked is used up by the reminder, not passed on afterwards.
         PeekMessageW(&message, message.hwnd, message.message, message.message, PM_REMOVE);
         m_rule.setReminding(true);
-        ++m_remindersShown;
         m_remind();
         m_rule.setReminding(false);
     }

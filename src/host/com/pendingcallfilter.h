@@ -55,14 +55,11 @@ public:
     DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK callee, DWORD elapsedMs, DWORD rejectType) override;
     DWORD STDMETHODCALLTYPE MessagePending(HTASK callee, DWORD elapsedMs, DWORD pendingType) override;
 
-    int remindersShown() const { return m_remindersShown; }
-
 private:
     LONG m_references = 1;
     PendingInputRule m_rule;
     std::function<void()> m_remind;
     DWORD m_retryPatienceMs;
-    int m_remindersShown = 0;
 };
 
 // Registers a filter for the calling thread while it lives, then puts the earlier one back.

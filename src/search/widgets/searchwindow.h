@@ -26,7 +26,7 @@ struct SearchWindowContext
     PreviewLoader *previewLoader = nullptr;
     HostActions *hostActions = nullptr;           // the insertion of a result, as the main window's
     DescriptionCache *descriptionCache = nullptr; // may be null: every side file is read
-    std::function<QString()> currentFolder;       // the main window's `Dir1.Path`
+    std::function<QString()> currentFolder;       // the main window's folder
     std::function<QRect()> folderListPlace;       // the folder list, in the main window's client coordinates
 };
 
@@ -46,7 +46,6 @@ public:
     void showOverMainWindow();
     // The main window's folder changed.
     void followFolder(const QString &folder);
-    bool isSearching() const { return m_searching; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

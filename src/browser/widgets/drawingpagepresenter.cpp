@@ -3,7 +3,7 @@
 
 #include "browser/widgets/pagelist.h"
 #include "formats/olecolor.h"
-#include "settings/widgets/settingslock.h"
+#include "settings/settingslock.h"
 #include "widgets/controlnames.h"
 #include "widgets/controlplacement.h"
 #include "widgets/drawingpreview.h"
@@ -82,7 +82,7 @@ void DrawingPagePresenter::connectControls()
     // another into the place clicked.
     auto *listAim = new ItemViewClickAim(m_pageList, [this](int row) { return m_model.drawingAt(row); });
     connect(listAim, &ItemViewClickAim::doubleClicked, this,
-            [this](const QString &drawing) { activate(drawing, Activation::ListDoubleClick); });
+            [this](const QString &drawing) { activate(drawing, ActivationGesture::ListDoubleClick); });
     connect(m_pageList, &PageList::dragStarted, this, &DrawingPagePresenter::dragDrawing);
     for (DrawingPreview *preview : m_previews) {
         connect(preview, &DrawingPreview::clicked, this, [this](int slot) {
@@ -92,7 +92,7 @@ void DrawingPagePresenter::connectControls()
         });
         connect(preview, &DrawingPreview::doubleClicked, this, [this](int slot) {
             if (const std::optional<QString> drawing = m_previewAim.takeFor(slot))
-                activate(*drawing, Activation::PreviewDoubleClick);
+                activate(*drawing, ActivationGesture::PreviewDoubleClick);
         });
         connect(preview, &DrawingPreview::dragStarted, this, &DrawingPagePresenter::dragDrawing);
     }
@@ -211,22 +211,21 @@ bool DrawingPagePresenter::typeAhead(const QKeyEvent *event)
     return true;
 }
 
-void DrawingPagePresenter::activate(const QString &drawing, Activation how)
+void DrawingPagePresenter::activate(const QString &drawing, ActivationGesture gesture)
 {
     if (drawing.isEmpty())
         return; // an empty slot: the host is not contacted
-    if (m_lock.isLocked()) {
+    switch (activationAction(gesture, m_lock.isLocked())) {
+    case ActivationAction::Insert:
         Q_EMIT insertRequested(drawing);
         return;
-    }
-    switch (how) {
-    case Activation::ListDoubleClick:
+    case ActivationAction::RenameOrMove:
         Q_EMIT moveRequested(drawing);
         return;
-    case Activation::PreviewDoubleClick:
+    case ActivationAction::Open:
         Q_EMIT openRequested({drawing});
         return;
-    case Activation::Enter:
+    case ActivationAction::Nothing:
         return;
     }
 }

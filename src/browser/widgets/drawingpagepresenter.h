@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "browser/activation.h"
 #include "browser/drawingpagemodel.h"
 #include "widgets/clickaim.h"
 
@@ -33,12 +34,9 @@ public:
     PageList *pageList() const { return m_pageList; }
     QLabel *pageCountLabel() const { return m_pageCount; }
 
-    // How a drawing of the page was activated: what it then does depends on the lock.
-    enum class Activation { ListDoubleClick, PreviewDoubleClick, Enter };
-    // Locked, every activation inserts; unlocked, a double-click renames (the list) or opens (a
-    // preview), and Enter does nothing. The one path from a drawing to what is done with it; a
+    // The one path from an activated drawing to what is done with it, as activationAction says; a
     // drawing gone since is the receiver's to tell.
-    void activate(const QString &drawing, Activation how);
+    void activate(const QString &drawing, ActivationGesture gesture);
     // The looks of the lock's state: the tips, the list's colour, the page's "Open" button.
     void showLocked(bool locked);
     void focusList();

@@ -24,7 +24,8 @@
 #include "platform/windowsystem.h"
 #include "search/widgets/searchwindow.h"
 #include "settings/blocksettings.h"
-#include "settings/widgets/settingslock.h"
+#include "settings/settingslock.h"
+#include "settings/widgets/passwordprompt.h"
 #include "settings/widgets/settingspanel.h"
 #include "widgets/controlnames.h"
 #include "widgets/controlplacement.h"
@@ -165,7 +166,7 @@ void MainWindow::connectPage()
     connect(m_pagePresenter, &DrawingPagePresenter::insertRequested, &m_services.hostActions(),
             &HostActions::insertDrawing);
     connect(m_actions->insert, &QAction::triggered, this,
-            [this] { m_pagePresenter->activate(m_pages.selectedDrawing(), DrawingPagePresenter::Activation::Enter); });
+            [this] { m_pagePresenter->activate(m_pages.selectedDrawing(), ActivationGesture::Enter); });
     connect(m_pagePresenter, &DrawingPagePresenter::openRequested, &m_services.hostActions(),
             &HostActions::openDrawings);
     connect(m_pagePresenter, &DrawingPagePresenter::moveRequested, this, [this](const QString &drawing) {
@@ -181,9 +182,11 @@ void MainWindow::connectPage()
 
 void MainWindow::connectToolbar()
 {
+    // Pressed, the button stays down while the prompt asks (the lock itself opens only on a correct
+    // password); a cancelled prompt releases it.
     connect(m_actions->unlock, &QAction::toggled, this, [this](bool pressed) {
         if (pressed)
-            m_lock->askToUnlock(this);
+            askToUnlock(*m_lock, this);
         else
             m_lock->lock();
     });

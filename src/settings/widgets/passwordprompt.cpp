@@ -3,6 +3,7 @@
 
 #include "formats/olecolor.h"
 #include "settings/passwordstore.h"
+#include "settings/settingslock.h"
 #include "widgets/controlnames.h"
 #include "widgets/controlplacement.h"
 #include "widgets/messageboxes.h"
@@ -216,4 +217,11 @@ bool ChangePasswordDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_currentPasswordBox && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, m_currentPasswordBox, &QLineEdit::selectAll);
     return QWidget::eventFilter(watched, event);
+}
+
+void askToUnlock(SettingsLock &lock, QWidget *opener)
+{
+    PasswordPrompt *prompt = PasswordPrompt::open(lock.passwords(), opener);
+    QObject::connect(prompt, &PasswordPrompt::unlocked, &lock, &SettingsLock::unlock);
+    QObject::connect(prompt, &PasswordPrompt::cancelled, &lock, &SettingsLock::unlockCancelled);
 }

@@ -11,6 +11,8 @@ class QLineEdit;
 // The "Password" prompt that unlocks the block settings, and its "Change Password" dialog. Neither is
 // a modal dialog of the windowing system: each opens always on top at the top-left corner of the
 // window that opened it and disables that window until it closes. User-interface thread.
+class SettingsLock;
+
 class PasswordPrompt : public QWidget
 {
     Q_OBJECT
@@ -64,3 +66,7 @@ private:
     QLineEdit *m_newPasswordBox;
     QLineEdit *m_retypedPasswordBox;
 };
+
+// Opens the password prompt over `opener` for `lock`: a correct password unlocks it, a cancelled
+// prompt leaves it locked and says so (SettingsLock::unlockCancelled).
+void askToUnlock(SettingsLock &lock, QWidget *opener);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settingslock.h"
 
-#include "settings/widgets/passwordprompt.h"
-
 SettingsLock::SettingsLock(PasswordStore passwords, QObject *parent)
     : QObject(parent)
     , m_passwords(std::move(passwords))
@@ -13,11 +11,9 @@ void SettingsLock::lock()
     setLocked(true);
 }
 
-void SettingsLock::askToUnlock(QWidget *opener)
+void SettingsLock::unlock()
 {
-    PasswordPrompt *prompt = PasswordPrompt::open(m_passwords, opener);
-    connect(prompt, &PasswordPrompt::unlocked, this, [this] { setLocked(false); });
-    connect(prompt, &PasswordPrompt::cancelled, this, &SettingsLock::unlockCancelled);
+    setLocked(false);
 }
 
 void SettingsLock::setLocked(bool locked)

@@ -23,15 +23,18 @@ std::optional<QString> ClickAim::takeFor(int place)
 ItemViewClickAim::ItemViewClickAim(QAbstractItemView *view, TargetAt targetAt)
     : QObject(view)
     , m_view(view)
+    , m_viewport(view->viewport())
     , m_targetAt(std::move(targetAt))
 {
-    view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 bool ItemViewClickAim::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_view->viewport()
-        || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+    // The event's type first: the viewport still has events while the view is being destroyed, when
+    // the view can no longer be asked anything.
+    if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        || watched != m_viewport)
         return QObject::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() != Qt::LeftButton)

@@ -46,6 +46,7 @@ protected:
 
 private:
     QAbstractItemView *m_view;
+    QObject *m_viewport; // compared, never called: it outlives the view's own destructor
     TargetAt m_targetAt;
     ClickAim m_aim;
 };

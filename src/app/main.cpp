@@ -93,6 +93,7 @@ int main(int argc, char *argv[])
     StartupSteps steps;
     steps.programFolder = QCoreApplication::applicationDirPath();
     steps.connector = &connector;
+    steps.hostOptional = arguments.noHost;
     steps.showVersionFileProblem = [](const QString &text) { messageboxes::versionFileProblem(text)->exec(); };
     steps.showHostNotRunning = [](const QString &text) { messageboxes::startupHostNotRunning(text)->exec(); };
     steps.closePreviousInstance = [&windowSystem] {

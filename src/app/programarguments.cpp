@@ -19,6 +19,8 @@ ProgramArguments parseProgramArguments(const QStringList &arguments)
             parsed.version = true;
         else if (argument == u"--no-cache")
             parsed.noCache = true;
+        else if (argument == u"--no-host")
+            parsed.noHost = true;
         else if (parsed.error.isEmpty())
             parsed.error = QStringLiteral("unknown option %1").arg(argument);
     }
@@ -37,6 +39,8 @@ QString programUsage()
                           "  -h, --help      Show this text.\n"
                           "  -v, --version   Show the version.\n"
                           "  --no-cache      Leave the library cache unused: read every preview and description.\n"
+                          "  --no-host       Open the window without AutoCAD running, for work on the library;\n"
+                          "                  an insertion then says AutoCAD is not running.\n"
                           "  --              The rest is the folder, even when it begins with \"-\".\n"
                           "\n"
                           "AutoCAD.Version beside the program names the AutoCAD release to talk to.\n");

@@ -16,7 +16,7 @@ std::optional<double> runStartup(const StartupSteps &steps)
     }
     if (steps.closePreviousInstance)
         steps.closePreviousInstance();
-    if (!steps.connector->connect(hostIdentifier(*read.version))) {
+    if (!steps.hostOptional && !steps.connector->connect(hostIdentifier(*read.version))) {
         steps.showHostNotRunning(
             QStringLiteral("Start AutoCAD version %1 and try again.").arg(hostVersionText(*read.version)));
         return std::nullopt;

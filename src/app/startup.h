@@ -22,6 +22,8 @@ struct StartupSteps
     std::function<void(const QString &text)> showHostNotRunning;
     // Brings the earlier instance's window forward and has it close its windows; returns when done.
     std::function<void()> closePreviousInstance;
+    // The window opens whether the host runs or not (--no-host): a CAD manager's work on the library.
+    bool hostOptional = false;
 };
 
 // The host version when start-up may go on to show the main window; nothing once a message has

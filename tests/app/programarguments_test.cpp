@@ -56,6 +56,8 @@ private Q_SLOTS:
             << QStringList{u"\"C:/My"_s, u"Blocks\""_s} << false << false << false << u"\"C:/My Blocks\""_s << false;
         QTest::newRow("help") << QStringList{u"--help"_s} << true << false << false << QString() << false;
         QTest::newRow("short forms") << QStringList{u"-h"_s, u"-v"_s} << true << true << false << QString() << false;
+        QTest::newRow("no host, then the folder")
+            << QStringList{u"--no-host"_s, u"/srv/blocks"_s} << false << false << false << u"/srv/blocks"_s << false;
         QTest::newRow("no cache, then the folder")
             << QStringList{u"--no-cache"_s, u"/srv/blocks"_s} << false << false << true << u"/srv/blocks"_s << false;
         QTest::newRow("a folder named like an option, after --")
@@ -75,6 +77,15 @@ private Q_SLOTS:
         QTEST(parsed.noCache, "noCache");
         QTEST(parsed.startFolderText, "folder");
         QTEST(!parsed.error.isEmpty(), "error");
+    }
+
+    void noHostIsAnOptionBeforeTheFolder()
+    {
+        QVERIFY(parseProgramArguments({u"--no-host"_s, u"/srv/blocks"_s}).noHost);
+        QVERIFY(!parseProgramArguments({u"/srv/blocks"_s}).noHost);
+        const ProgramArguments folder = parseProgramArguments({u"--"_s, u"--no-host"_s});
+        QVERIFY(!folder.noHost); // a folder of that name
+        QCOMPARE(folder.startFolderText, u"--no-host"_s);
     }
 
     void helpAndVersionNeedNoDisplay()

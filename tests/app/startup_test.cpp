@@ -52,16 +52,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("running");
         QTest::addColumn<bool>("proceeds");
         QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("hostOptional"); // --no-host
         QTest::newRow("host running") << QByteArray("15\r\nmore lines\r\n") << u"AutoCAD.Application.15"_s << true
-                                      << QStringList{u"previous instance"_s, u"connect AutoCAD.Application.15"_s};
+                                      << QStringList{u"previous instance"_s, u"connect AutoCAD.Application.15"_s}
+                                      << false;
         QTest::newRow("host not running") << QByteArray("15\r\n") << QString() << false
                                           << QStringList{u"previous instance"_s, u"connect AutoCAD.Application.15"_s,
-                                                         u"not running: Start AutoCAD version 15 and try again."_s};
+                                                         u"not running: Start AutoCAD version 15 and try again."_s}
+                                          << false;
         QTest::newRow("decimal version") << QByteArray("24.3") << QString() << false
                                          << QStringList{u"previous instance"_s, u"connect AutoCAD.Application.24.3"_s,
-                                                        u"not running: Start AutoCAD version 24.3 and try again."_s};
+                                                        u"not running: Start AutoCAD version 24.3 and try again."_s}
+                                         << false;
         QTest::newRow("no version file") << QByteArray() << u"AutoCAD.Application.15"_s << false
-                                         << QStringList{u"version file: Can't find AutoCAD Version!"_s};
+                                         << QStringList{u"version file: Can't find AutoCAD Version!"_s} << false;
+        QTest::newRow("host not running, --no-host: the window opens, nothing asked of the host")
+            << QByteArray("15\r\n") << QString() << true << QStringList{u"previous instance"_s} << true;
+        QTest::newRow("--no-host still needs the version file")
+            << QByteArray() << QString() << false << QStringList{u"version file: Can't find AutoCAD Version!"_s}
+            << true;
     }
     void startup()
     {
@@ -80,6 +89,8 @@ private Q_SLOTS:
         startup.showVersionFileProblem = [&](const QString &text) { steps << u"version file: "_s + text; };
         startup.showHostNotRunning = [&](const QString &text) { steps << u"not running: "_s + text; };
         startup.closePreviousInstance = [&] { steps << u"previous instance"_s; };
+        QFETCH(bool, hostOptional);
+        startup.hostOptional = hostOptional;
         QTEST(runStartup(startup).has_value(), "proceeds");
         QTEST(steps, "steps");
     }

@@ -9,7 +9,9 @@ namespace catalog {
 
 QByteArray indexPageText(const QString &root, const QString &title, const QList<IndexedCatalog> &catalogs)
 {
-    const QDir rootDir(root);
+    // Both taken from the current folder as it stands: a root given as "mgr" holds "mgr/arch/idrop.htm",
+    // which the index, itself in mgr/, reaches as "arch/idrop.htm".
+    const QDir rootDir(QFileInfo(root).absoluteFilePath());
     QStringList lines{
         QStringLiteral("<!DOCTYPE html>"),
         QStringLiteral("<html>"),
@@ -22,7 +24,7 @@ QByteArray indexPageText(const QString &root, const QString &title, const QList<
         QStringLiteral("<ul>"),
     };
     for (const IndexedCatalog &catalog : catalogs) {
-        const QString relative = rootDir.relativeFilePath(catalog.page);
+        const QString relative = rootDir.relativeFilePath(QFileInfo(catalog.page).absoluteFilePath());
         QStringList link;
         for (const QString &part : relative.split(u'/'))
             link << QString::fromLatin1(QUrl::toPercentEncoding(part));

@@ -18,7 +18,8 @@ struct IndexedCatalog
     int drawings = 0;
 };
 
-// The page, titled `title` (plain text): a link to each catalog by its folder's path below the root,
+// The page, titled `title` (plain text): a link to each catalog by its folder's path below the root
+// (a relative root and pages are taken from the current folder; the links are from the root's),
 // with its count of drawings, in the order given. UTF-8, lines ending in CR LF as the catalog pages'
 // do; folder names, which anyone may choose, are escaped in the text and percent-encoded in the
 // links.

@@ -44,6 +44,7 @@ CatalogNames catalogNamesFor(const QString &entry)
     names.fileName = files::fileNameOf(entry.toLower());
     names.baseName = names.fileName.chopped(std::min<qsizetype>(4, names.fileName.size()));
     names.upperName = names.baseName.toUpper();
+    names.drawingName = files::fileNameOf(entry);
     return names;
 }
 
@@ -59,7 +60,7 @@ CatalogCredit defaultCatalogCredit()
 
 QByteArray packageXml(const CatalogNames &names)
 {
-    const QString file = addressOf(names.fileName);
+    const QString file = addressOf(names.drawingName);
     const QString lines = QStringLiteral("<?xml version=\"1.0\"?>") + kLineEnd
         + QStringLiteral("<package xmlns=\"x-schema:data/idrop-schema.xml\">") + kLineEnd
         + QStringLiteral("<proxy defaultsrc=\"") + addressOf(names.baseName) + QStringLiteral(".bmp\"></proxy>")
@@ -83,7 +84,7 @@ QByteArray pageHead(const QString &title)
 
 QByteArray catalogCell(const CatalogNames &names, int column, bool idrop, const QString &description, bool hasPicture)
 {
-    const QString file = addressOf(names.fileName);
+    const QString file = addressOf(names.drawingName);
     const QString base = addressOf(names.baseName);
     QString lines;
     if (column == 1)

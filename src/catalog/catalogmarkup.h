@@ -19,12 +19,15 @@
 // user typed is the user's own text and goes into the page as typed (markup in it works).
 namespace catalog {
 
-// The names a drawing goes by in the catalog, from its list entry in lower case.
+// The names a drawing goes by in the catalog, from its list entry: the files the catalog writes
+// (chair.bmp, chair.xml) are named in lower case, and a link to the drawing names it as it is, or it
+// would be dead on a server or file system that tells letter case apart.
 struct CatalogNames
 {
-    QString fileName;  // F: chair.dwg
-    QString baseName;  // B: F without its last four characters, chair
-    QString upperName; // U: B in upper case, CHAIR
+    QString fileName;    // F: the entry in lower case, chair.dwg
+    QString baseName;    // B: F without its last four characters, chair
+    QString upperName;   // U: B in upper case, CHAIR
+    QString drawingName; // the drawing's own file name, Chair.DWG: what a link to it names
 };
 CatalogNames catalogNamesFor(const QString &entry);
 

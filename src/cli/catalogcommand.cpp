@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/folderlisting.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -114,6 +115,14 @@ private:
     CatalogReport &m_report;
 };
 
+// A folder's page title when none is given: the folder as the drafter named it, without "./" and other
+// dot parts a walk adds ("./arch" is "arch"), and in full where that leaves nothing but ".".
+QString shownFolderTitle(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    return catalog::folderTitle(files::nativePath(clean == u"." ? QDir::currentPath() : clean));
+}
+
 // catalog ROOT --subfolders: a catalog in every folder of the tree that holds drawings, each titled
 // with its folder, and an index page in the root linking them.
 int writeTreeCatalogs(CliContext &context, const QString &root, const QString &title, bool idrop, bool json, bool quiet)
@@ -143,7 +152,7 @@ int writeTreeCatalogs(CliContext &context, const QString &root, const QString &t
         {
             CommandLineProgress progress(folder, listing.paths, QList<bool>(listing.paths.size(), true), idrop, context,
                                          report);
-            result = catalog::writeCatalogPage(folder, catalog::folderTitle(files::nativePath(folder)), progress);
+            result = catalog::writeCatalogPage(folder, shownFolderTitle(folder), progress);
         }
         unwritten += int(result.unwrittenFiles.size());
         for (const QString &file : result.unwrittenFiles) {
@@ -222,7 +231,12 @@ int runCatalog(CliContext &context)
     // The catalog's files go into the folder given, or below it, and nowhere else.
     const WriteRoot below(folder);
     if (subfolders)
-        return writeTreeCatalogs(context, folder, titleGiven ? title : files::nativePath(folder), idrop, json, quiet);
+        return writeTreeCatalogs(
+            context, folder,
+            titleGiven
+                ? title
+                : files::nativePath(QDir::cleanPath(folder) == u"." ? QDir::currentPath() : QDir::cleanPath(folder)),
+            idrop, json, quiet);
 
     const catalog::FolderEntries listing = catalog::findMatchingEntries(folder, QStringLiteral("*.dwg"));
     if (!listing.errorText.isEmpty())
@@ -246,7 +260,7 @@ int runCatalog(CliContext &context)
     {
         CatalogReport report(context, json, quiet);
         CommandLineProgress progress(folder, listing.paths, checked, idrop, context, report);
-        result = catalog::writeCatalogPage(folder, titleGiven ? title : catalog::folderTitle(folder), progress);
+        result = catalog::writeCatalogPage(folder, titleGiven ? title : shownFolderTitle(folder), progress);
     }
     const int status = result.unwrittenFiles.isEmpty() ? kExitSuccess : kExitFailure;
     if (json) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "catalog/catalogindex.h"
 #include "catalog/catalogmarkup.h"
 
 #include <QDir>
@@ -33,17 +34,21 @@ class CatalogMarkupTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The files the catalog writes are named from the entry in lower case; the drawing keeps its own
+    // name, which a link must spell as it is on a server that tells case apart.
     void namesComeFromTheLowerCasedEntry_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("baseName");
         QTest::addColumn<QString>("upperName");
-        QTest::newRow("drawing") << u"/Lib/Chair.DWG"_s << u"chair.dwg"_s << u"chair"_s << u"CHAIR"_s;
-        QTest::newRow("no folder") << u"Door.dwg"_s << u"door.dwg"_s << u"door"_s << u"DOOR"_s;
-        QTest::newRow("ends in a separator") << u"/Lib/"_s << QString() << QString() << QString();
-        QTest::newRow("short name") << u"/lib/.dw"_s << u".dw"_s << QString() << QString();
-        QTest::newRow("accented") << u"/lib/ÉTAGÈRE.DWG"_s << u"étagère.dwg"_s << u"étagère"_s << u"ÉTAGÈRE"_s;
+        QTest::addColumn<QString>("drawingName");
+        QTest::newRow("drawing") << u"/Lib/Chair.DWG"_s << u"chair.dwg"_s << u"chair"_s << u"CHAIR"_s << u"Chair.DWG"_s;
+        QTest::newRow("no folder") << u"Door.dwg"_s << u"door.dwg"_s << u"door"_s << u"DOOR"_s << u"Door.dwg"_s;
+        QTest::newRow("ends in a separator") << u"/Lib/"_s << QString() << QString() << QString() << QString();
+        QTest::newRow("short name") << u"/lib/.dw"_s << u".dw"_s << QString() << QString() << u".dw"_s;
+        QTest::newRow("accented") << u"/lib/ÉTAGÈRE.DWG"_s << u"étagère.dwg"_s << u"étagère"_s << u"ÉTAGÈRE"_s
+                                  << u"ÉTAGÈRE.DWG"_s;
     }
 
     void namesComeFromTheLowerCasedEntry()
@@ -53,6 +58,7 @@ private Q_SLOTS:
         QTEST(names.fileName, "fileName");
         QTEST(names.baseName, "baseName");
         QTEST(names.upperName, "upperName");
+        QTEST(names.drawingName, "drawingName");
     }
 
     void columnCounterPutsFourCellsToARow()
@@ -71,9 +77,9 @@ private Q_SLOTS:
                      "<?xml version=\"1.0\"?>",
                      "<package xmlns=\"x-schema:data/idrop-schema.xml\">",
                      "<proxy defaultsrc=\"chair.bmp\"></proxy>",
-                     "\t<dataset defaultsrc=\"chair.dwg\">",
+                     "\t<dataset defaultsrc=\"Chair.DWG\">",
                      "\t\t<datasrc clipformat=\"CF_IDROP.dwg\">",
-                     "\t\t\t<datafile src=\"chair.dwg\"/>",
+                     "\t\t\t<datafile src=\"Chair.DWG\"/>",
                      "\t\t</datasrc>",
                      "\t</dataset>",
                      "</package>",
@@ -87,10 +93,10 @@ private Q_SLOTS:
                      "<tr>",
                      "<td align=center>",
                      "<font face=arial size=2>",
-                     "<a href=\"chair.dwg\"><img src =\"chair.bmp\" border=1 width=180 height=107 "
+                     "<a href=\"Chair.DWG\"><img src =\"chair.bmp\" border=1 width=180 height=107 "
                      "style=\"object-fit:contain\"></a>",
                      "<br>",
-                     "<a href=\"chair.dwg\">CHAIR</a>",
+                     "<a href=\"Chair.DWG\">CHAIR</a>",
                      "<br>",
                      "<textarea cols=25 rows=3 align=center>Desk chair</textarea>",
                      "</font>",
@@ -118,7 +124,7 @@ private Q_SLOTS:
                 "0, 180, 107\"package=\"chair.xml\"validate=\"1\"src=\"data/background.jpg\"name=\"idrop\"></embed>",
                 "</object>",
                 "<br>",
-                "<a href=\"chair.dwg\">CHAIR</a>",
+                "<a href=\"Chair.DWG\">CHAIR</a>",
                 "<br>",
                 "<textarea cols=25 rows=3 align=center></textarea>",
                 "</font>",
@@ -200,12 +206,38 @@ private Q_SLOTS:
             << u"/lib/<b>&.dwg"_s << QString() << QByteArray("<a href=\"&lt;b&gt;&amp;.dwg\">&lt;B&gt;&amp;</a>");
         QTest::newRow("address characters in a name")
             << u"/lib/Door #2 50%?.dwg"_s << QString()
-            << QByteArray("<a href=\"door %232 50%25%3F.dwg\">DOOR #2 50%?</a>");
+            << QByteArray("<a href=\"Door %232 50%25%3F.dwg\">DOOR #2 50%?</a>");
         QTest::newRow("a scheme in a name")
             << u"/lib/javascript:alert(1);x.dwg"_s << QString()
             << QByteArray("<a href=\"javascript%3Aalert(1);x.dwg\">JAVASCRIPT:ALERT(1);X</a>");
         QTest::newRow("backslash and control characters in a name")
             << u"/lib/a\\b\tc\x7f.dwg"_s << QString() << QByteArray("<a href=\"a%5Cb%09c%7F.dwg\">A\\B\tC\x7f</a>");
+    }
+
+    // The index lies in the root: its links and titles are from there, whether the root was given as
+    // a full path, relative to the current folder, or as the current folder itself.
+    void indexLinksFromItsOwnFolder_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("line");
+        const QString here = QDir::currentPath();
+        QTest::newRow("full path") << here + u"/mgr"_s << here + u"/mgr/arch/idrop.htm"_s
+                                   << u"<li><a href=\"arch/idrop.htm\">arch</a> (2 drawings)</li>"_s;
+        QTest::newRow("relative root") << u"mgr"_s << u"mgr/arch/idrop.htm"_s
+                                       << u"<li><a href=\"arch/idrop.htm\">arch</a> (2 drawings)</li>"_s;
+        QTest::newRow("relative root, its own page")
+            << u"mgr"_s << u"mgr/idrop.htm"_s << u"<li><a href=\"idrop.htm\">mgr</a> (2 drawings)</li>"_s;
+        QTest::newRow("the current folder")
+            << u"."_s << u"./arch/idrop.htm"_s << u"<li><a href=\"arch/idrop.htm\">arch</a> (2 drawings)</li>"_s;
+    }
+    void indexLinksFromItsOwnFolder()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, page);
+        QFETCH(QString, line);
+        const QString index = QString::fromUtf8(catalog::indexPageText(root, u"Library"_s, {{page, 2}}));
+        QVERIFY2(index.contains(line + u"\r\n"_s), qPrintable(index));
     }
 
     // The folder's path as the default title is text too; a typed title goes in as typed.
@@ -232,7 +264,7 @@ private Q_SLOTS:
         const QByteArray package
             = catalog::packageXml(catalog::catalogNamesFor(nativePath(u"/lib/Étagère & Co.dwg"_s)));
         QVERIFY(package.contains("<proxy defaultsrc=\"&#233;tag&#232;re &amp; co.bmp\"></proxy>\r\n"));
-        QVERIFY(package.contains("\t\t\t<datafile src=\"&#233;tag&#232;re &amp; co.dwg\"/>\r\n"));
+        QVERIFY(package.contains("\t\t\t<datafile src=\"&#201;tag&#232;re &amp; Co.dwg\"/>\r\n"));
         for (const char byte : package)
             QVERIFY(static_cast<unsigned char>(byte) < 0x80);
     }

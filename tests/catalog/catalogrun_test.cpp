@@ -6,8 +6,11 @@
 #include "testdir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 
@@ -203,6 +206,24 @@ private Q_SLOTS:
                             "</package>\r\n"));
     }
 
+    // On a file system that tells letter case apart (this one), every link of the page, to a drawing, a
+    // picture or a package, names a file that is there: Chair.DWG is linked as Chair.DWG.
+    void everyLinkNamesAFileThatIsThere()
+    {
+        LibraryFixture library;
+        library.progress.idrop = true;
+        library.run();
+        const QRegularExpression link(u"(?:href|src |value)=\"([^\"]+\\.(?:dwg|DWG|bmp|xml))\""_s);
+        QStringList targets;
+        for (const QString &line : library.pageLines()) {
+            for (const QRegularExpressionMatch &match : link.globalMatch(line))
+                targets << QUrl::fromPercentEncoding(match.captured(1).toUtf8());
+        }
+        QVERIFY(targets.contains(u"Chair.DWG"_s));
+        for (const QString &target : std::as_const(targets))
+            QVERIFY2(QFile::exists(library.dir.path(target)), qPrintable(target));
+    }
+
     // The user may change the check marks and the i-drop box while the run goes on.
     void checkMarksAndIDropAreReadAtEveryEntry()
     {
@@ -218,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(library.written(u".xml"_s), (QStringList{u"door.xml"_s, u"old.xml"_s, u"table.xml"_s}));
         const QStringList lines = library.pageLines();
         QVERIFY(lines.contains(
-            u"<a href=\"chair.dwg\"><img src =\"chair.bmp\" border=1 width=180 height=107 style=\"object-fit:contain\"></a>"_s));
+            u"<a href=\"Chair.DWG\"><img src =\"chair.bmp\" border=1 width=180 height=107 style=\"object-fit:contain\"></a>"_s));
         QVERIFY(lines.contains(u"<param name=\"package\"value=\"door.xml\">"_s));
     }
 

@@ -9,6 +9,7 @@
 #include "testdir.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -725,6 +726,30 @@ private Q_SLOTS:
         QVERIFY(index.contains("<li><a href=\"idrop.htm\">"));
         QVERIFY(index.contains("<li><a href=\"Sub%20A/Deeper/idrop.htm\">Sub A/Deeper</a> (1 drawing)</li>\r\n"));
         QCOMPARE(runCli({u"catalog"_s, dir.path(), u"--subfolders"_s, u"--only"_s, u"door.dwg"_s}).exitCode, 2);
+    }
+
+    // A root given relative to the current folder: the index's links lead from the index's own folder,
+    // and the pages' titles name their folders without "./".
+    void catalogForATreeFromARelativeRoot()
+    {
+        TestDir dir;
+        const QByteArray drawing = SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes();
+        dir.write(u"mgr/Door.dwg"_s, drawing);
+        dir.write(u"mgr/arch/Chair.dwg"_s, drawing);
+        const QString before = QDir::currentPath();
+        const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QCOMPARE(runCli({u"catalog"_s, u"mgr"_s, u"--subfolders"_s, u"--quiet"_s}).exitCode, 0);
+        const QByteArray index = dir.read(u"mgr/idropindex.htm"_s);
+        QVERIFY2(index.contains("<li><a href=\"arch/idrop.htm\">arch</a> (1 drawing)</li>\r\n"), index.constData());
+        QVERIFY(dir.read(u"mgr/arch/idrop.htm"_s).contains("<title>mgr/arch</title>"));
+        QVERIFY(dir.read(u"mgr/arch/idrop.htm"_s).contains("<a href=\"Chair.dwg\">CHAIR</a>"));
+
+        QVERIFY(QDir::setCurrent(dir.path(u"mgr"_s)));
+        QCOMPARE(runCli({u"catalog"_s, u"."_s, u"--subfolders"_s, u"--quiet"_s}).exitCode, 0);
+        QVERIFY(dir.read(u"mgr/arch/idrop.htm"_s).contains("<title>arch</title>"));
+        QVERIFY(
+            dir.read(u"mgr/idrop.htm"_s).contains(QString(u"<title>"_s + dir.path(u"mgr"_s) + u"</title>"_s).toUtf8()));
     }
 
     // A root that is missing, a file or unreadable is an error with the reason, for every command that

@@ -39,7 +39,7 @@ class NoDesktop : public DesktopServices
 public:
     QString chooseFolder(QWidget *, const QString &) override { return {}; }
     QString chooseDrawingPath(QWidget *, const QString &, const QString &) override { return {}; }
-    void open(const QUrl &) override { }
+    bool open(const QUrl &) override { return true; }
 };
 
 class NoHost : public HostConnector

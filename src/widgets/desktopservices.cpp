@@ -15,7 +15,7 @@ QString SystemDesktopServices::chooseDrawingPath(QWidget *parent, const QString 
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-void SystemDesktopServices::open(const QUrl &url)
+bool SystemDesktopServices::open(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }

@@ -17,8 +17,8 @@ public:
     // The save-file dialog for a new drawing path; empty text when cancelled. The name is taken as
     // typed (no extension added), the folder must exist, and no question is asked about replacing.
     virtual QString chooseDrawingPath(QWidget *parent, const QString &title, const QString &initialPath) = 0;
-    // Shows a folder, file or web page with the desktop's default program.
-    virtual void open(const QUrl &url) = 0;
+    // Shows a folder, file or web page with the desktop's default program; false when none took it.
+    virtual bool open(const QUrl &url) = 0;
 };
 
 class SystemDesktopServices : public DesktopServices
@@ -26,5 +26,5 @@ class SystemDesktopServices : public DesktopServices
 public:
     QString chooseFolder(QWidget *parent, const QString &startFolder) override;
     QString chooseDrawingPath(QWidget *parent, const QString &title, const QString &initialPath) override;
-    void open(const QUrl &url) override;
+    bool open(const QUrl &url) override;
 };

@@ -7,6 +7,8 @@
 #include "mainwindowfixture.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -159,6 +161,19 @@ private Q_SLOTS:
         QVERIFY(page.contains("<title>Doors</title>"));
         QCOMPARE(page.count("<td align=center>"), 2);
         QCOMPARE(fixture.library.entries().filter(u".bmp"_s), (QStringList{u"d02.bmp"_s, u"d03.bmp"_s}));
+    }
+
+    // No program takes the page (a server without a desktop, a seat without a browser): the drafter is
+    // told where the catalog is, rather than left to wonder.
+    void aPageNoBrowserShowsIsNamed()
+    {
+        DialogFixture fixture;
+        fixture.desktop.opens = false;
+        const QString message = acceptNextMessage([&] { fixture.click(fixture.createButton()); });
+        QCOMPARE(message,
+                 u"No web browser could be opened to show the web catalog. It is here:\n"_s
+                     + QDir::toNativeSeparators(fixture.library.path(u"idrop.htm"_s)));
+        QVERIFY(QFile::exists(fixture.library.path(u"idrop.htm"_s)));
     }
 
     // During a run the dialog cannot be closed, run again or warn; the main window stays disabled.

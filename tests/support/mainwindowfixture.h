@@ -59,7 +59,12 @@ public:
         saveDialogTitle = title;
         return drawingPathToChoose;
     }
-    void open(const QUrl &url) override { opened << url; }
+    bool opens = true; // whether a desktop program takes what is opened
+    bool open(const QUrl &url) override
+    {
+        opened << url;
+        return opens;
+    }
 };
 
 class NoHost : public HostConnector

@@ -196,8 +196,8 @@ void WebCatalogDialog::writeCatalogPage()
     const QString title = m_titleBox->text() == filledIn ? catalog::folderTitle(filledIn) : m_titleBox->text();
     m_result = catalog::writeCatalogPage(m_context.folder, title, *this);
     QCoreApplication::processEvents();
-    if (m_result.pageWritten && m_context.desktop)
-        m_context.desktop->open(QUrl::fromLocalFile(m_result.pagePath));
+    m_pageShown
+        = m_result.pageWritten && m_context.desktop && m_context.desktop->open(QUrl::fromLocalFile(m_result.pagePath));
     if (m_context.rollup)
         m_context.rollup();
     reportUnwrittenFiles();
@@ -224,6 +224,10 @@ void WebCatalogDialog::reportUnwrittenFiles()
     if (!m_result.skippedDrawings.isEmpty()) {
         paragraphs << QStringLiteral("These drawings were left out: %1.").arg(catalog::linkedOutsideReason())
                    << named(m_result.skippedDrawings);
+    }
+    if (m_result.pageWritten && m_context.desktop && !m_pageShown) {
+        paragraphs << QStringLiteral("No web browser could be opened to show the web catalog. It is here:\n%1")
+                          .arg(files::nativePath(m_result.pagePath));
     }
     if (!paragraphs.isEmpty())
         messageboxes::problem(this, paragraphs.join(u"\n\n"))->exec();

@@ -81,6 +81,7 @@ private:
     WebCatalogContext m_context;
     bool m_running = false;
     catalog::CatalogResult m_result;
+    bool m_pageShown = false; // a browser took the page written
 
     CheckBoxList *m_drawingList;
     QPushButton *m_createButton;     // "Create Web Catalog"

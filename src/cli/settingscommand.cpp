@@ -103,7 +103,7 @@ int runSettingsSet(CliContext &context)
     const QString match = context.options.has("--match") ? context.options.value("--match") : QStringLiteral("*");
     if (arguments.size() < 3)
         return reportUsage(context);
-    const QString value = arguments.takeLast();
+    QString value = arguments.takeLast();
     const QString keyGiven = arguments.takeLast();
     QString key;
     for (const QStringView known : kBlockSettingsKeys) {
@@ -112,6 +112,9 @@ int runSettingsSet(CliContext &context)
     }
     if (key.isEmpty())
         return reportCliError(context, QStringLiteral("unknown key \"%1\"").arg(keyGiven), kExitUsage);
+    // A colour is stored in the form the settings panel stores it: "3" and "green" as "3 Green".
+    if (key == kBlockSettingsKeys[4])
+        value = settingsrules::storedColour(value);
     const std::optional<settingsrules::Switch> switchSet = settingsrules::switchOf(key);
     if (switchSet && value != u"0" && value != u"1")
         return reportCliError(context, QStringLiteral("%1 takes 0 or 1").arg(key), kExitUsage);

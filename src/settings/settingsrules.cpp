@@ -3,6 +3,8 @@
 
 #include "formats/windows1252.h"
 
+using namespace Qt::StringLiterals;
+
 namespace settingsrules {
 
 namespace {
@@ -49,6 +51,22 @@ std::optional<QString> layerRefusal(const QString &layer)
 
 } // namespace
 
+namespace {
+
+// AutoCAD's names of the colours 1 to 7, which -LAYER takes for their numbers.
+const QStringList kColourNames = {u"Red"_s, u"Yellow"_s, u"Green"_s, u"Cyan"_s, u"Blue"_s, u"Magenta"_s, u"White"_s};
+
+// A colour in one of the forms the insertion routine takes as it is stored: a colour number, alone or
+// as the list gives it; one of AutoCAD's colour names; a true colour written "R,G,B".
+bool takenColour(const QString &value)
+{
+    if (colourNumber(value) || trueColour(value) == value)
+        return true;
+    return kColourNames.contains(value, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QStringList colourEntries()
 {
     QStringList entries = {QStringLiteral("1 Red"),   QStringLiteral("2 Yellow"),    QStringLiteral("3 Green"),
@@ -73,6 +91,38 @@ std::optional<int> colourNumber(QStringView entry)
                                                                                        : std::nullopt;
 }
 
+std::optional<QString> trueColour(QStringView entry)
+{
+    const QList<QStringView> parts = entry.split(u',');
+    if (parts.size() != 3)
+        return std::nullopt;
+    QStringList channels;
+    for (const QStringView part : parts) {
+        const QStringView digits = part.trimmed();
+        bool isNumber = false;
+        const int channel = digits.toInt(&isNumber);
+        if (!isNumber || digits.isEmpty() || !digits.front().isDigit() || channel < 0 || channel > 255)
+            return std::nullopt;
+        channels << QString::number(channel);
+    }
+    return channels.join(u',');
+}
+
+QString storedColour(QStringView typed)
+{
+    const QStringView text = typed.trimmed();
+    const QStringList entries = colourEntries();
+    for (qsizetype i = 0; i < kColourNames.size(); ++i) {
+        if (text.compare(kColourNames[i], Qt::CaseInsensitive) == 0)
+            return entries[i];
+    }
+    if (const std::optional<int> number = colourNumber(text))
+        return entries[*number - 1];
+    if (const std::optional<QString> rgb = trueColour(text))
+        return *rgb;
+    return text.toString();
+}
+
 std::optional<QString> refusal(QStringView key, const QString &value)
 {
     QStringList unwritable;
@@ -85,9 +135,10 @@ std::optional<QString> refusal(QStringView key, const QString &value)
             .arg(listed(unwritable));
     if (key == u"Layer")
         return layerRefusal(value);
-    if (key == u"Color" && !value.isEmpty() && !colourNumber(value))
-        return QStringLiteral("\"%1\" is no colour AutoCAD takes: give a colour number from 1 to 255, alone or as "
-                              "the list offers it (\"7 White\").")
+    if (key == u"Color" && !value.isEmpty() && !takenColour(value))
+        return QStringLiteral("\"%1\" is no colour AutoCAD takes: give a colour number from 1 to 255 (alone, or as "
+                              "the list offers it: \"7 White\"), a colour's name from Red to White, or a true "
+                              "colour as red, green and blue (\"255,0,0\").")
             .arg(value);
     return std::nullopt;
 }

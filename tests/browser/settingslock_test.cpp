@@ -86,6 +86,8 @@ private Q_SLOTS:
     void aSideFileThatCannotBeWrittenIsSaidSo();
     void refusedValuesAreNotWritten_data();
     void refusedValuesAreNotWritten();
+    void aColourTypedIsStoredInItsOneForm_data();
+    void aColourTypedIsStoredInItsOneForm();
     void aStoredColourThatIsNoColourIsKeptUntilChanged();
     void aSideFileThatCannotBeReadIsNamed();
     void noSelectionWritesNothing();
@@ -445,6 +447,33 @@ void SettingsLockTest::refusedValuesAreNotWritten()
 
 // A colour another tool wrote that AutoCAD would not take is shown as it stands and survives an edit of
 // another field; typing one is refused with the reason.
+void SettingsLockTest::aColourTypedIsStoredInItsOneForm_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a name, as -LAYER takes it") << u"red"_s << u"1 Red"_s;
+    QTest::newRow("a number of the named ones") << u"3"_s << u"3 Green"_s;
+    QTest::newRow("a true colour") << u"255, 0, 0"_s << u"255,0,0"_s;
+}
+
+// What the drafter types is saved, and shown, as the list names it: the panel and the command line
+// store one form for each colour.
+void SettingsLockTest::aColourTypedIsStoredInItsOneForm()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Fixture fixture(2);
+    QVERIFY(unlocked(fixture));
+    activate(fixture.window.get()); // back from the prompt
+    QComboBox *colour = fixture.layerColour();
+    colour->setFocus();
+    colour->setCurrentText(typed);
+    fixture.lockButton()->setFocus(); // leaving the field saves it
+    QCoreApplication::processEvents();
+    QTEST(SideFile::read(fixture.library.path(u"D01.dwg"_s)).settings()->color, "stored");
+    QCOMPARE(colour->currentText(), stored);
+}
+
 void SettingsLockTest::aStoredColourThatIsNoColourIsKeptUntilChanged()
 {
     Fixture fixture(2);
@@ -469,8 +498,9 @@ void SettingsLockTest::aStoredColourThatIsNoColourIsKeptUntilChanged()
                  fixture.lockButton()->setFocus();
                  QCoreApplication::processEvents();
              }),
-             u"\"7 Purple\" is no colour AutoCAD takes: give a colour number from 1 to 255, alone or as the list "
-             u"offers it (\"7 White\")."_s);
+             u"\"7 Purple\" is no colour AutoCAD takes: give a colour number from 1 to 255 (alone, or as the "
+             u"list offers it: \"7 White\"), a colour's name from Red to White, or a true colour as red, green "
+             u"and blue (\"255,0,0\")."_s);
     QCOMPARE(fixture.library.read(u"D01.DWI"_s), before);
     QCOMPARE(colour->currentText(), u"Burnt Umber"_s);
 }

@@ -394,6 +394,29 @@ private Q_SLOTS:
                             "XrefAttach=0\r\n"));
     }
 
+    // A colour is stored as the settings panel stores it, so the same colour given twice, however
+    // spelt, changes nothing the second time.
+    void settingsSetStoresAColourAsThePanelDoes_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a number") << u"3"_s << u"3 Green"_s;
+        QTest::newRow("a name") << u"green"_s << u"3 Green"_s;
+        QTest::newRow("a true colour") << u"0, 128 ,255"_s << u"0,128,255"_s;
+    }
+    void settingsSetStoresAColourAsThePanelDoes()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, stored);
+        TestDir dir;
+        const QString chair = dir.write(u"Chair.dwg"_s);
+        QCOMPARE(runCli({u"settings"_s, u"set"_s, chair, u"Color"_s, given}).exitCode, 0);
+        QVERIFY(dir.read(u"Chair.DWI"_s).contains(QString(u"\r\nColor="_s + stored + u"\r\n"_s).toUtf8()));
+        const CliRun again = runCli({u"settings"_s, u"set"_s, chair, u"Color"_s, stored, u"--dry-run"_s});
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.err.contains(u"0 drawings would change, 1 unchanged"_s), qPrintable(again.err));
+    }
+
     // settings set over many drawings: named ones, or a folder's (below it too, with --subfolders)
     // whose names fit --match; a drawing holding the value already is left alone; --dry-run writes
     // nothing; one that cannot be written is named and the others go on.

@@ -31,13 +31,16 @@ private Q_SLOTS:
         QTest::newRow("a low colour number") << u"Color"_s << u"3"_s << QString();
         QTest::newRow("no colour") << u"Color"_s << QString() << QString();
         const auto noColour = [](const QString &typed) {
-            return u"\"%1\" is no colour AutoCAD takes: give a colour number from 1 to 255, alone or as the list "
-                   u"offers it (\"7 White\")."_s.arg(typed);
+            return u"\"%1\" is no colour AutoCAD takes: give a colour number from 1 to 255 (alone, or as the list "
+                   u"offers it: \"7 White\"), a colour's name from Red to White, or a true colour as red, green "
+                   u"and blue (\"255,0,0\")."_s.arg(typed);
         };
-        for (const QString &typed : {u"999"_s, u"0"_s, u"256"_s, u"-1"_s, u"abc"_s, u"7 Purple"_s, u"255,0,0"_s,
-                                     u"Red"_s, u"Burnt Umber"_s, u"07"_s, u"+7"_s, u" 7"_s, u"7 "_s})
+        for (const QString &typed :
+             {u"999"_s, u"0"_s, u"256"_s, u"-1"_s, u"abc"_s, u"7 Purple"_s, u"255,0,256"_s, u"255,0"_s, u"255, 0, 0"_s,
+              u"Grey"_s, u"Burnt Umber"_s, u"07"_s, u"+7"_s, u" 7"_s, u"7 "_s, u" Red"_s})
             QTest::addRow("not a colour: %s", qPrintable(typed)) << u"Color"_s << typed << noColour(typed);
-        for (const QString &typed : {u"7"_s, u"7 White"_s, u"255"_s, u"1 red"_s, u"9 Light Grey"_s})
+        for (const QString &typed : {u"7"_s, u"7 White"_s, u"255"_s, u"1 red"_s, u"9 Light Grey"_s, u"Red"_s,
+                                     u"magenta"_s, u"255,0,0"_s, u"0,128,255"_s})
             QTest::addRow("a colour: %s", qPrintable(typed)) << u"Color"_s << typed << QString();
         QTest::newRow("a slash in a description") << u"Description"_s << u"Door 1/2"_s << QString();
         QTest::newRow("a question mark") << u"Description"_s << u"Door?"_s << QString();
@@ -55,6 +58,30 @@ private Q_SLOTS:
                                            u"Windows-1252."_s;
         QTest::newRow("the euro sign") << u"Description"_s << u"Door, 120 €"_s << QString();
     }
+    // What is stored for a colour typed in the panel or given to the command line: one form for each.
+    void storedColour_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a name") << u"Red"_s << u"1 Red"_s;
+        QTest::newRow("a name in another case") << u"gReEn"_s << u"3 Green"_s;
+        QTest::newRow("white") << u"white"_s << u"7 White"_s;
+        QTest::newRow("a low number") << u"3"_s << u"3 Green"_s;
+        QTest::newRow("a list entry in another case") << u"8 dark grey"_s << u"8 Dark Grey"_s;
+        QTest::newRow("a number above nine") << u"42"_s << u"42"_s;
+        QTest::newRow("blanks around") << u" 5 "_s << u"5 Blue"_s;
+        QTest::newRow("a true colour") << u"255,0,0"_s << u"255,0,0"_s;
+        QTest::newRow("a true colour with blanks") << u" 255, 0 ,7"_s << u"255,0,7"_s;
+        QTest::newRow("no colour") << QString() << QString();
+        QTest::newRow("not a colour: kept for the refusal") << u"Burnt Umber"_s << u"Burnt Umber"_s;
+        QTest::newRow("grey has no colour name") << u"grey"_s << u"grey"_s;
+    }
+    void storedColour()
+    {
+        QFETCH(QString, typed);
+        QTEST(settingsrules::storedColour(typed), "stored");
+    }
+
     void refusal()
     {
         QFETCH(QString, key);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settingspanel.h"
 
+#include "formats/acicolour.h"
 #include "formats/olecolor.h"
 #include "widgets/controlnames.h"
 #include "widgets/controlplacement.h"
@@ -9,9 +10,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -23,6 +27,19 @@ namespace {
 QRect windowTwips(int left, int top, int width, int height)
 {
     return twipsRect(left - SettingsPanel::kLeftTwips, top - SettingsPanel::kTopTwips, width, height);
+}
+
+// A small square of a colour, framed so that white and pale colours show on a light list.
+QIcon colourSwatch(std::uint32_t rgb)
+{
+    QPixmap swatch(12, 12);
+    swatch.fill(QColor::fromRgb(QRgb(rgb)));
+    {
+        QPainter frame(&swatch);
+        frame.setPen(Qt::darkGray);
+        frame.drawRect(0, 0, swatch.width() - 1, swatch.height() - 1);
+    }
+    return QIcon(swatch);
 }
 
 } // namespace
@@ -64,6 +81,9 @@ void SettingsPanel::buildControls()
         = place(new QComboBox(this), controlname::settingspanel::layerColourBox, windowTwips(4245, 5640, 1400, 315));
     m_layerColour->setEditable(true);
     m_layerColour->addItems(settingsrules::colourEntries());
+    // A swatch of AutoCAD's colour beside each entry; the entry's place in the list is its number - 1.
+    for (int index = 0; index < m_layerColour->count(); ++index)
+        m_layerColour->setItemIcon(index, colourSwatch(aciColour(index + 1)));
     m_xrefSwitch = placePictureButton(this, controlname::settingspanel::xrefSwitch, windowTwips(4245, 6015, 400, 400),
                                       toolpictures::Picture::Xref, QStringLiteral("Xref Drawing"), true);
     m_explodeSwitch
@@ -219,6 +239,9 @@ bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut && editingFields().contains(static_cast<QWidget *>(watched))) {
         if (watched == m_descriptionEdit)
             m_description->setPlainText(m_descriptionEdit->text());
+        // A colour as typed ("red", "3", "255, 0, 0") is stored, and shown, in the one form for it.
+        if (watched == m_layerColour || watched == m_layerColour->lineEdit())
+            m_layerColour->setCurrentText(settingsrules::storedColour(m_layerColour->currentText()));
         Q_EMIT editFinished();
         return false;
     }

@@ -543,11 +543,16 @@ Value CadSession::tableSearch(const std::string &table, const std::string &name)
             return makeList(record);
         }
     } else if (table == "LAYER") {
-        if (const Layer *layer = m_drawing.findLayer(name))
-            return makeList({pair(0, makeString("LAYER")), pair(2, makeString(layer->name)),
-                             pair(70, makeInteger((layer->frozen ? 1 : 0) | (layer->locked ? 4 : 0))),
-                             pair(62, makeInteger(layer->off ? -layer->colour : layer->colour)),
-                             pair(6, makeString("Continuous"))});
+        if (const Layer *layer = m_drawing.findLayer(name)) {
+            std::vector<Value> record{pair(0, makeString("LAYER")), pair(2, makeString(layer->name)),
+                                      pair(70, makeInteger((layer->frozen ? 1 : 0) | (layer->locked ? 4 : 0))),
+                                      pair(62, makeInteger(layer->off ? -layer->colour : layer->colour)),
+                                      pair(6, makeString("Continuous"))};
+            // DXF Reference (LAYER): group 420, the true colour, only where one was given.
+            if (layer->trueColour >= 0)
+                record.push_back(pair(420, makeInteger(layer->trueColour)));
+            return makeList(record);
+        }
     }
     return nullptr;
 }

@@ -36,6 +36,33 @@ std::optional<int> colourFrom(const Input &input)
     return std::nullopt;
 }
 
+// A true colour as -LAYER's Truecolor option takes it: "R,G,B", each from 0 to 255.
+std::optional<std::int32_t> trueColourFrom(const Input &input)
+{
+    if (input.kind != Input::Kind::Text)
+        return std::nullopt;
+    std::int32_t rgb = 0;
+    int channels = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = input.text.find(',', start);
+        const std::optional<double> channel = numberFromText(input.text.substr(start, comma - start));
+        if (!channel || *channel < 0 || *channel > 255 || *channel != std::floor(*channel))
+            return std::nullopt;
+        rgb = rgb << 8 | std::int32_t(*channel);
+        ++channels;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return channels == 3 ? std::optional(rgb) : std::nullopt;
+}
+
+std::string trueColourText(std::int32_t rgb)
+{
+    return std::to_string(rgb >> 16 & 0xff) + "," + std::to_string(rgb >> 8 & 0xff) + "," + std::to_string(rgb & 0xff);
+}
+
 std::string colourName(int colour)
 {
     static const char *const names[] = {"red", "yellow", "green", "cyan", "blue", "magenta", "white"};
@@ -126,8 +153,11 @@ public:
             return "Enter layer name to make current or <select object>:";
         case State::Colour:
             return "New color [Truecolor/COlorbook] :";
+        case State::TrueColour:
+            return "Red, Green, Blue:";
         case State::ColourLayers:
-            return "Enter name list of layer(s) for color " + colourName(m_colour) + " <"
+            return "Enter name list of layer(s) for color "
+                + (m_trueColour >= 0 ? trueColourText(m_trueColour) : colourName(m_colour)) + " <"
                 + m_commandLine.drawing().currentLayer() + ">:";
         case State::NameList:
             return "Enter name list of layer(s) to " + m_listAction + ":";
@@ -169,12 +199,24 @@ public:
             m_state = State::Option;
             return Step::More;
         case State::Colour:
+            if (isKeyword(input, "Truecolor")) {
+                m_state = State::TrueColour;
+                return Step::More;
+            }
             if (const std::optional<int> colour = colourFrom(input)) {
                 m_colour = *colour;
+                m_trueColour = -1;
                 m_state = State::ColourLayers;
                 return Step::More;
             }
             return refuse("Invalid color value.");
+        case State::TrueColour:
+            if (const std::optional<std::int32_t> rgb = trueColourFrom(input)) {
+                m_trueColour = *rgb;
+                m_state = State::ColourLayers;
+                return Step::More;
+            }
+            return refuse("Requires three integer values between 0 and 255 separated by commas.");
         case State::ColourLayers: {
             // Enter names the current layer alone; anything typed is a name list with wildcards.
             std::vector<Layer *> named;
@@ -184,8 +226,10 @@ public:
                 named = layersNamed(drawing, input.text);
             if (named.empty())
                 m_commandLine.say("No matching layer names found.");
-            for (Layer *layer : named)
+            for (Layer *layer : named) {
                 layer->colour = m_colour;
+                layer->trueColour = m_trueColour;
+            }
             m_state = State::Option;
             return Step::More;
         }
@@ -204,7 +248,7 @@ public:
     }
 
 private:
-    enum class State { Option, MakeName, SetName, Colour, ColourLayers, NameList };
+    enum class State { Option, MakeName, SetName, Colour, TrueColour, ColourLayers, NameList };
 
     Step takeOption(const Input &input)
     {
@@ -247,6 +291,7 @@ private:
 
     State m_state = State::Option;
     int m_colour = 7;
+    std::int32_t m_trueColour = -1; // given through Truecolor; the colour number stays as it was
     std::string m_listAction;
     std::function<void(Layer &)> m_change;
 };
@@ -411,7 +456,9 @@ private:
         m_insertion.handle = drawing.newHandle();
         if (m_insertion.layer.empty())
             m_insertion.layer = drawing.currentLayer();
-        m_insertion.colour = drawing.findLayer(m_insertion.layer) ? drawing.findLayer(m_insertion.layer)->colour : 7;
+        const Layer *layer = drawing.findLayer(m_insertion.layer);
+        m_insertion.colour = layer ? layer->colour : 7;
+        m_insertion.trueColour = layer ? layer->trueColour : -1;
         m_insertion.scale = m_xScale * m_conversion;
         m_insertion.yScale = m_yScale * m_conversion;
         m_insertion.rotation = m_rotation;

@@ -38,6 +38,7 @@ struct Layer
     bool locked = false;
     bool off = false; // a layer turned off keeps its colour, shown negative in its table record
     std::int32_t handle = 0;
+    std::int32_t trueColour = -1; // 0xRRGGBB when a true colour was given (DXF group 420), else -1
 };
 
 // An attribute definition of a block: the tag, the prompt AutoCAD asks with, and the default value.
@@ -71,8 +72,9 @@ struct Insertion
     std::string block;
     std::string file;
     std::string layer;
-    int colour = 7;   // its layer's colour
-    double scale = 1; // X, with the units' conversion
+    int colour = 7;               // its layer's colour
+    std::int32_t trueColour = -1; // its layer's true colour, -1 for none
+    double scale = 1;             // X, with the units' conversion
     double yScale = 1;
     double rotation = 0; // degrees
     Point point;

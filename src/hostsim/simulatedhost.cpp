@@ -152,7 +152,11 @@ void SimulatedHost::recordInsertion(const autocadmodel::Insertion &made)
         : made.exploded              ? QStringLiteral("insert exploded")
                                      : QStringLiteral("insert");
     insertion.layer = QString::fromStdString(made.layer);
-    insertion.colour = QString::number(made.colour);
+    insertion.colour = made.trueColour >= 0 ? QStringLiteral("%1,%2,%3")
+                                                  .arg(made.trueColour >> 16 & 0xff)
+                                                  .arg(made.trueColour >> 8 & 0xff)
+                                                  .arg(made.trueColour & 0xff)
+                                            : QString::number(made.colour);
     insertion.scale = QString::number(made.scale);
     m_insertions << insertion;
     Q_EMIT insertionMade(insertion);

@@ -51,7 +51,7 @@ public:
         QString block;
         QString action; // "insert", "insert exploded", "attach as xref" or "insert by drop"
         QString layer;
-        QString colour; // the layer's colour number
+        QString colour; // the layer's colour number, or its true colour "R,G,B"
         QString scale;
     };
 

@@ -116,6 +116,14 @@ void AutoCadModelTest::followsTheDocumentation_data()
         << QStringList{uR"((command "._-LAYER" "_Make" "A-1" "_Make" "A.1" "_Color" "3" "A.1" ""))"_s,
                        uR"((mapcar '(lambda (n) (cdr (assoc 62 (tblsearch "LAYER" n)))) '("A-1" "A.1")))"_s}
         << QStringList{u"(3 3)"_s} << u"Command:"_s;
+    QTest::newRow("-LAYER (Command), LAYER (DXF): Truecolor gives a true colour, group 420 of the record")
+        << QStringList{} << false << false
+        << QStringList{uR"((command "._-LAYER" "_Make" "T" "_Color" "_Truecolor" "255,128,0" "" ""))"_s,
+                       uR"((cdr (assoc 420 (tblsearch "LAYER" "T"))))"_s,
+                       uR"((command "._-LAYER" "_Color" "_Truecolor" "255,128" ""))"_s}
+        << QStringList{u"Red, Green, Blue: 255,128,0"_s, u"16744448"_s,
+                       u"Requires three integer values between 0 and 255 separated by commas."_s}
+        << u"Red, Green, Blue:"_s;
     QTest::newRow("-LAYER (Command): a frozen layer cannot be made current")
         << QStringList{} << false << false
         << QStringList{uR"((command "._-LAYER" "_Make" "F" "_Make" "0" "_Freeze" "F" "_Make" "F" ""))"_s,

@@ -143,14 +143,38 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
                        .action = u"insert"_s,
                        .layerMade = u"A-DOOR"_s,
                        .colourMade = u"8"_s};
-    QTest::newRow("a colour that is no colour number is told, the layer keeps its own")
+    QTest::newRow("a colour AutoCAD does not take is told, the layer keeps its own")
         << RoutineCase{.layer = u"A-DOOR"_s,
-                       .colour = u"255,0,0"_s,
-                       .transcript = {u"TessarinIn: \"255,0,0\" is no colour number from 1 to 255: layer A-DOOR keeps "
-                                      u"its colour."_s},
-                       .absent = {u"New color [Truecolor/COlorbook] : 255"_s},
+                       .colour = u"7 Purple"_s,
+                       .transcript = {u"TessarinIn: \"7 Purple\" is no colour AutoCAD takes: layer A-DOOR keeps its "
+                                      u"colour."_s},
+                       .absent = {u"New color [Truecolor/COlorbook] : 7"_s},
                        .action = u"insert"_s,
                        .layerMade = u"A-DOOR"_s};
+    QTest::newRow("a colour by its name, as -LAYER takes it")
+        << RoutineCase{.layer = u"A-DOOR"_s,
+                       .colour = u"Blue"_s,
+                       .transcript = {u"New color [Truecolor/COlorbook] : 5"_s},
+                       .action = u"insert"_s,
+                       .layerMade = u"A-DOOR"_s,
+                       .colourMade = u"5"_s};
+    QTest::newRow("a true colour, through -LAYER's Truecolor") << RoutineCase{
+        .layer = u"A-DOOR"_s,
+        .colour = u"255,128,0"_s,
+        .transcript = {u"New color [Truecolor/COlorbook] : _Truecolor"_s, u"Red, Green, Blue: 255,128,0"_s,
+                       u"Enter name list of layer(s) for color 255,128,0 <A-DOOR>:"_s},
+        .action = u"insert"_s,
+        .layerMade = u"A-DOOR"_s,
+        .colourMade = u"255,128,0"_s};
+    QTest::newRow("an existing layer in a true colour keeps it, and says so") << RoutineCase{
+        .layer = u"A-DOOR"_s,
+        .colour = u"1 Red"_s,
+        .setup = {uR"((command "._-LAYER" "_Make" "A-DOOR" "_Color" "_Truecolor" "0,128,255" "" "_Make" "0" ""))"_s},
+        .transcript = {u"TessarinIn: layer A-DOOR is already in the drawing and keeps its colour "
+                       u"0,128,255; the block's colour 1 Red is for a layer it makes."_s},
+        .action = u"insert"_s,
+        .layerMade = u"A-DOOR"_s,
+        .colourMade = u"0,128,255"_s};
     QTest::newRow("xref, exploding left out") << RoutineCase{
         .dimscale = 1,
         .explode = 1,

@@ -114,17 +114,43 @@
   (and value (/= (fix value) 0))
 )
 
-;; The colour number of a colour entry: "42", or one of Tessarin's list with its name ("7 White",
-;; "8 Dark Grey"); nil for anything else ("255,0,0", "Red", "999", "7 Purple"), which leaves the
-;; layer's colour alone.
+;; The colour number of a colour entry: "42", one of Tessarin's list with its name ("7 White",
+;; "8 Dark Grey"), or one of the names -LAYER takes for 1 to 7 ("Red"); nil for anything else
+;; ("255,0,0", "999", "7 Purple").
 (defun tessarin:colour-number (entry / number names)
   (setq names '("RED" "YELLOW" "GREEN" "CYAN" "BLUE" "MAGENTA" "WHITE" "DARK GREY" "LIGHT GREY")
         number (atoi entry)
   )
   (cond
+    ((member (strcase entry) '("RED" "YELLOW" "GREEN" "CYAN" "BLUE" "MAGENTA" "WHITE"))
+     (- 8 (length (member (strcase entry) '("RED" "YELLOW" "GREEN" "CYAN" "BLUE" "MAGENTA" "WHITE"))))
+    )
     ((or (< number 1) (> number 255)) nil)
     ((= entry (itoa number)) number)
     ((and (<= number 9) (= (strcase entry) (strcat (itoa number) " " (nth (1- number) names)))) number)
+  )
+)
+
+;; A true colour entry, "R,G,B" with each of red, green and blue a whole number from 0 to 255, as
+;; -LAYER's Truecolor option takes it; nil for anything else.
+(defun tessarin:true-colour (entry / at comma channel count ok)
+  (setq at 1
+        count 0
+        ok T
+  )
+  (while (and ok (<= at (1+ (strlen entry))))
+    (setq comma (vl-string-search "," entry (1- at))
+          channel (substr entry at (if comma (- (1+ comma) at) (strlen entry)))
+          ok (and (/= channel "")
+                  (= channel (itoa (atoi channel)))
+                  (<= 0 (atoi channel) 255)
+             )
+          count (1+ count)
+          at (if comma (+ comma 2) (+ (strlen entry) 2))
+    )
+  )
+  (if (and ok (= count 3))
+    entry
   )
 )
 
@@ -164,11 +190,12 @@
 ;; says so when the entry names another colour), except that a frozen, locked or off one is thawed,
 ;; unlocked and turned on first, and the drafter told: the block must land where it can be seen and
 ;; worked on. Only this layer is touched.
-(defun tessarin:make-layer (layer colour / record number listed)
+(defun tessarin:make-layer (layer colour / record number rgb listed held)
   (if (not (snvalid layer))
     (tessarin:fail (strcat "\"" layer "\" is not a layer name AutoCAD takes"))
   )
   (setq number (tessarin:colour-number colour)
+        rgb (tessarin:true-colour colour)
         record (tblsearch "LAYER" layer)
   )
   (if (and record (tessarin:layer-closed-p record))
@@ -184,25 +211,33 @@
   )
   ;; Make takes one name, never a pattern. The colour goes to the layer just made, through the name
   ;; list's default (the current layer): a name typed there would be read as a pattern.
-  (if (and number (not record))
-    (command-s "._-LAYER" "_Make" layer "_Color" (itoa number) "" "")
-    (command-s "._-LAYER" "_Make" layer "")
+  (cond
+    ((and number (not record)) (command-s "._-LAYER" "_Make" layer "_Color" (itoa number) "" ""))
+    ((and rgb (not record)) (command-s "._-LAYER" "_Make" layer "_Color" "_Truecolor" rgb "" ""))
+    (t (command-s "._-LAYER" "_Make" layer ""))
   )
   (if (/= (strcase (getvar "CLAYER")) (strcase layer))
     (tessarin:fail (strcat "layer " layer " could not be made current"))
   )
+  ;; The layer's own colour as it would be given: its true colour (group 420, 0xRRGGBB), else its number.
+  (if record
+    (setq held (if (assoc 420 record)
+                 (strcat (itoa (/ (cdr (assoc 420 record)) 65536)) ","
+                         (itoa (rem (/ (cdr (assoc 420 record)) 256) 256)) "," (itoa (rem (cdr (assoc 420 record)) 256))
+                 )
+                 (itoa (abs (cdr (assoc 62 record))))
+               )
+    )
+  )
   (cond
-    ((and record number (/= number (abs (cdr (assoc 62 record)))))
-     (princ (strcat "\nTessarinIn: layer " layer " is already in the drawing and keeps its colour "
-                    (itoa (abs (cdr (assoc 62 record)))) "; the block's colour " colour " is for a layer it makes."
+    ((and record (or number rgb) (/= held (if number (itoa number) rgb)))
+     (princ (strcat "\nTessarinIn: layer " layer " is already in the drawing and keeps its colour " held
+                    "; the block's colour " colour " is for a layer it makes."
             )
      )
     )
-    ((and (not record) (not number) (/= colour ""))
-     (princ (strcat "\nTessarinIn: \"" colour "\" is no colour number from 1 to 255: layer " layer
-                    " keeps its colour."
-            )
-     )
+    ((and (not record) (not number) (not rgb) (/= colour ""))
+     (princ (strcat "\nTessarinIn: \"" colour "\" is no colour AutoCAD takes: layer " layer " keeps its colour."))
     )
   )
 )

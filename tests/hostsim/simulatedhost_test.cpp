@@ -423,8 +423,11 @@ void SimulatedHostTest::blockCommandRunsFromTrustedFoldersAlone_data()
     const QString question = u"Run this command from an untrusted folder? [Yes/No] <No>:"_s;
     const QString shown
         = uR"(TessarinIn: the block's command comes from C:\Lib, a folder that is not in TRUSTEDPATHS:)"_s;
-    const QString notRun = kFailedMarker
-        + uR"(: the block's command was not run: C:\Lib is not in TRUSTEDPATHS, and SECURELOAD 2 runs code from trusted folders alone)"_s;
+    const auto notRunFrom = [](const QString &folder) -> QString {
+        return kFailedMarker + u": the block's command was not run: "_s + folder
+            + u" is not in TRUSTEDPATHS, and SECURELOAD 2 runs code from trusted folders alone"_s;
+    };
+    const QString notRun = notRunFrom(uR"(C:\Lib)"_s);
 
     QTest::newRow("its folder in TRUSTEDPATHS, in another spelling, among others: run") << RoutineCase{
         .command = run, .transcript = {u"ran"_s}, .absent = {question}, .trustedPaths = uR"(D:\Tools;"c:/lib/";E:\)"_s};
@@ -434,33 +437,30 @@ void SimulatedHostTest::blockCommandRunsFromTrustedFoldersAlone_data()
                                                                    .transcript = {u"ran"_s},
                                                                    .secureload = 2,
                                                                    .trustedPaths = uR"(C:\Lib\...)"_s};
-    QTest::newRow("a parent without \\...: its subfolders are not trusted") << RoutineCase{
-        .drawing = uR"(C:\Lib\Doors\Door.dwg)"_s,
-        .command = run,
-        .files = {uR"(C:\Lib\Doors\Door.dwg)"_s},
-        .absent = {u"ran"_s},
-        .users5 = kFailedMarker
-            + uR"(: the block's command was not run: C:\Lib\Doors is not in TRUSTEDPATHS, and SECURELOAD 2 runs code from trusted folders alone)"_s,
-        .secureload = 2,
-        .trustedPaths = uR"(C:\Lib)"_s};
-    QTest::newRow("a folder whose name begins like a trusted one is not below it") << RoutineCase{
-        .drawing = uR"(C:\Library\Door.dwg)"_s,
-        .command = run,
-        .files = {uR"(C:\Library\Door.dwg)"_s},
-        .absent = {u"ran"_s},
-        .users5 = kFailedMarker
-            + uR"(: the block's command was not run: C:\Library is not in TRUSTEDPATHS, and SECURELOAD 2 runs code from trusted folders alone)"_s,
-        .secureload = 2,
-        .trustedPaths = uR"(C:\Lib\...)"_s};
-    QTest::newRow("\"..\" does not walk out of a trusted folder") << RoutineCase{
-        .drawing = uR"(C:\Lib\..\Users\Door.dwg)"_s,
-        .command = run,
-        .files = {uR"(C:\Lib\..\Users\Door.dwg)"_s},
-        .absent = {u"ran"_s},
-        .users5 = kFailedMarker
-            + uR"(: the block's command was not run: C:\Lib\..\Users is not in TRUSTEDPATHS, and SECURELOAD 2 runs code from trusted folders alone)"_s,
-        .secureload = 2,
-        .trustedPaths = uR"(C:\Lib\...)"_s};
+    QTest::newRow("a parent without \\...: its subfolders are not trusted")
+        << RoutineCase{.drawing = uR"(C:\Lib\Doors\Door.dwg)"_s,
+                       .command = run,
+                       .files = {uR"(C:\Lib\Doors\Door.dwg)"_s},
+                       .absent = {u"ran"_s},
+                       .users5 = notRunFrom(uR"(C:\Lib\Doors)"_s),
+                       .secureload = 2,
+                       .trustedPaths = uR"(C:\Lib)"_s};
+    QTest::newRow("a folder whose name begins like a trusted one is not below it")
+        << RoutineCase{.drawing = uR"(C:\Library\Door.dwg)"_s,
+                       .command = run,
+                       .files = {uR"(C:\Library\Door.dwg)"_s},
+                       .absent = {u"ran"_s},
+                       .users5 = notRunFrom(uR"(C:\Library)"_s),
+                       .secureload = 2,
+                       .trustedPaths = uR"(C:\Lib\...)"_s};
+    QTest::newRow("\"..\" does not walk out of a trusted folder")
+        << RoutineCase{.drawing = uR"(C:\Lib\..\Users\Door.dwg)"_s,
+                       .command = run,
+                       .files = {uR"(C:\Lib\..\Users\Door.dwg)"_s},
+                       .absent = {u"ran"_s},
+                       .users5 = notRunFrom(uR"(C:\Lib\..\Users)"_s),
+                       .secureload = 2,
+                       .trustedPaths = uR"(C:\Lib\...)"_s};
     QTest::newRow("a server's folder in TRUSTEDPATHS: run") << RoutineCase{.drawing = uR"(\\server\blocks\Door.dwg)"_s,
                                                                            .command = run,
                                                                            .files = {uR"(\\server\blocks\Door.dwg)"_s},

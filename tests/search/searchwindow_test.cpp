@@ -17,6 +17,17 @@
 
 namespace {
 
+// The drawings the stand-in host was handed (users4), in order.
+QStringList handedOver(const HostSimProcess &hostsim)
+{
+    QStringList drawings;
+    for (const QJsonObject &request : hostsim.requests()) {
+        if (request.value(u"name"_s).toString() == u"users4"_s)
+            drawings << request.value(u"value"_s).toObject().value(u"v"_s).toString();
+    }
+    return drawings;
+}
+
 // The search window's controls.
 QLineEdit *searchText(SearchWindow *window)
 {
@@ -153,12 +164,7 @@ private Q_SLOTS:
         const QPoint third = results->visualItemRect(results->item(2)).center();
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, third);
         QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, third);
-        QStringList handedOver;
-        for (const QJsonObject &request : hostsim.requests()) {
-            if (request.value(u"name"_s).toString() == u"users4"_s)
-                handedOver << request.value(u"value"_s).toObject().value(u"v"_s).toString();
-        }
-        QCOMPARE(handedOver, QStringList{QDir::toNativeSeparators(fixture.library.path(u"D03.dwg"_s))});
+        QCOMPARE(handedOver(hostsim), QStringList{QDir::toNativeSeparators(fixture.library.path(u"D03.dwg"_s))});
     }
 
     // A search run again between the two clicks refills the list: the double-click hands over the
@@ -180,12 +186,7 @@ private Q_SLOTS:
         searchButton(search)->click();
         QCOMPARE(results->count(), 1);
         QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first);
-        QStringList handedOver;
-        for (const QJsonObject &request : hostsim.requests()) {
-            if (request.value(u"name"_s).toString() == u"users4"_s)
-                handedOver << request.value(u"value"_s).toObject().value(u"v"_s).toString();
-        }
-        QCOMPARE(handedOver, QStringList{QDir::toNativeSeparators(fixture.library.path(u"D01.dwg"_s))});
+        QCOMPARE(handedOver(hostsim), QStringList{QDir::toNativeSeparators(fixture.library.path(u"D01.dwg"_s))});
     }
 
     void stopKeepsTheResultsSoFar()

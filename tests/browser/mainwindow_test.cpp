@@ -49,6 +49,7 @@ private Q_SLOTS:
     void firstPage();
     void pageButtonsMoveByFive();
     void selectionHighlightsExactlyOnePreviewAndFillsThePanel();
+    void aNameCutShortIsWholeInItsTooltip();
     void clickOnAnEmptySlotDoesNothing();
     void refreshKeepsThePageAndTheSelection();
     void folderChangeFollowsInTheCaption();
@@ -150,6 +151,22 @@ void MainWindowTest::selectionHighlightsExactlyOnePreviewAndFillsThePanel()
     QCOMPARE(fixture.highlighted(), QList<int>{4});
     QCOMPARE(fixture.description()->toPlainText(), u"D10.dwg"_s);
     QVERIFY(QFileInfo::exists(fixture.library.path(u"D10.DWI"_s))); // selecting created its settings
+}
+
+// The list is narrow: a long name is cut short there, and its entry's tooltip gives the whole name
+// with what a double-click does; a name that fits needs none.
+void MainWindowTest::aNameCutShortIsWholeInItsTooltip()
+{
+    Fixture fixture(1);
+    const QString longName = u"Door-Double-Glazed-Fire-Rated-1800x2100-Left-Hand.dwg"_s;
+    fixture.library.write(longName, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+    fixture.refreshButton()->click();
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+    QListWidget *pageList = fixture.pageList();
+    QCOMPARE(pageList->item(1)->text(), longName);
+    QCOMPARE(pageList->item(1)->toolTip(), longName + u"\nDouble-click to Insert"_s);
+    QCOMPARE(pageList->item(0)->toolTip(), QString()); // D01.dwg fits
 }
 
 void MainWindowTest::clickOnAnEmptySlotDoesNothing()

@@ -52,7 +52,7 @@ void DrawingPagePresenter::buildControls(PreviewLoader *loader)
     m_previews[0]->setBitmapBackColor(kOleLightOrange);
 
     m_pageList = place(new PageList(window), controlname::mainwindow::pageList, twipsRect(2940, 3120, 2775, 1035));
-    m_pageList->setToolTip(kInsertTip);
+    m_pageList->setActionTip(kInsertTip);
     setBackColor(m_pageList, kOlePaleYellow);
     m_previousPageButton = placePictureButton(window, controlname::mainwindow::previousPageButton,
                                               twipsRect(2925, 4215, 250, 400), toolpictures::Picture::PreviousPage, {});
@@ -103,7 +103,7 @@ void DrawingPagePresenter::connectControls()
 
 void DrawingPagePresenter::showLocked(bool locked)
 {
-    m_pageList->setToolTip(locked ? kInsertTip : QStringLiteral("Double-click to Rename or Move"));
+    m_pageList->setActionTip(locked ? kInsertTip : QStringLiteral("Double-click to Rename or Move"));
     for (DrawingPreview *preview : m_previews)
         preview->setToolTip(locked ? kInsertTip : QStringLiteral("Double-click to Open"));
     setBackColor(m_pageList, locked ? kOleButtonFace : kOleLightOrange);

@@ -15,10 +15,16 @@ public:
 
     // Shows the page's names, one a row, without announcing a selection.
     void showNames(const QStringList &names);
+    // What a double-click does, the list's tooltip. An entry whose name the list cuts short shows the
+    // whole name in its own tooltip, with this below it.
+    void setActionTip(const QString &tip);
 
 Q_SIGNALS:
     void dragStarted(int row);
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    void showWholeNamesCutShort();
 };

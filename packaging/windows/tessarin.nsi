@@ -281,7 +281,8 @@ Section "Tessarin"
         ${If} ${FileExists} "$INSTDIR\Tessarin.pwd"
             CopyFiles /SILENT "$INSTDIR\Tessarin.pwd" "$PLUGINSDIR"
         ${EndIf}
-        ExecWait '"$INSTDIR\Uninstall.exe" /S _?=$INSTDIR'
+        ; /UPGRADE: the machine's policies stay, they are the office's and outlive a version.
+        ExecWait '"$INSTDIR\Uninstall.exe" /S /UPGRADE _?=$INSTDIR'
         ${If} $PasswordHash == ""
         ${AndIf} ${FileExists} "$PLUGINSDIR\Tessarin.pwd"
             CopyFiles /SILENT "$PLUGINSDIR\Tessarin.pwd" "$INSTDIR"
@@ -372,6 +373,12 @@ Section "Uninstall"
     RMDir "${PLUGIN_FOLDER}"
     RMDir "$APPDATA\Autodesk"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
-    DeleteRegValue HKLM "${POLICY_KEY}" "BlockCommands"
-    DeleteRegKey /ifempty HKLM "${POLICY_KEY}"
+    ; Taken away with Tessarin, not when an upgrade clears the way for the next version.
+    ${un.GetParameters} $0
+    ClearErrors
+    ${un.GetOptions} $0 "/UPGRADE" $1
+    ${If} ${Errors}
+        DeleteRegValue HKLM "${POLICY_KEY}" "BlockCommands"
+        DeleteRegKey /ifempty HKLM "${POLICY_KEY}"
+    ${EndIf}
 SectionEnd

@@ -181,9 +181,14 @@ int runSettingsSet(CliContext &context)
         if (changes && !dryRun) {
             // A drawing without a side file gets one with the defaults, then the change; the drawing
             // was seen a moment ago, by the walk or the check of the target.
-            written = sideFile.write(writes);
+            QString why;
+            written = sideFile.write(writes, &why);
             if (!written) {
-                status = reportCliError(context, QStringLiteral("cannot write %1").arg(sideFile.path()), kExitFailure);
+                // Why, as the system or the read said it: a side file that cannot be read names itself.
+                const QString told = sideFile.problem().isEmpty()
+                    ? QStringLiteral("cannot write %1: %2").arg(files::nativePath(sideFile.path()), why)
+                    : sideFile.problem();
+                status = reportCliError(context, told, kExitFailure);
                 ++failed;
             }
         }

@@ -445,7 +445,8 @@ private Q_SLOTS:
                                         << QStringList{u"A-DOOR"_s, {}, u"A-DOOR"_s, u"A-DOOR"_s};
         QTest::newRow("one cannot be written")
             << QStringList{u"LIB"_s, u"--subfolders"_s, u"Layer"_s, u"A-WALL"_s, u"--plant"_s} << 1 << QString()
-            << u"tessarin-cli: cannot write LIB/Door2.DWI\n3 drawings changed, 0 unchanged, 1 could not be written\n"_s
+            << u"tessarin-cli: LIB/Door2.DWI cannot be read: not a regular file\n3 drawings changed, 0 unchanged, 1 "
+               u"could not be written\n"_s
             << QStringList{u"A-WALL"_s, u"none"_s, u"A-WALL"_s, u"A-WALL"_s};
     }
     void settingsSetOnManyDrawings()
@@ -883,7 +884,7 @@ private Q_SLOTS:
         run = runCliAsAUser({u"settings"_s, u"set"_s, library.path(u"Door.dwg"_s), u"Layer"_s, u"A-DOOR"_s},
                             environment);
         QCOMPARE(run->exitCode, 1);
-        QCOMPARE(run->err, u"tessarin-cli: cannot write %1\n"_s.arg(library.path(u"Door.DWI"_s)));
+        QCOMPARE(run->err, u"tessarin-cli: cannot write %1: Permission denied\n"_s.arg(library.path(u"Door.DWI"_s)));
     }
 
     void helpDescribesTheOutput()

@@ -186,7 +186,9 @@ void MainWindowTest::refreshKeepsThePageAndTheSelection()
     fixture.pageList()->setCurrentRow(1);
     QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D07.dwg"_s));
     fixture.library.write(u"A00.dwg"_s); // sorts first: every drawing moves one place on
+    fixture.library.make({u"Made elsewhere/"_s});
     fixture.refreshButton()->click();
+    QVERIFY(!fixture.folderList()->findItems(u"Made elsewhere"_s, Qt::MatchContains).isEmpty());
     QCOMPARE(fixture.pages().firstPosition(), 5);
     QCOMPARE(fixture.countCaption(), u"6 - 10 of 13"_s);
     QCOMPARE(fixture.pages().selectedSlot(), 1);

@@ -194,7 +194,12 @@ void MainWindow::connectToolbar()
     connect(m_lock, &SettingsLock::lockedChanged, m_pagePresenter, &DrawingPagePresenter::showLocked);
     connect(m_lock, &SettingsLock::lockedChanged, m_actions, &WindowActions::showLocked);
     connect(m_lock, &SettingsLock::unlockCancelled, m_actions, [this] { m_actions->showLocked(true); });
-    connect(m_actions->refresh, &QAction::triggered, &m_pages, &DrawingPageModel::refresh);
+    // F5 and the button read the folder again: its subfolders (one made from outside shows) and its
+    // drawings, keeping the page and the selection.
+    connect(m_actions->refresh, &QAction::triggered, this, [this] {
+        m_folderList->showFolder(folder());
+        m_pages.refresh();
+    });
     connect(m_actions->search, &QAction::triggered, this, &MainWindow::openSearchWindow);
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
     connect(m_actions->information, &QAction::triggered, &m_services.hostActions(), &HostActions::showInformation);

@@ -8,6 +8,7 @@
 #include "platform/regularfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringBuilder>
 
 #include <utility>
@@ -133,6 +134,21 @@ bool SideFile::write(const std::vector<std::pair<QString, QString>> &keyValues, 
         changed |= m_document.setValue(kBlockSettingsSection, key, value);
     if (!changed)
         return true;
+    // A side file without a write bit is kept as its owner made it, whoever runs the program: Windows
+    // refuses to replace a read-only file even for an administrator, and so does this, as root too.
+    if (!made) {
+        const QFileInfo file(m_path);
+        constexpr QFileDevice::Permissions anyWrite
+            = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (!(file.permissions() & anyWrite)) {
+            if (error) {
+                *error = file.owner().isEmpty() ? QStringLiteral("it is read-only")
+                                                : QStringLiteral("it is read-only (its owner: %1)").arg(file.owner());
+            }
+            m_document = asRead;
+            return false;
+        }
+    }
     if (!writeFileAtomically(m_path, m_document.bytes(), error)) {
         qCWarning(lcSettings).noquote() << "the block settings were not saved in" << m_path;
         m_document = asRead;

@@ -9,6 +9,7 @@
 #include "testdir.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +40,7 @@ class BlockSettingsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void aReadOnlySideFileIsNotWritten();
     void sideFileName_data();
     void sideFileName();
     void readingCreatesTheEightLines();
@@ -321,6 +323,26 @@ void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds()
     QCOMPARE(SideFileIndex(dir.path()).sideFileOf(drawing), expectedPath);
     QCOMPARE(SideFileIndex(dir.path(), listFolder(dir.path()).files).sideFileNameOf(u"Chair.dwg"), expected);
     QCOMPARE(QFile::exists(lookedUp) ? lookedUp : QString(), expectedPath);
+}
+
+// A side file without write bits stays as it is, whoever runs the program (root here, as an
+// administrator on Windows, where the read-only attribute holds): the write says why.
+void BlockSettingsTest::aReadOnlySideFileIsNotWritten()
+{
+    TestDir dir;
+    const QString drawing = dir.write(u"Chair.dwg"_s);
+    const QString sideFile = dir.write(u"Chair.DWI"_s, "[Block Settings]\r\nLayer=A-FURN\r\n");
+    QVERIFY(QFile::setPermissions(sideFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const auto writable = qScopeGuard(
+        [&sideFile] { QFile::setPermissions(sideFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    SideFile read = SideFile::read(drawing);
+    BlockSettings edited = *read.settings();
+    edited.layer = u"A-WALL"_s;
+    QString why;
+    QVERIFY(!read.write(edited, &why));
+    QVERIFY2(why.startsWith(u"it is read-only"_s), qPrintable(why));
+    QCOMPARE(dir.read(u"Chair.DWI"_s), QByteArray("[Block Settings]\r\nLayer=A-FURN\r\n"));
+    QCOMPARE(read.settings()->layer, u"A-FURN"_s); // still what the file holds
 }
 
 QTEST_GUILESS_MAIN(BlockSettingsTest)

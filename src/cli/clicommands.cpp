@@ -206,7 +206,10 @@ std::optional<QString> CliCommand::parse(const QStringList &given, CliContext &c
             return word == QLatin1String(option.name);
         });
         if (declared == options.end())
-            return QStringLiteral("unknown option \"%1\"; see tessarin-cli %2 --help").arg(word, QLatin1String(words));
+            // Often a value that begins with "--" (a description "--spare--"): -- before it says so.
+            return QStringLiteral("unknown option \"%1\"; see tessarin-cli %2 --help, or put -- before a value "
+                                  "that begins with \"--\"")
+                .arg(word, QLatin1String(words));
         if (!declared->value) {
             context.options.add(word);
         } else if (QLatin1String(declared->value).endsWith(QLatin1String("..."))) {

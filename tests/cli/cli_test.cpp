@@ -524,9 +524,13 @@ private Q_SLOTS:
                                   << 2 << u"--size"_s;
         QTest::newRow("an unknown option is no file name")
             << QStringList{u"settings"_s, u"show"_s, u"--frob"_s, u"x.dwg"_s} << 2
-            << u"tessarin-cli: unknown option \"--frob\"; see tessarin-cli settings show --help\n"_s;
+            << u"tessarin-cli: unknown option \"--frob\"; see tessarin-cli settings show --help, or put -- before a "
+               u"value that begins with \"--\"\n"_s;
         QTest::newRow("a misspelt option") << QStringList{u"search"_s, u"/tmp"_s, u"door"_s, u"--subfolder"_s} << 2
                                            << u"unknown option \"--subfolder\""_s;
+        QTest::newRow("a value that looks like an option: the way to give it")
+            << QStringList{u"settings"_s, u"set"_s, u"x.dwg"_s, u"Description"_s, u"--door"_s} << 2
+            << u"put -- before a value that begins with \"--\""_s;
         QTest::newRow("help for a group without one")
             << QStringList{u"frobnicate"_s, u"--help"_s} << 2 << u"unknown command"_s;
         QTest::newRow("unwritable profile")

@@ -40,28 +40,31 @@ private:
     QPointer<QWidget> m_opener;
 };
 
-// Keeps the window it opened in front of the disabled opener: a click on the opener (always on top
-// itself) activates it, and the window system may then stack it over what it opened; the window it
-// opened is raised back and takes the input, as a modal dialog does.
+// Keeps a window in front of its owner, which is always on top itself: a click that activates the
+// owner may make the window system stack the owner over it, and the window is raised back once the
+// activation is through. With `takeInput` it also takes the input, as a modal dialog does over the
+// disabled window that opened it; without, the owner stays the active window and usable.
 class KeepInFront : public QObject
 {
 public:
-    KeepInFront(QWidget *window, QWidget *opener)
+    KeepInFront(QWidget *window, QWidget *owner, bool takeInput)
         : QObject(window)
         , m_window(window)
+        , m_takeInput(takeInput)
     {
-        opener->installEventFilter(this);
+        owner->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowActivate && m_window && m_window->isVisible()) {
-            QTimer::singleShot(0, m_window, [window = m_window] {
-                if (window) {
-                    window->raise();
+        if (event->type() == QEvent::WindowActivate && m_window && m_window->isVisible() && !m_window->isMinimized()) {
+            QTimer::singleShot(0, m_window, [window = m_window, takeInput = m_takeInput] {
+                if (!window)
+                    return;
+                window->raise();
+                if (takeInput)
                     window->activateWindow();
-                }
             });
         }
         return false;
@@ -69,6 +72,7 @@ protected:
 
 private:
     QPointer<QWidget> m_window;
+    bool m_takeInput;
 };
 
 // `window` at `corner`, moved as little as it takes to lie whole on the screen's available area.
@@ -96,7 +100,12 @@ void openOver(QWidget *window, QWidget *opener)
         window->windowHandle()->setTransientParent(owner->windowHandle());
     opener->setEnabled(false);
     new OpenerRestorer(window, opener);
-    new KeepInFront(window, owner);
+    new KeepInFront(window, owner, true);
     window->show();
     window->activateWindow();
+}
+
+void keepAboveOwner(QWidget *window, QWidget *owner)
+{
+    new KeepInFront(window, owner, false);
 }

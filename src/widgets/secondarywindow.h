@@ -10,3 +10,8 @@ class QWidget;
 // Opens `window` that way; it deletes itself when it closes, and `opener` is then enabled again in its
 // normal window state. A close the window refuses leaves `opener` disabled.
 void openOver(QWidget *window, QWidget *opener);
+
+// Keeps `window`, a window of its own beside `owner` (the search window beside the main window), above
+// `owner` when a click activates `owner`, as Windows keeps an owned window above its owner; `owner`
+// stays active and usable.
+void keepAboveOwner(QWidget *window, QWidget *owner);

@@ -145,6 +145,13 @@ def roll_up_hands_over(desktop, case):
     if search_window is None:
         check(False, f"{case}: Ctrl+F opens the search window")
         return
+    # A click on the (always on top) main window leaves the search window above it. The click comes
+    # once the opening slide has ended with the window raised and active (which would hide a fault), and
+    # a moment later: openbox passes over a click that follows an activation at once.
+    wait_for(lambda: desktop.active_window() == search_window, timeout=10)
+    time.sleep(1)
+    stays_above_after_a_click(desktop, search_window,
+                              f"{case}: after a click on the main window the search window is above it")
     x(desktop.display, "xdotool", "windowactivate", "--sync", desktop.main)
     desktop.click_layout(ROLL_UP_BAR)
     handed = wait_for(lambda: desktop.active_window() == desktop.host, timeout=10)

@@ -11,6 +11,7 @@
 #include "widgets/controlnames.h"
 #include "widgets/controlplacement.h"
 #include "widgets/drawingpreview.h"
+#include "widgets/secondarywindow.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
@@ -83,6 +84,7 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     const QRect folderList = m_context.folderListPlace ? m_context.folderListPlace() : QRect();
     m_searchTop = main->geometry().top() + folderList.top() + folderList.height() + twipsToPixels(500);
     move(main->pos().x(), m_searchTop);
+    keepAboveOwner(this, main);
     followFolder(m_context.currentFolder());
     m_searchText->setFocus();
 }

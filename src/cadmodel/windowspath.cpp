@@ -30,8 +30,13 @@ Parts partsOf(const std::string &path)
     Parts parts;
     size_t next = 0;
     if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/')) {
-        parts.root = "\\\\" + (pieces.size() > 2 ? pieces[2] : std::string());
-        parts.root += "\\" + (pieces.size() > 3 ? pieces[3] : std::string());
+        // Appended piece by piece: GCC 12 warns of an overlap that cannot happen in `"\\" + std::string()`.
+        parts.root = "\\\\";
+        if (pieces.size() > 2)
+            parts.root += pieces[2];
+        parts.root += '\\';
+        if (pieces.size() > 3)
+            parts.root += pieces[3];
         next = 4;
     } else if (!pieces.empty()) {
         parts.root = pieces[0];

@@ -318,6 +318,8 @@ void MainWindowTest::rollUpHasTwoHeights()
     fixture.rollUpBar()->click();
     QCOMPARE(fixture.window->height(), 9);
     QVERIFY(fixture.restoreBar()->isVisible());
+    // The whole strip brings the window back, not a bar inside it.
+    QCOMPARE(fixture.restoreBar()->geometry(), fixture.window->rect());
     QVERIFY(!fixture.driveList()->isVisible());
     QVERIFY(!fixture.networkButton()->isVisible());
     fixture.restoreBar()->click();

@@ -8,9 +8,11 @@
 #include "widgets/windowopen.h"
 
 #include <QAction>
+#include <QFont>
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
 #include <optional>
 
 WindowRollUp::WindowRollUp(QWidget &window, QAction &state, HeightsTwips heights, WindowSystem *windowSystem)
@@ -22,11 +24,20 @@ WindowRollUp::WindowRollUp(QWidget &window, QAction &state, HeightsTwips heights
     , m_rollUpBar(placeButton(&window, controlname::mainwindow::rollUpBar, {}, twipsRect(55, 9180, 5655, 125)))
     , m_restoreBar(placeButton(&window, controlname::mainwindow::restoreBar, {}, twipsRect(55, 10, 5655, 125)))
 {
+    // The strip is all the rolled-up window shows, so its bar takes the whole of it, edge to edge: a
+    // target of 9 pixels is hard enough to hit without a margin around it.
+    m_restoreBar->setGeometry(0, 0, window.width(), twipsToPixels(heights.rolled));
     m_rollUpBar->setToolTip(QStringLiteral("Minimize Tessarin"));
-    m_restoreBar->setToolTip(QStringLiteral("Maximize Tessarin"));
+    m_rollUpBar->setCursor(Qt::SizeVerCursor);
+    // Nothing else tells a drafter who has not seen the window roll up what the strip is.
+    m_restoreBar->setText(QStringLiteral("Tessarin: click here to bring the window back"));
+    m_restoreBar->setToolTip(QStringLiteral("Maximize Tessarin\nClick to bring the whole window back"));
+    QFont stripFont = m_restoreBar->font();
+    stripFont.setPixelSize(std::max(6, m_restoreBar->height() - 2));
+    m_restoreBar->setFont(stripFont);
+    m_restoreBar->setCursor(Qt::PointingHandCursor);
     m_restoreBar->hide();
     for (QPushButton *bar : {m_rollUpBar, m_restoreBar}) {
-        bar->setCursor(Qt::SizeVerCursor);
         bar->setFocusPolicy(Qt::NoFocus);
         connect(bar, &QPushButton::clicked, this, &WindowRollUp::toggle);
     }

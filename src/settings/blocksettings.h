@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -36,6 +37,10 @@ inline constexpr std::array<QStringView, 7> kBlockSettingsKeys = {
 
 // The seven keys with the values a record writes for them, in file order.
 std::vector<std::pair<QString, QString>> blockSettingsKeyValues(const BlockSettings &settings);
+
+// One line for each setting `theirs` and `mine` hold differently, named as the panel names it, with
+// both values: what a drafter weighs before writing over another seat's change.
+QStringList blockSettingsDifferences(const BlockSettings &theirs, const BlockSettings &mine);
 
 // The words for a drawing moved, renamed or deleted (by another seat) since it was shown.
 QString drawingGoneMessage(const QString &drawingPath);

@@ -42,25 +42,26 @@ BlockSettingsEdit BlockSettingsEdit::begin(const QString &drawingPath, CurrentBl
 BlockSettingsEdit::SaveResult BlockSettingsEdit::save(const BlockSettings &edited, bool overwriteOtherSeat)
 {
     if (edited == m_asRead)
-        return {Outcome::Unchanged, {}};
+        return {Outcome::Unchanged, {}, {}};
     // What could never be saved is said before any question about the other seat.
     if (std::optional<QString> refused = refusal(m_drawing, edited, m_asRead))
-        return {Outcome::NotSaved, *refused};
+        return {Outcome::NotSaved, *refused, {}};
     // One read: what the side file holds now is both what tells of another seat's change and what the
     // edit is written over.
     SideFile now = m_read.reread();
     if (!overwriteOtherSeat && changed(now))
-        return {Outcome::ChangedElsewhere, {}};
+        return {Outcome::ChangedElsewhere, {}, now.settings().value_or(BlockSettings::defaultsFor(m_drawing))};
     QString error;
     if (!now.write(edited, &error)) {
         return {Outcome::NotSaved,
                 QStringLiteral("The settings of %1 could not be saved in %2: %3")
-                    .arg(files::nativePath(m_drawing), files::nativePath(now.path()), error)};
+                    .arg(files::nativePath(m_drawing), files::nativePath(now.path()), error),
+                {}};
     }
     now.takeStamp();
     m_read = std::move(now);
     m_asRead = edited;
-    return {Outcome::Saved, {}};
+    return {Outcome::Saved, {}, {}};
 }
 
 bool BlockSettingsEdit::changedElsewhere() const

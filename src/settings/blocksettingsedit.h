@@ -34,6 +34,7 @@ public:
     {
         Outcome outcome = Outcome::NotSaved;
         QString why;
+        BlockSettings theirs; // ChangedElsewhere: what the side file holds now
     };
     // Saves `edited` over what the side file holds, unless a value it changed could never be saved
     // (the drawing is gone, or the rules refuse it), or another seat changed the side file since it was

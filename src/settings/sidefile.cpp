@@ -15,6 +15,15 @@
 
 namespace {
 
+// Who can change a side file the drafter may not: `owner` (where the system names one; `whose` says
+// whose owner that is) or the one who keeps the library.
+QString whomToAsk(const QString &owner, const QString &whose)
+{
+    if (owner.isEmpty())
+        return QStringLiteral("; ask your CAD manager to let you change it");
+    return QStringLiteral(" (%1: %2); ask %2 or your CAD manager to let you change it").arg(whose, owner);
+}
+
 // A hand-edited switch that is not a whole number reads as 0.
 qint16 switchValue(const QString &text)
 {
@@ -141,16 +150,19 @@ bool SideFile::write(const std::vector<std::pair<QString, QString>> &keyValues, 
         constexpr QFileDevice::Permissions anyWrite
             = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
         if (!(file.permissions() & anyWrite)) {
-            if (error) {
-                *error = file.owner().isEmpty() ? QStringLiteral("it is read-only")
-                                                : QStringLiteral("it is read-only (its owner: %1)").arg(file.owner());
-            }
+            if (error)
+                *error = QStringLiteral("it is read-only") + whomToAsk(file.owner(), QStringLiteral("its owner"));
             m_document = asRead;
             return false;
         }
     }
     if (!writeFileAtomically(m_path, m_document.bytes(), error)) {
         qCWarning(lcSettings).noquote() << "the block settings were not saved in" << m_path;
+        // A side file is written as a new file beside it: a folder the drafter may not write is the
+        // usual reason (a share's rights, an immutable folder, a full disk: the system's words say
+        // which), and the folder's owner is whom to ask.
+        if (error)
+            *error += whomToAsk(QFileInfo(QFileInfo(m_path).path()).owner(), QStringLiteral("the folder's owner"));
         m_document = asRead;
         return false;
     }

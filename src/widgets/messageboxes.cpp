@@ -67,12 +67,13 @@ std::unique_ptr<QMessageBox> problem(QWidget *owner, const QString &text)
     return box(QMessageBox::Warning, kApplicationTitle.toString(), text, owner);
 }
 
-std::unique_ptr<QMessageBox> changedElsewhere(QWidget *owner, const QString &sideFile)
+std::unique_ptr<QMessageBox> changedElsewhere(QWidget *owner, const QString &sideFile, const QStringList &differences)
 {
+    const QString weighed = differences.isEmpty() ? QString() : differences.join(u'\n') + QStringLiteral("\n\n");
     auto message = box(QMessageBox::Question, kApplicationTitle.toString(),
-                       QStringLiteral("%1 was changed by someone else after it was shown here.\n\n"
+                       QStringLiteral("%1 was changed by someone else after it was shown here.\n\n%2"
                                       "Keep their settings, or write yours over them?")
-                           .arg(sideFile),
+                           .arg(sideFile, weighed),
                        owner);
     message->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     message->button(QMessageBox::Yes)->setText(QStringLiteral("Write Mine"));

@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -29,8 +30,9 @@ std::unique_ptr<QMessageBox> notice(QWidget *owner, const QString &text);
 // Work that could not be done (a move that failed, catalog files not written): exclamation, "Tessarin".
 std::unique_ptr<QMessageBox> problem(QWidget *owner, const QString &text);
 
-// Another seat changed `sideFile` since the panel read it: "Keep Theirs" (No, the default, and what
-// Escape answers) or "Write Mine" (Yes); question icon, "Tessarin".
-std::unique_ptr<QMessageBox> changedElsewhere(QWidget *owner, const QString &sideFile);
+// Another seat changed `sideFile` since the panel read it, in the settings `differences` names (a line
+// each, both values): "Keep Theirs" (No, the default, and what Escape answers) or "Write Mine" (Yes);
+// question icon, "Tessarin".
+std::unique_ptr<QMessageBox> changedElsewhere(QWidget *owner, const QString &sideFile, const QStringList &differences);
 
 } // namespace messageboxes

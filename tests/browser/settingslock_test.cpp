@@ -378,7 +378,8 @@ void SettingsLockTest::escapeLeavesAFieldOrADropDownFirst()
 }
 
 // A side file that cannot be written (here its folder takes no new file, as a read-only share) is
-// named with the reason, and the panel shows again what the file holds.
+// named with the reason and whom to ask; what the drafter typed stays in the field, told once, until
+// the drafter leaves the drawing.
 void SettingsLockTest::aSideFileThatCannotBeWrittenIsSaidSo()
 {
     Fixture fixture(2);
@@ -400,8 +401,21 @@ void SettingsLockTest::aSideFileThatCannotBeWrittenIsSaidSo()
         QDir::toNativeSeparators(fixture.library.path(u"D01.dwg"_s)),
         QDir::toNativeSeparators(fixture.library.path(u"D01.DWI"_s)));
     QVERIFY2(message.startsWith(expected) && message.size() > expected.size(), qPrintable(message));
-    QCOMPARE(layer->text(), u"A-DOOR"_s);
+    QVERIFY2(message.endsWith(u"or your CAD manager to let you change it"_s), qPrintable(message));
+    QCOMPARE(layer->text(), u"A-WALL"_s);
     QCOMPARE(SideFile::read(fixture.library.path(u"D01.dwg"_s)).settings()->layer, u"A-DOOR"_s);
+
+    // Through another field and off the drawing: the same edit is not told again.
+    const QString again = acceptNextMessage([&] {
+        fixture.descriptionEdit()->setFocus();
+        fixture.lockButton()->setFocus();
+        QTest::keyClick(fixture.pageList(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+    });
+    QCOMPARE(again, QString());
+    QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D02.dwg"_s));
+    QTest::keyClick(fixture.pageList(), Qt::Key_Up);
+    QCOMPARE(layer->text(), u"A-DOOR"_s);
 }
 
 void SettingsLockTest::refusedValuesAreNotWritten_data()
@@ -419,7 +433,7 @@ void SettingsLockTest::refusedValuesAreNotWritten_data()
 }
 
 // A value the side file or AutoCAD cannot take is refused with the reason as the field is left: nothing
-// is written, and the panel shows again what the file holds.
+// is written, and what was typed stays in the field to be mended.
 void SettingsLockTest::refusedValuesAreNotWritten()
 {
     QFETCH(bool, inLayer);
@@ -441,8 +455,8 @@ void SettingsLockTest::refusedValuesAreNotWritten()
              }),
              message);
     QCOMPARE(fixture.library.read(u"D01.DWI"_s), before);
-    QCOMPARE(fixture.layerText()->text(), u"A-DOOR"_s);
-    QCOMPARE(fixture.description()->toPlainText(), u"Door"_s);
+    QCOMPARE(fixture.layerText()->text(), inLayer ? typed : u"A-DOOR"_s);
+    QCOMPARE(fixture.description()->toPlainText(), inLayer ? u"Door"_s : typed);
 }
 
 // A colour another tool wrote that AutoCAD would not take is shown as it stands and survives an edit of
@@ -502,7 +516,7 @@ void SettingsLockTest::aStoredColourThatIsNoColourIsKeptUntilChanged()
              u"list offers it: \"7 White\"), a colour's name from Red to White, or a true colour as red, green "
              u"and blue (\"255,0,0\")."_s);
     QCOMPARE(fixture.library.read(u"D01.DWI"_s), before);
-    QCOMPARE(colour->currentText(), u"Burnt Umber"_s);
+    QCOMPARE(colour->currentText(), u"7 Purple"_s); // to be mended
 }
 
 // A FIFO where a drawing's side file is: selecting the drawing says so, and the panel shows nothing,

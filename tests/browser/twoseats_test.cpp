@@ -84,6 +84,11 @@ void TwoSeatsTest::anEditNeverOverwritesAnotherSeatUnasked()
         QVERIFY2(question.startsWith(QDir::toNativeSeparators(fixture.library.path(u"D01.DWI"_s))
                                      + u" was changed by someone else"_s),
                  qPrintable(question));
+        // Both values of each setting the two hold differently, and nothing of those they agree on.
+        QVERIFY2(question.contains(u"\nLayer Name: theirs \"\", yours \"A-MINE\"\n"_s), qPrintable(question));
+        QVERIFY2(question.contains(u"\nDescription: theirs \"Their door\", yours \"D01.dwg\"\n"_s),
+                 qPrintable(question));
+        QVERIFY2(!question.contains(u"Layer Color"_s), qPrintable(question));
     }
 
     const BlockSettings stored = *SideFile::read(drawing).settings();

@@ -888,7 +888,11 @@ private Q_SLOTS:
         run = runCliAsAUser({u"settings"_s, u"set"_s, library.path(u"Door.dwg"_s), u"Layer"_s, u"A-DOOR"_s},
                             environment);
         QCOMPARE(run->exitCode, 1);
-        QCOMPARE(run->err, u"tessarin-cli: cannot write %1: Permission denied\n"_s.arg(library.path(u"Door.DWI"_s)));
+        // The system's reason, and whom to ask.
+        QCOMPARE(
+            run->err,
+            u"tessarin-cli: cannot write %1: Permission denied (the folder's owner: %2); ask %2 or your CAD "
+            "manager to let you change it\n"_s.arg(library.path(u"Door.DWI"_s), QFileInfo(library.path()).owner()));
     }
 
     void helpDescribesTheOutput()

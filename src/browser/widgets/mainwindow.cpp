@@ -160,9 +160,11 @@ void MainWindow::connectPage()
             [this](const QString &why) { messageboxes::problem(this, why)->exec(); });
     connect(m_panelBinding, &SettingsPanelBinding::storedSettingsUnreadable, this,
             [this](const QString &why) { messageboxes::problem(this, why)->exec(); });
-    connect(m_panelBinding, &SettingsPanelBinding::changedElsewhere, this, [this](const QString &sideFile) {
-        m_panelBinding->settleChange(messageboxes::changedElsewhere(this, sideFile)->exec() == QMessageBox::Yes);
-    });
+    connect(m_panelBinding, &SettingsPanelBinding::changedElsewhere, this,
+            [this](const QString &sideFile, const QStringList &differences) {
+                m_panelBinding->settleChange(messageboxes::changedElsewhere(this, sideFile, differences)->exec()
+                                             == QMessageBox::Yes);
+            });
     connect(m_pagePresenter, &DrawingPagePresenter::insertRequested, &m_services.hostActions(),
             &HostActions::insertDrawing);
     connect(m_actions->insert, &QAction::triggered, this,

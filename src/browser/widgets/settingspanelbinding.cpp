@@ -66,11 +66,18 @@ void SettingsPanelBinding::saveEdit()
     case BlockSettingsEdit::Outcome::ChangedElsewhere:
         m_held = HeldEdit{m_shown, mine};
         QMetaObject::invokeMethod(
-            this, [this, sideFile = files::nativePath(m_shown.sideFile())] { Q_EMIT changedElsewhere(sideFile); },
+            this,
+            [this, sideFile = files::nativePath(m_shown.sideFile()),
+             differences = blockSettingsDifferences(saved.theirs, mine)] {
+                Q_EMIT changedElsewhere(sideFile, differences);
+            },
             Qt::QueuedConnection);
         return;
     case BlockSettingsEdit::Outcome::NotSaved:
-        showStoredSettings(m_shown.drawing());
+        // Leaving the next field, or the drawing, tries the same edit again: it is told once.
+        if (m_refused == mine)
+            return;
+        m_refused = mine;
         QMetaObject::invokeMethod(
             this, [this, why = saved.why] { Q_EMIT saveRefused(why); }, Qt::QueuedConnection);
         return;
@@ -91,6 +98,7 @@ void SettingsPanelBinding::settleChange(bool writeMine)
 
 void SettingsPanelBinding::showStoredSettings(const QString &drawing)
 {
+    m_refused.reset();
     if (drawing.isEmpty()) {
         m_shown = {};
         m_panel.clear();

@@ -17,8 +17,9 @@ class SettingsPanel;
 // saved to the drawing the panel shows) before anything changes the selection.
 //
 // What the save cannot do is said once the change of focus that ended the edit is over: an edit that
-// cannot be saved leaves the side file as it was, the panel shows again what the file holds and
-// saveRefused says why; a side file another seat changed since the panel read it is left alone until
+// cannot be saved leaves the side file as it was and saveRefused says why, once for the same edit,
+// while what the drafter typed stays in the panel until the drafter leaves the drawing (to be mended,
+// or copied elsewhere); a side file another seat changed since the panel read it is left alone until
 // the drafter answers changedElsewhere through settleChange. User-interface thread.
 class SettingsPanelBinding : public QObject
 {
@@ -43,7 +44,8 @@ Q_SIGNALS:
     void saveRefused(const QString &why);
     // The selected drawing's side file is there but cannot be read: the panel shows nothing of it.
     void storedSettingsUnreadable(const QString &why);
-    void changedElsewhere(const QString &sideFile);
+    // `differences`: a line for each setting theirs and the drafter's hold differently, both values.
+    void changedElsewhere(const QString &sideFile, const QStringList &differences);
 
 private:
     void showSelection();
@@ -62,4 +64,6 @@ private:
         BlockSettings mine;
     };
     std::optional<HeldEdit> m_held;
+    // The drafter's edit of the drawing shown that was last refused: kept in the panel, told once.
+    std::optional<BlockSettings> m_refused;
 };

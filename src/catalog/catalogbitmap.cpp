@@ -64,7 +64,7 @@ bool CatalogBitmap::extractFrom(const QString &dwgPath, const std::optional<Prev
     case PreviewFailure::BadSectionAddress:
         return fail(kErrorBadPreviewAddress, QStringLiteral("Bad preview address"));
     case PreviewFailure::TooFewEntries:
-        return fail(kErrorTooFewEntries, QStringLiteral("Too few preview entries"));
+        return fail(kErrorTooFewEntries, QStringLiteral("Saved without a preview"));
     case PreviewFailure::ImageInsideHead:
         return fail(kErrorBadImageAddress, QStringLiteral("Bad preview image address"));
     case PreviewFailure::BadImageSize:

@@ -25,7 +25,7 @@
 //   0x80040007   "Unrecognized format"                the second entry's code is 1, 4, 5 or 7-255
 //   0x80040008   "Cannot read drawing"                the file cannot be opened or read
 //   0x80040009   "Bad preview address"                the section address is 0, or past the end
-//   0x8004000A   "Too few preview entries"            the section declares fewer than two entries
+//   0x8004000A   "Saved without a preview"            the section declares fewer than two entries
 //   0x8004000B   "Bad preview image address"          the image starts inside the section head
 //   0x8004000C   "Bad preview image size"             size 0 or less, past the end of the file, a
 //                                                     bitmap shorter than its header, or a bitmap

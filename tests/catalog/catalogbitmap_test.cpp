@@ -76,7 +76,7 @@ void CatalogBitmapTest::fixedErrors_data()
             d.entryCount = 1;
             return d.bytes();
         }() << CatalogBitmap::kErrorTooFewEntries
-                               << u"Too few preview entries"_s << 0;
+                               << u"Saved without a preview"_s << 0;
     QTest::newRow("address past the end") <<
         [&] {
             auto d = SyntheticDrawing::withImage(dib);

@@ -574,6 +574,30 @@ private Q_SLOTS:
         run = runCli({u"preview"_s, door});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(runCli({u"preview"_s}).exitCode, 2);
+
+        // The reader's code and words, and what the file really is where those would mislead.
+        QVERIFY(QDir(dir.path()).mkdir(u"Folder.dwg"_s));
+        SyntheticDrawing withoutPreview;
+        withoutPreview.entryCount = 1;
+        SyntheticDrawing release13;
+        release13.version = "AC1012";
+        release13.image = makeDib(8, 4, 8);
+        const struct
+        {
+            QString drawing;
+            QString line;
+        } cases[] = {
+            {dir.path(u"Folder.dwg"_s), u"-2147221498\t0x80040006\tFile not found: it is a folder"_s},
+            {dir.write(u"Notes.dwg"_s, "These are notes, not a drawing.\r\n"),
+             u"-2147221500\t0x80040004\tCannot process pre-14 drawings: it is not a drawing"_s},
+            {dir.write(u"R13.dwg"_s, release13.bytes()), u"-2147221500\t0x80040004\tCannot process pre-14 drawings"_s},
+            {dir.write(u"Bare.dwg"_s, withoutPreview.bytes()), u"-2147221494\t0x8004000A\tSaved without a preview"_s},
+        };
+        for (const auto &[drawing, line] : cases) {
+            run = runCli({u"preview"_s, drawing});
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.out, drawing + u"\tfalse\t"_s + line + u'\n');
+        }
     }
 
     void insertAndInfoReportTheOutcome_data()

@@ -11,9 +11,9 @@
 
 namespace {
 
-// The reader's own words are kept for the catalog's sake, and two of them mislead at a terminal: a
-// folder is "File not found", and any file that is not a drawing at all is "Cannot process pre-14
-// drawings". What the file really is follows them.
+// The reader's own words are kept for the catalog's sake, and some of them mislead at a terminal: a
+// folder is "File not found", and any file that is not a drawing at all, or a release 13 drawing the
+// window shows a preview of, is "Cannot process pre-14 drawings". What the file really is follows them.
 QString realCause(const QString &path, std::uint32_t code)
 {
     const QFileInfo file(path);
@@ -27,6 +27,10 @@ QString realCause(const QString &path, std::uint32_t code)
             && std::all_of(start.begin() + 2, start.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (!versionText)
             return QStringLiteral(": it is not a drawing");
+        // Release 13 keeps its preview as later releases do, and the window shows it; the catalog's
+        // reader takes release 14 and later alone.
+        if (start.mid(4) == "12")
+            return QStringLiteral(": a release 13 drawing, whose preview the window shows but a catalog cannot take");
     }
     return {};
 }

@@ -590,7 +590,9 @@ private Q_SLOTS:
             {dir.path(u"Folder.dwg"_s), u"-2147221498\t0x80040006\tFile not found: it is a folder"_s},
             {dir.write(u"Notes.dwg"_s, "These are notes, not a drawing.\r\n"),
              u"-2147221500\t0x80040004\tCannot process pre-14 drawings: it is not a drawing"_s},
-            {dir.write(u"R13.dwg"_s, release13.bytes()), u"-2147221500\t0x80040004\tCannot process pre-14 drawings"_s},
+            {dir.write(u"R13.dwg"_s, release13.bytes()),
+             u"-2147221500\t0x80040004\tCannot process pre-14 drawings: a release 13 drawing, whose preview the "
+             "window shows but a catalog cannot take"_s},
             {dir.write(u"Bare.dwg"_s, withoutPreview.bytes()), u"-2147221494\t0x8004000A\tSaved without a preview"_s},
         };
         for (const auto &[drawing, line] : cases) {

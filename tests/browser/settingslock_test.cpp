@@ -325,9 +325,21 @@ void SettingsLockTest::leavingAFieldSavesToTheDrawingThePanelShows()
     QCOMPARE(third.layer, QString());
     QCOMPARE(layer->text(), QString());
 
+    // A change of drawing that takes no focus from the field (the list's selection set from the
+    // program) saves the edit to its own drawing all the same.
+    layer->setFocus();
+    QTest::keyClicks(layer, u"A-STAIR"_s);
+    fixture.pageList()->setCurrentRow(1);
+    QCOMPARE(fixture.pages().selectedSlot(), 1);
+    QCOMPARE(SideFile::read(fixture.library.path(u"D03.dwg"_s)).settings()->layer, u"A-STAIR"_s);
+    QCOMPARE(SideFile::read(fixture.library.path(u"D02.dwg"_s)).settings()->layer, QString());
+    fixture.pageList()->setCurrentRow(2);
+    QCOMPARE(layer->text(), u"A-STAIR"_s);
+
     // The window going away (the session ending) while a field is edited saves it, and nothing
     // reaches the half-destroyed window.
     layer->setFocus();
+    layer->selectAll();
     QTest::keyClicks(layer, u"A-DOOR"_s);
     fixture.window.reset();
     QCOMPARE(SideFile::read(fixture.library.path(u"D03.dwg"_s)).settings()->layer, u"A-DOOR"_s);

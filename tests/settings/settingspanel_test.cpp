@@ -136,6 +136,20 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 1);
         QVERIFY(!panel.panel->editing());
         QCOMPARE(panel.panel->settings().description, u"Door"_s); // handed over to the read-only box
+        // Which field, and the record as the fields then show it.
+        QCOMPARE(finished.at(0).at(0).value<SettingsPanel::Field>(), SettingsPanel::Field::Description);
+        QCOMPARE(finished.at(0).at(1).value<BlockSettings>().description, u"Door"_s);
+
+        // Ended where it is, before the selection moves: the same, and the focus stays.
+        panel.layerText()->setFocus();
+        QTest::keyClicks(panel.layerText(), u"A-DOOR"_s);
+        QVERIFY(panel.panel->finishEdit());
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(finished.at(1).at(0).value<SettingsPanel::Field>(), SettingsPanel::Field::Layer);
+        QCOMPARE(finished.at(1).at(1).value<BlockSettings>().layer, u"A-DOOR"_s);
+        QVERIFY(panel.layerText()->hasFocus());
+        panel.elsewhere->setFocus();
+        QVERIFY(!panel.panel->finishEdit());
     }
 
     void doubleClickOnTheFrameOrALabelOnly()

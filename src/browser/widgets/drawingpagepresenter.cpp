@@ -152,6 +152,8 @@ void DrawingPagePresenter::showSelection(int slot)
     setPreviewColours(slot);
     const QSignalBlocker blocker(m_pageList);
     m_pageList->setCurrentRow(slot, QItemSelectionModel::ClearAndSelect);
+    // The keys go on moving through the drawings, wherever the selection was made from.
+    focusList();
 }
 
 void DrawingPagePresenter::setPreviewColours(int highlightedSlot)

@@ -95,8 +95,7 @@ void MainWindow::buildControls()
     m_pagePresenter = new DrawingPagePresenter(m_pages, *m_lock, &m_services.previewLoader(), this);
     m_pagePresenter->pageList()->addAction(m_actions->insert);
     m_settingsPanel = new SettingsPanel(this);
-    m_panelBinding
-        = new SettingsPanelBinding(m_pages, *m_pagePresenter, *m_settingsPanel, m_services.blockSettings(), this);
+    m_panelBinding = new SettingsPanelBinding(m_pages, *m_settingsPanel, m_services.blockSettings(), this);
     new FolderFollower(m_pages, *m_panelBinding, *this);
     const QList<QObject *> toolbarBackground = buildToolbar();
 
@@ -207,7 +206,9 @@ void MainWindow::connectToolbar()
     connect(m_actions->information, &QAction::triggered, &m_services.hostActions(), &HostActions::showInformation);
     // An open drop-down takes Escape itself; in a field being edited, Escape leaves it (which saves it).
     connect(m_actions->escape, &QAction::triggered, this, [this] {
-        if (!m_panelBinding->finishEdit())
+        if (m_settingsPanel->editing())
+            m_pagePresenter->focusList();
+        else
             m_rollUp->toggle();
     });
     connect(m_settingsPanel, &SettingsPanel::backgroundDoubleClicked, m_rollUp, &WindowRollUp::toggle);

@@ -2,34 +2,26 @@
 #include "settingspanelbinding.h"
 
 #include "browser/drawingpagemodel.h"
-#include "browser/widgets/drawingpagepresenter.h"
 #include "platform/files.h"
 #include "settings/currentblocksettings.h"
 #include "settings/widgets/settingspanel.h"
 
-SettingsPanelBinding::SettingsPanelBinding(DrawingPageModel &pages, DrawingPagePresenter &pagePresenter,
-                                           SettingsPanel &panel, CurrentBlockSettings &current, QObject *parent)
+SettingsPanelBinding::SettingsPanelBinding(DrawingPageModel &pages, SettingsPanel &panel, CurrentBlockSettings &current,
+                                           QObject *parent)
     : QObject(parent)
     , m_pages(pages)
-    , m_pagePresenter(pagePresenter)
     , m_panel(panel)
     , m_current(current)
 {
-    connect(&m_pages, &DrawingPageModel::aboutToChange, this, &SettingsPanelBinding::finishEdit);
+    // The edit ends, and is saved to its own drawing, while the old selection still holds.
+    connect(&m_pages, &DrawingPageModel::aboutToChange, &m_panel, &SettingsPanel::finishEdit);
     connect(&m_pages, &DrawingPageModel::pageChanged, this, [this] {
         m_shown = {};
         m_panel.clear();
     });
     connect(&m_pages, &DrawingPageModel::selectionChanged, this, &SettingsPanelBinding::showSelection);
-    connect(&m_panel, &SettingsPanel::editFinished, this, &SettingsPanelBinding::saveEdit);
-}
-
-bool SettingsPanelBinding::finishEdit()
-{
-    if (!m_panel.editing())
-        return false;
-    m_pagePresenter.focusList();
-    return true;
+    connect(&m_panel, &SettingsPanel::editFinished, this,
+            [this](SettingsPanel::Field, const BlockSettings &settings) { saveEdit(settings); });
 }
 
 bool SettingsPanelBinding::editing() const
@@ -46,14 +38,12 @@ void SettingsPanelBinding::showChangesElsewhere()
 void SettingsPanelBinding::showSelection()
 {
     showStoredSettings(m_pages.selectedDrawing());
-    m_pagePresenter.focusList();
 }
 
-void SettingsPanelBinding::saveEdit()
+void SettingsPanelBinding::saveEdit(const BlockSettings &mine)
 {
     if (m_shown.drawing().isEmpty() || m_shown.drawing() != m_pages.selectedDrawing())
         return;
-    const BlockSettings mine = m_panel.settings();
     const BlockSettingsEdit::SaveResult saved = m_shown.save(mine);
     // The edit ended with a change of focus, which a message box must not interrupt.
     switch (saved.outcome) {

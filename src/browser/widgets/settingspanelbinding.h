@@ -9,12 +9,12 @@
 
 class CurrentBlockSettings;
 class DrawingPageModel;
-class DrawingPagePresenter;
 class SettingsPanel;
 
 // Binds the settings panel to the page's selected drawing, as SettingsPanel is bound to its fields:
-// a selected drawing's settings fill it, a new page empties it, and an edit in progress ends (and is
-// saved to the drawing the panel shows) before anything changes the selection.
+// a selected drawing's settings fill it, a new page empties it, and an edit the panel says has ended
+// is saved to the drawing the panel shows. Before anything changes the selection, an edit in progress
+// is ended there and then (SettingsPanel::finishEdit), not by moving the focus away.
 //
 // What the save cannot do is said once the change of focus that ended the edit is over: an edit that
 // cannot be saved leaves the side file as it was and saveRefused says why, once for the same edit,
@@ -26,11 +26,9 @@ class SettingsPanelBinding : public QObject
     Q_OBJECT
 
 public:
-    SettingsPanelBinding(DrawingPageModel &pages, DrawingPagePresenter &pagePresenter, SettingsPanel &panel,
-                         CurrentBlockSettings &current, QObject *parent = nullptr);
+    SettingsPanelBinding(DrawingPageModel &pages, SettingsPanel &panel, CurrentBlockSettings &current,
+                         QObject *parent = nullptr);
 
-    // Ends the edit in progress, if any, by moving the focus to the page list; false when none was.
-    bool finishEdit();
     bool editing() const;
     // Shows again the settings of the drawing shown, when another seat changed them (and no edit is
     // in progress).
@@ -49,11 +47,10 @@ Q_SIGNALS:
 
 private:
     void showSelection();
-    void saveEdit();
+    void saveEdit(const BlockSettings &mine);
     void showStoredSettings(const QString &drawing);
 
     DrawingPageModel &m_pages;
-    DrawingPagePresenter &m_pagePresenter;
     SettingsPanel &m_panel;
     CurrentBlockSettings &m_current;
     BlockSettingsEdit m_shown;

@@ -157,6 +157,46 @@ bool SettingsPanel::editing() const
     return false;
 }
 
+bool SettingsPanel::finishEdit()
+{
+    for (const QWidget *widget : editingFields()) {
+        if (widget->hasFocus()) {
+            endEdit(*fieldOf(widget));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<SettingsPanel::Field> SettingsPanel::fieldOf(const QObject *widget) const
+{
+    if (widget == m_commandText)
+        return Field::Command;
+    if (widget == m_layerText)
+        return Field::Layer;
+    if (widget == m_layerColour || widget == m_layerColour->lineEdit())
+        return Field::Colour;
+    if (widget == m_xrefSwitch)
+        return Field::XrefSwitch;
+    if (widget == m_explodeSwitch)
+        return Field::ExplodeSwitch;
+    if (widget == m_dimscaleSwitch)
+        return Field::DimscaleSwitch;
+    if (widget == m_descriptionEdit)
+        return Field::Description;
+    return std::nullopt;
+}
+
+void SettingsPanel::endEdit(Field field)
+{
+    if (field == Field::Description)
+        m_description->setPlainText(m_descriptionEdit->text());
+    // A colour as typed ("red", "3", "255, 0, 0") is stored, and shown, in the one form for it.
+    if (field == Field::Colour)
+        m_layerColour->setCurrentText(settingsrules::storedColour(m_layerColour->currentText()));
+    Q_EMIT editFinished(field, settings());
+}
+
 void SettingsPanel::setSettings(const BlockSettings &settings)
 {
     m_description->setPlainText(settings.description);
@@ -236,14 +276,11 @@ void SettingsPanel::applyCommandRule()
 
 bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && editingFields().contains(static_cast<QWidget *>(watched))) {
-        if (watched == m_descriptionEdit)
-            m_description->setPlainText(m_descriptionEdit->text());
-        // A colour as typed ("red", "3", "255, 0, 0") is stored, and shown, in the one form for it.
-        if (watched == m_layerColour || watched == m_layerColour->lineEdit())
-            m_layerColour->setCurrentText(settingsrules::storedColour(m_layerColour->currentText()));
-        Q_EMIT editFinished();
-        return false;
+    if (event->type() == QEvent::FocusOut) {
+        if (const std::optional<Field> field = fieldOf(watched)) {
+            endEdit(*field);
+            return false;
+        }
     }
     const bool background = watched == m_frame || watched->parent() == m_frame;
     if (background && event->type() == QEvent::MouseButtonDblClick

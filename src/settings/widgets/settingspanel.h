@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -18,14 +20,19 @@ class QToolButton;
 // an editable line while unlocked). It shows one record and gives back what the user made of it.
 //
 // The rules between the fields (settings/settingsrules) apply however a field changes, by the user or
-// by filling and clearing, as nested reactions. A field that loses the focus ends an edit, announced by
-// editFinished: the window then saves. The panel lies over the frame's place on the window and places
-// its controls by the window's own twips. User-interface thread.
+// by filling and clearing, as nested reactions. A field that loses the focus ends an edit, and so does
+// finishEdit: editFinished names the field and gives the record the fields then show, which the window
+// saves. The panel lies over the frame's place on the window and places its controls by the window's
+// own twips. User-interface thread.
 class SettingsPanel : public QWidget
 {
     Q_OBJECT
 
 public:
+    // The fields an edit is made in.
+    enum class Field { Command, Layer, Colour, XrefSwitch, ExplodeSwitch, DimscaleSwitch, Description };
+    Q_ENUM(Field)
+
     // The frame's place on the main window, in twips.
     static constexpr int kLeftTwips = 2970;
     static constexpr int kTopTwips = 4650;
@@ -50,10 +57,14 @@ public:
 
     // Whether one of the editing fields has the input focus, so that moving it away ends an edit.
     bool editing() const;
+    // Ends the edit of the field that has the focus as leaving it would (the description handed to
+    // the read-only box, a typed colour in its one form, editFinished), without moving the focus:
+    // what is done before the selection moves. False when no field is being edited.
+    bool finishEdit();
 
 Q_SIGNALS:
-    // A field lost the input focus: the record is to be saved.
-    void editFinished();
+    // The edit of `field` ended: `settings`, the record the fields show, is to be saved.
+    void editFinished(SettingsPanel::Field field, const BlockSettings &settings);
     // The frame or one of its labels was double-clicked.
     void backgroundDoubleClicked();
 
@@ -66,6 +77,10 @@ private:
     void applyCommandRule();
     QToolButton *switchButton(settingsrules::Switch which) const;
     QList<QWidget *> editingFields() const;
+    // The field `widget` belongs to (the colour box's line belongs to the colour box); none for a
+    // widget that is no editing field.
+    std::optional<Field> fieldOf(const QObject *widget) const;
+    void endEdit(Field field);
 
     bool m_locked = true;
     QGroupBox *m_frame;

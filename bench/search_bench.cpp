@@ -182,12 +182,10 @@ int main(int argc, char *argv[])
     // The search window, as a user runs it: every drawing with "door", subfolders included.
     QWidget mainWindow;
     PreviewLoader loader;
-    const std::unique_ptr<DescriptionCache> descriptions
-        = DescriptionCache::open(cacheHome + QStringLiteral("/tessarin/descriptions.sqlite"));
     SearchWindowContext context;
     context.mainWindow = &mainWindow;
     context.previewLoader = &loader;
-    context.descriptionCache = descriptions.get();
+    context.descriptionCacheFile = cacheHome + QStringLiteral("/tessarin/descriptions.sqlite");
     context.currentFolder = [&root] { return root; };
     SearchWindow window(context);
     window.show();
@@ -197,7 +195,11 @@ int main(int argc, char *argv[])
     const Timing inWindow = measure(3, {}, [&window] {
         QElapsedTimer clock;
         clock.start();
-        window.findChild<QPushButton *>(QLatin1String(controlname::searchwindow::searchButton))->click();
+        auto *button = window.findChild<QPushButton *>(QLatin1String(controlname::searchwindow::searchButton));
+        button->click();
+        // The walk runs on a thread of its own: the search is over when the button reads so again.
+        while (button->text() != QStringLiteral("Search Now"))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return Timing{double(clock.nsecsElapsed()) / 1e6,
                       window.findChild<QListWidget *>(QLatin1String(controlname::searchwindow::resultList))->count()};
     });

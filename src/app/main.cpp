@@ -114,8 +114,6 @@ int main(int argc, char *argv[])
     const bool cacheEnabled = libraryCacheEnabled(arguments.noCache);
     const std::shared_ptr<const ThumbnailCache> thumbnails
         = cacheEnabled ? std::make_shared<const ThumbnailCache>() : nullptr;
-    const std::unique_ptr<DescriptionCache> descriptions
-        = cacheEnabled ? DescriptionCache::open(DescriptionCache::defaultFile()) : nullptr;
     if (thumbnails)
         QThreadPool::globalInstance()->start([thumbnails] { thumbnails->prune(); });
     SystemDesktopServices desktop;
@@ -127,7 +125,8 @@ int main(int argc, char *argv[])
     outside.programFolder = steps.programFolder;
     outside.positionFile = positionFilePath();
     outside.thumbnails = thumbnails;
-    outside.descriptions = descriptions.get();
+    if (cacheEnabled)
+        outside.descriptionCacheFile = DescriptionCache::defaultFile();
     outside.thumbnailSize = DrawingPreview::thumbnailSizeForScreens();
     outside.folderHistoryFile = FolderHistory::defaultSettingsFile();
     MainWindowServices services(std::move(outside));

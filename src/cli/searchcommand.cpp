@@ -28,7 +28,7 @@ int runSearch(CliContext &context)
     if (const std::optional<QString> problem = rootFolderProblem(arguments[0]))
         return reportCliError(context, *problem, kExitFailure);
     const QString text = arguments[1];
-    const bool running = true;
+    const std::atomic<bool> running{true};
     int found = 0;
     int skipped = 0;
     QString problem;

@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-DrawingSearch::DrawingSearch(Callbacks callbacks, const bool &running, DescriptionCache *cache)
+DrawingSearch::DrawingSearch(Callbacks callbacks, const std::atomic<bool> &running, DescriptionCache *cache)
     : m_callbacks(std::move(callbacks))
     , m_running(running)
     , m_cache(cache)

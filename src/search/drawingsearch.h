@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -17,8 +18,8 @@ class DescriptionCache;
 // names of the folders inside it and the file's own) or whose block settings description contains the
 // search text (the wildcard rules of the description search, letter
 // case aside). A folder's own files come before its subfolders, depth first, each folder's entries in
-// name order. After every file looked at, the caller's event loop runs and can show which file that was
-// (statusText); each match is handed over the moment it is found; clearing the running flag ends the
+// name order. After every file looked at, the caller is told (processEvents) and can show which file
+// that was (statusText); each match is handed over the moment it is found; clearing the running flag ends the
 // walk before the next file. A folder that cannot be listed is reported and skipped, and so is a link
 // to a folder met below the root (the root itself is followed): a link planted in a shared library
 // never leads the walk out of it.
@@ -27,10 +28,11 @@ class DescriptionCache;
 // need. With a description cache, a side file whose stamp is unchanged is not read again; what the walk
 // finds is the same either way.
 //
-// Runs on the caller's thread (the search window's user-interface thread), with a few readers that
-// read ahead of it: a folder's side files and its subfolders' listings are asked for all at once, and
-// taken in the walk's own order, so that on a share the waits for the server overlap. While a read
-// keeps it waiting, the caller's event loop still runs every little while.
+// Runs on the caller's thread (the search window's job has one of its own, the command line its main
+// thread), with a few readers that read ahead of it: a folder's side files and its subfolders'
+// listings are asked for all at once, and taken in the walk's own order, so that on a share the waits
+// for the server overlap. While a read keeps it waiting, the caller still hears from it (processEvents)
+// every little while.
 class DrawingSearch
 {
 public:
@@ -39,7 +41,7 @@ public:
         std::function<QString()> searchString;                        // fetched at the start of every folder
         std::function<void(const QString &status)> setStatus;         // a problem: the pattern, a folder
         std::function<void(const QString &drawing)> addResult;        // the drawing's path, in Qt's form
-        std::function<void(const DrawingSearch &walk)> processEvents; // let the event loop run once
+        std::function<void(const DrawingSearch &walk)> processEvents; // a file looked at, or a wait
         std::function<void(const QString &folder, FolderSkip reason)> folderSkipped; // not walked
         // A drawing's side file that is there but is no ordinary file (a FIFO, a device): its
         // description is not searched, and the drawing found by its path alone.
@@ -47,7 +49,7 @@ public:
     };
 
     // `running` is the caller's flag; the walk reads it before every file. `cache` may be null.
-    DrawingSearch(Callbacks callbacks, const bool &running, DescriptionCache *cache = nullptr);
+    DrawingSearch(Callbacks callbacks, const std::atomic<bool> &running, DescriptionCache *cache = nullptr);
 
     // Walks `root`. False, with the reason in the status text, when the search text is not a valid
     // pattern (nothing is walked then).
@@ -72,7 +74,7 @@ private:
     Result await(QFuture<Result> future);
 
     Callbacks m_callbacks;
-    const bool &m_running;
+    const std::atomic<bool> &m_running;
     DescriptionCache *m_cache;
     QSet<QByteArray> m_walked;  // the identities of the folders walked
     qsizetype m_rootLength = 0; // of the root in Qt's form, with its separator

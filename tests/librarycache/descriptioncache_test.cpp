@@ -25,7 +25,7 @@ namespace {
 QStringList search(const QString &root, const QString &text, DescriptionCache *cache)
 {
     QStringList results;
-    const bool running = true;
+    const std::atomic<bool> running{true};
     DrawingSearch::Callbacks callbacks;
     callbacks.searchString = [&text] { return text; };
     callbacks.setStatus = [](const QString &) {};

@@ -59,7 +59,7 @@ Run search(const QString &root, const QString &text, bool subfolders, int stopAf
            DescriptionCache *cache = nullptr)
 {
     Run run;
-    bool running = true;
+    std::atomic<bool> running{true};
     DrawingSearch::Callbacks callbacks;
     callbacks.searchString = [&text] { return text; };
     callbacks.setStatus = [&run](const QString &status) { run.statuses << status; };

@@ -58,6 +58,17 @@ QLabel *statusLine(SearchWindow *window)
     return controlIn<QLabel>(window, controlname::searchwindow::statusLine);
 }
 
+// Starts the search, by the button or by Enter in the text, and waits for its end: the walk runs on a
+// thread of its own.
+void runSearch(SearchWindow *window, bool byEnter = false)
+{
+    if (byEnter)
+        QTest::keyClick(searchText(window), Qt::Key_Return);
+    else
+        searchButton(window)->click();
+    QTRY_COMPARE(searchButton(window)->text(), u"Search Now"_s);
+}
+
 SearchWindow *openSearch(Fixture &fixture)
 {
     fixture.searchButton()->click();
@@ -101,7 +112,7 @@ private Q_SLOTS:
         SearchWindow *search = openSearch(fixture);
         auto *text = searchText(search);
         text->setText(u"d0"_s);
-        searchButton(search)->click();
+        runSearch(search);
         QCOMPARE(statusLine(search)->text(), u"3"_s + kFound);
         QCOMPARE(searchButton(search)->text(), u"Search Now"_s);
         QVERIFY(text->isEnabled());
@@ -109,7 +120,7 @@ private Q_SLOTS:
 
         subfoldersBox(search)->setChecked(true);
         text->setText(QString());
-        QTest::keyClick(text, Qt::Key_Return); // Enter searches too
+        runSearch(search, true); // Enter searches too
         QCOMPARE(resultList(search)->count(), 4);
         QCOMPARE(resultList(search)->item(3)->text(), QDir::toNativeSeparators(fixture.library.path(u"Sub/D99.dwg"_s)));
 
@@ -131,7 +142,7 @@ private Q_SLOTS:
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
         searchText(search)->setText(u"d0"_s);
-        searchButton(search)->click();
+        runSearch(search);
         QListWidget *results = resultList(search);
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(1)).center());
         QCOMPARE(preview(search)->drawing(), fixture.library.path(u"D02.dwg"_s));
@@ -158,7 +169,7 @@ private Q_SLOTS:
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
         searchText(search)->setText(u"d0"_s);
-        searchButton(search)->click();
+        runSearch(search);
         QListWidget *results = resultList(search);
         QCOMPARE(results->count(), 3);
         const QPoint third = results->visualItemRect(results->item(2)).center();
@@ -178,12 +189,12 @@ private Q_SLOTS:
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
         searchText(search)->setText(u"d0"_s);
-        searchButton(search)->click();
+        runSearch(search);
         QListWidget *results = resultList(search);
         const QPoint first = results->visualItemRect(results->item(0)).center();
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, first);
         searchText(search)->setText(u"d03"_s);
-        searchButton(search)->click();
+        runSearch(search);
         QCOMPARE(results->count(), 1);
         QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first);
         QCOMPARE(handedOver(hostsim), QStringList{QDir::toNativeSeparators(fixture.library.path(u"D01.dwg"_s))});
@@ -191,19 +202,30 @@ private Q_SLOTS:
 
     void stopKeepsTheResultsSoFar()
     {
-        Fixture fixture(400);
+        Fixture fixture(2);
+        // Enough drawings that a walk stopped as it starts is stopped on its way.
+        QStringList many;
+        for (int i = 0; i < 4000; ++i)
+            many << u"Many/M%1.dwg"_s.arg(i, 4, 10, QLatin1Char('0'));
+        fixture.library.make(many);
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
+        subfoldersBox(search)->setChecked(true);
         auto *button = searchButton(search);
-        QTimer::singleShot(0, button, [button] {
-            QCOMPARE(button->text(), u"Stop"_s);
-            button->click();
-        });
         button->click();
+        // The click returns while the walk runs on: the window is not held meanwhile.
+        QCOMPARE(button->text(), u"Stop"_s);
+        QVERIFY(!searchText(search)->isEnabled());
+        button->click();
+        QTRY_COMPARE(button->text(), u"Search Now"_s);
         const int found = resultList(search)->count();
-        QVERIFY(found < 400);
+        QVERIFY(found < 4002);
         QCOMPARE(statusLine(search)->text(), QString::number(found) + kFound);
-        QCOMPARE(button->text(), u"Search Now"_s);
+        QVERIFY(searchText(search)->isEnabled());
+
+        // Run to its end, the next search finds them all.
+        runSearch(search);
+        QCOMPARE(resultList(search)->count(), 4002);
     }
 
     void invalidSearchTextIsReported()
@@ -212,7 +234,7 @@ private Q_SLOTS:
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
         searchText(search)->setText(u"[door"_s);
-        searchButton(search)->click();
+        runSearch(search);
         QVERIFY(statusLine(search)->text().contains(u"never closed"_s));
         QCOMPARE(resultList(search)->count(), 0);
     }

@@ -355,7 +355,7 @@ void MainWindow::openSearchWindow()
         context.mainWindow = this;
         context.previewLoader = &m_services.previewLoader();
         context.hostActions = &m_services.hostActions();
-        context.descriptionCache = m_services.outside().descriptions;
+        context.descriptionCacheFile = m_services.outside().descriptionCacheFile;
         context.currentFolder = [this] { return folder(); };
         context.folderListPlace = [this] { return m_folderList->geometry(); };
         m_searchWindow = new SearchWindow(std::move(context));

@@ -31,9 +31,10 @@ public:
         WindowSystem *windowSystem = nullptr; // may be null
         QString programFolder;
         QString positionFile;
-        // The library cache; either may be null (no cache).
+        // The library cache: either may be absent (no cache). The description database is opened by
+        // whoever walks, on the walk's own thread.
         std::shared_ptr<const ThumbnailCache> thumbnails;
-        DescriptionCache *descriptions = nullptr;
+        QString descriptionCacheFile;
         ThumbnailCache::Size thumbnailSize = ThumbnailCache::Size::Large;
         // The user's settings file for favourite and recent folders; none when nullopt.
         std::optional<QString> folderHistoryFile;

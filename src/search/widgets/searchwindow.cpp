@@ -4,7 +4,7 @@
 #include "formats/olecolor.h"
 #include "insert/hostactions.h"
 #include "platform/files.h"
-#include "search/drawingsearch.h"
+#include "search/searchjob.h"
 #include "settings/blocksettings.h"
 #include "settings/sidefile.h"
 #include "widgets/clickaim.h"
@@ -26,18 +26,10 @@
 #include <QPushButton>
 #include <QThread>
 
-namespace {
-
-// The status line, the result list and the event loop are served at most this often (a frame at
-// 60 Hz); a faster walk would spend its time repainting text nobody can read. No file and no result is
-// skipped: the latest status and every result found meanwhile are shown at the next refresh.
-constexpr qint64 kRefreshIntervalMs = 16;
-
-} // namespace
-
 SearchWindow::SearchWindow(SearchWindowContext context)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
     , m_context(std::move(context))
+    , m_search(new SearchJob(this))
 {
     setObjectName(QLatin1String(controlname::searchwindow::searchWindow));
     setWindowTitle(QStringLiteral("Tessarin Search"));
@@ -72,6 +64,8 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     m_statusLine = placeLabel(this, controlname::searchwindow::statusLine, {}, twipsRect(60, 3450, 9240, 270));
 
     connect(m_searchButton, &QPushButton::clicked, this, &SearchWindow::startOrStopSearch);
+    connect(m_search, &SearchJob::progressed, this, &SearchWindow::showProgress);
+    connect(m_search, &SearchJob::finished, this, &SearchWindow::finishSearch);
     connect(m_searchText, &QLineEdit::returnPressed, m_searchButton, &QPushButton::click);
     connect(m_resultList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showResult(m_resultList->row(item)); });
@@ -89,10 +83,7 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     m_searchText->setFocus();
 }
 
-SearchWindow::~SearchWindow()
-{
-    m_searching = false;
-}
+SearchWindow::~SearchWindow() = default;
 
 void SearchWindow::showOverMainWindow()
 {
@@ -118,52 +109,28 @@ void SearchWindow::followFolder(const QString &folder)
     m_statusLine->setText(QStringLiteral("Search ") + files::nativePath(folder));
 }
 
-void SearchWindow::setStatus(const QString &text)
+void SearchWindow::showProgress(const QStringList &found, const QString &status)
 {
-    m_pendingStatus = text;
-}
-
-void SearchWindow::addResult(const QString &drawing)
-{
-    m_pendingResults << drawing;
-}
-
-void SearchWindow::flushPending()
-{
-    if (!m_pendingResults.isEmpty()) {
+    if (!found.isEmpty()) {
         // One insertion for the lot: the list lays itself out once, not once a result.
         QStringList shown;
-        shown.reserve(m_pendingResults.size());
-        for (const QString &drawing : std::as_const(m_pendingResults))
+        shown.reserve(found.size());
+        for (const QString &drawing : found)
             shown << files::nativePath(drawing);
         m_resultList->addItems(shown);
-        m_resultPaths += m_pendingResults;
-        m_pendingResults.clear();
+        m_resultPaths += found;
     }
-    if (!m_pendingStatus.isEmpty()) {
-        m_statusLine->setText(m_pendingStatus);
-        m_pendingStatus.clear();
-    }
-}
-
-void SearchWindow::processEventsNow(const DrawingSearch &walk)
-{
-    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kRefreshIntervalMs)
-        return;
-    m_pendingStatus = walk.statusText();
-    flushPending();
-    QCoreApplication::processEvents();
-    m_sinceEvents.start();
+    if (!status.isEmpty())
+        m_statusLine->setText(status);
 }
 
 void SearchWindow::startOrStopSearch()
 {
-    if (m_searching) {
-        m_searching = false; // the running search ends at its next file
+    if (m_search->isRunning()) {
+        m_search->stop(); // the walk ends at its next file, and says so
         return;
     }
     m_searchButton->setText(QStringLiteral("Stop"));
-    m_searching = true;
     m_resultList->clear();
     m_resultPaths.clear();
     m_description->clear();
@@ -172,26 +139,20 @@ void SearchWindow::startOrStopSearch()
     setFieldColour(m_searchText, kOleButtonFace);
     m_subfoldersBox->setEnabled(false);
     m_preview->setDrawing(QString());
+    m_search->start({m_context.currentFolder(), m_subfoldersBox->isChecked(), m_searchText->text(),
+                     m_context.descriptionCacheFile});
+}
 
-    DrawingSearch::Callbacks callbacks;
-    callbacks.searchString = [this] { return m_searchText->text(); };
-    callbacks.setStatus = [this](const QString &status) { setStatus(status); };
-    callbacks.addResult = [this](const QString &drawing) { addResult(drawing); };
-    callbacks.processEvents = [this](const DrawingSearch &walk) { processEventsNow(walk); };
-    DrawingSearch walk(callbacks, m_searching, m_context.descriptionCache);
-    const QPointer<SearchWindow> alive(this);
-    m_sinceEvents.invalidate();
-    const bool valid = walk.listFiles(m_context.currentFolder(), m_subfoldersBox->isChecked());
-    if (!alive)
-        return;
-    flushPending();
+void SearchWindow::finishSearch(bool valid, const QString &status)
+{
     if (valid) {
         m_statusLine->setText(QString::number(m_resultList->count())
                               + QStringLiteral(" matching drawing file(s) or drawing description(s) were found."));
+    } else {
+        m_statusLine->setText(status);
     }
     m_context.mainWindow->raise();
     raise();
-    m_searching = false;
     m_searchText->setEnabled(true);
     setFieldColour(m_searchText, kOlePaleYellow);
     m_searchText->setFocus();
@@ -220,7 +181,7 @@ void SearchWindow::insertDrawing(const QString &drawing)
 
 void SearchWindow::closeEvent(QCloseEvent *event)
 {
-    m_searching = false; // a search under way ends before the window goes
+    m_search->stop(); // a search under way ends before the window goes
     m_context.mainWindow->raise();
     event->accept();
 }

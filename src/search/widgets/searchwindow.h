@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
-class DescriptionCache;
-class DrawingSearch;
 class HostActions;
 class PreviewLoader;
 class QCheckBox;
@@ -18,22 +14,23 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class DrawingPreview;
+class SearchJob;
 
 // What the search window works with, handed in by the main window.
 struct SearchWindowContext
 {
     QWidget *mainWindow = nullptr;
     PreviewLoader *previewLoader = nullptr;
-    HostActions *hostActions = nullptr;           // the insertion of a result, as the main window's
-    DescriptionCache *descriptionCache = nullptr; // may be null: every side file is read
-    std::function<QString()> currentFolder;       // the main window's folder
-    std::function<QRect()> folderListPlace;       // the folder list, in the main window's client coordinates
+    HostActions *hostActions = nullptr;     // the insertion of a result, as the main window's
+    QString descriptionCacheFile;           // empty: every side file is read
+    std::function<QString()> currentFolder; // the main window's folder
+    std::function<QRect()> folderListPlace; // the folder list, in the main window's client coordinates
 };
 
 // The search window: a search string, "Include subfolders", Search Now / Stop over the main window's
 // current folder, the results as they come, a preview and the description of the selected result,
-// and insertion by double-click. Always on top; opens below the main window's folder list.
-// User-interface thread.
+// and insertion by double-click. Always on top; opens below the main window's folder list. The walk
+// runs on a thread of its own (SearchJob); the window stays usable meanwhile. User-interface thread.
 class SearchWindow : public QWidget
 {
     Q_OBJECT
@@ -57,15 +54,13 @@ private:
     void insertDrawing(const QString &drawing);
     // The drawing a result stands for (the list shows it in the platform's own form).
     QString resultDrawing(int row) const;
-    void setStatus(const QString &text);
-    void addResult(const QString &drawing);
-    void flushPending();
-    // Shows the walk's progress and lets the event loop run, at most once a frame.
-    void processEventsNow(const DrawingSearch &walk);
+    // What the walk found since its last report, and where it is.
+    void showProgress(const QStringList &found, const QString &status);
+    void finishSearch(bool valid, const QString &status);
 
     SearchWindowContext m_context;
+    SearchJob *m_search;
     int m_searchTop = 0; // pixels
-    bool m_searching = false;
     QLineEdit *m_searchText;
     QPushButton *m_searchButton; // "Search Now", "Stop" while searching
     QCheckBox *m_subfoldersBox;
@@ -73,8 +68,5 @@ private:
     DrawingPreview *m_preview;
     QPlainTextEdit *m_description;
     QLabel *m_statusLine;
-    QElapsedTimer m_sinceEvents;
-    QString m_pendingStatus;      // the latest status, shown at the next refresh
-    QStringList m_pendingResults; // found since the last refresh, added then in one go
-    QStringList m_resultPaths;    // what each entry of the result list stands for
+    QStringList m_resultPaths; // what each entry of the result list stands for
 };

@@ -37,11 +37,9 @@ void DrawingPageModel::reread()
     layOutPage(m_firstPosition);
 }
 
-bool DrawingPageModel::followFolder()
+bool DrawingPageModel::followFolder(DrawingFileList now)
 {
-    DrawingFileList now;
-    now.setPath(folder());
-    if (now.names() == m_files.names())
+    if (now.path() != folder() || now.names() == m_files.names())
         return false;
     const QString selected = m_selectedSlot >= 0 ? nameAt(m_selectedSlot) : QString();
     Q_EMIT aboutToChange();

@@ -36,7 +36,9 @@ public:
     // drawings differ from those listed, shows the same page again (or the last, when the folder
     // shrank) and the selected drawing selected again, wherever it now is. False, and nothing
     // happens, when the drawings are the same.
-    bool followFolder();
+    // `now` is a listing of the folder made elsewhere (a worker); one of another folder than the page's
+    // (the page moved on meanwhile) changes nothing either.
+    bool followFolder(DrawingFileList now);
     // The page buttons: five positions on or back, only where the page's buttons are enabled.
     void nextPage();
     void previousPage();

@@ -301,7 +301,9 @@ private Q_SLOTS:
         library.log.clear();
 
         const bool changed = !removed.isEmpty() || !added.isEmpty();
-        QCOMPARE(library.model.followFolder(), changed);
+        DrawingFileList now;
+        now.setPath(library.model.folder());
+        QCOMPARE(library.model.followFolder(std::move(now)), changed);
         QCOMPARE(library.model.firstPosition(), firstAfter);
         QCOMPARE(QFileInfo(library.model.selectedDrawing()).fileName(), selectedAfter);
         if (!changed)

@@ -494,9 +494,10 @@ void MainWindowTest::theFolderChangedElsewhereShowsWithoutRefresh()
         return names;
     };
     if (onActivation) {
+        // The activation asks for a listing at once; it comes from a worker, well before any notice.
         QEvent activation(QEvent::WindowActivate);
         QCoreApplication::sendEvent(fixture.window.get(), &activation);
-        QCOMPARE(pageNames(), page);
+        QTRY_COMPARE_WITH_TIMEOUT(pageNames(), page, 200);
     } else {
         QTRY_COMPARE(pageNames(), page);
     }

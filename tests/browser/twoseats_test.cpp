@@ -107,7 +107,8 @@ void TwoSeatsTest::theirChangeShowsAsTheWindowIsActivated()
     QVERIFY(otherSeatDescribes(drawing, u"Their door"_s));
     QEvent activation(QEvent::WindowActivate);
     QCoreApplication::sendEvent(fixture.window.get(), &activation);
-    QCOMPARE(fixture.description()->toPlainText(), u"Their door"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.description()->toPlainText(), u"Their door"_s, 200); // from the listing
+
 }
 
 // The folder changing elsewhere never ends the drafter's edit: the page follows once it is over.

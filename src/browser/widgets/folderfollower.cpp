@@ -5,7 +5,12 @@
 #include "browser/widgets/settingspanelbinding.h"
 
 #include <QEvent>
+#include <QPromise>
+#include <QThreadPool>
 #include <QWidget>
+
+#include <memory>
+#include <utility>
 
 namespace {
 constexpr int kSettleMilliseconds = 250;
@@ -21,6 +26,7 @@ FolderFollower::FolderFollower(DrawingPageModel &pages, SettingsPanelBinding &pa
     connect(&m_settle, &QTimer::timeout, this, &FolderFollower::follow);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
     connect(&m_pages, &DrawingPageModel::pageChanged, this, &FolderFollower::watchShownFolder);
+    connect(&m_listing, &QFutureWatcher<DrawingFileList>::finished, this, &FolderFollower::takeListing);
     window.installEventFilter(this);
     watchShownFolder();
 }
@@ -42,7 +48,34 @@ void FolderFollower::follow()
         m_settle.start();
         return;
     }
-    if (!m_pages.followFolder())
+    if (m_listing.isRunning()) {
+        m_followAgain = true;
+        return;
+    }
+    // The worker touches nothing of ours: a listing that comes after the window is gone goes unheard.
+    auto listed = std::make_shared<QPromise<DrawingFileList>>();
+    listed->start();
+    m_listing.setFuture(listed->future());
+    QThreadPool::globalInstance()->start([listed, folder = m_pages.folder()] {
+        DrawingFileList now;
+        now.setPath(folder);
+        listed->addResult(std::move(now));
+        listed->finish();
+    });
+}
+
+void FolderFollower::takeListing()
+{
+    if (std::exchange(m_followAgain, false)) {
+        follow(); // what was asked meanwhile may have changed the folder again
+        return;
+    }
+    // An edit begun while the folder was listed is not ended by it: the next re-check follows.
+    if (m_panel.editing()) {
+        m_settle.start();
+        return;
+    }
+    if (!m_pages.followFolder(m_listing.future().takeResult()))
         m_panel.showChangesElsewhere();
 }
 

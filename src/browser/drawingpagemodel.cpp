@@ -37,7 +37,7 @@ void DrawingPageModel::reread()
     layOutPage(m_firstPosition);
 }
 
-bool DrawingPageModel::followFolder(DrawingFileList now)
+bool DrawingPageModel::takeListing(DrawingFileList now)
 {
     if (now.path() != folder() || now.names() == m_files.names())
         return false;

@@ -32,13 +32,12 @@ public:
     void refresh();
     // Reads the folder again for the same page, with nothing selected (after a rename or a move).
     void reread();
-    // Reads the folder again (another seat, or another program, may have changed it); when its
-    // drawings differ from those listed, shows the same page again (or the last, when the folder
-    // shrank) and the selected drawing selected again, wherever it now is. False, and nothing
-    // happens, when the drawings are the same.
-    // `now` is a listing of the folder made elsewhere (a worker); one of another folder than the page's
-    // (the page moved on meanwhile) changes nothing either.
-    bool followFolder(DrawingFileList now);
+    // Takes `now`, a new listing of the folder made elsewhere (a worker; another seat or program may
+    // have changed the folder): when its drawings differ from those listed, shows the same page again
+    // (or the last, when the folder shrank) and the selected drawing selected again, wherever it now
+    // is. False, and nothing happens, when the drawings are the same, or `now` lists another folder
+    // than the page's (the page moved on meanwhile).
+    bool takeListing(DrawingFileList now);
     // The page buttons: five positions on or back, only where the page's buttons are enabled.
     void nextPage();
     void previousPage();

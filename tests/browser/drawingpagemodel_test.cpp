@@ -303,7 +303,7 @@ private Q_SLOTS:
         const bool changed = !removed.isEmpty() || !added.isEmpty();
         DrawingFileList now;
         now.setPath(library.model.folder());
-        QCOMPARE(library.model.followFolder(std::move(now)), changed);
+        QCOMPARE(library.model.takeListing(std::move(now)), changed);
         QCOMPARE(library.model.firstPosition(), firstAfter);
         QCOMPARE(QFileInfo(library.model.selectedDrawing()).fileName(), selectedAfter);
         if (!changed)

@@ -16,14 +16,14 @@ namespace {
 constexpr int kSettleMilliseconds = 250;
 }
 
-FolderFollower::FolderFollower(DrawingPageModel &pages, SettingsPanelBinding &panel, QWidget &window)
+FolderFollower::FolderFollower(DrawingPageModel &pages, SettingsPanelBinding &binding, QWidget &window)
     : QObject(&window)
     , m_pages(pages)
-    , m_panel(panel)
+    , m_binding(binding)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMilliseconds);
-    connect(&m_settle, &QTimer::timeout, this, &FolderFollower::follow);
+    connect(&m_settle, &QTimer::timeout, this, &FolderFollower::recheck);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
     connect(&m_pages, &DrawingPageModel::pageChanged, this, &FolderFollower::watchShownFolder);
     connect(&m_listing, &QFutureWatcher<DrawingFileList>::finished, this, &FolderFollower::takeListing);
@@ -42,9 +42,9 @@ void FolderFollower::watchShownFolder()
         m_watcher.addPath(m_pages.folder());
 }
 
-void FolderFollower::follow()
+void FolderFollower::recheck()
 {
-    if (m_panel.editing()) {
+    if (m_binding.editing()) {
         m_settle.start();
         return;
     }
@@ -67,21 +67,21 @@ void FolderFollower::follow()
 void FolderFollower::takeListing()
 {
     if (std::exchange(m_followAgain, false)) {
-        follow(); // what was asked meanwhile may have changed the folder again
+        recheck(); // what was asked meanwhile may have changed the folder again
         return;
     }
     // An edit begun while the folder was listed is not ended by it: the next re-check follows.
-    if (m_panel.editing()) {
+    if (m_binding.editing()) {
         m_settle.start();
         return;
     }
-    if (!m_pages.followFolder(m_listing.future().takeResult()))
-        m_panel.showChangesElsewhere();
+    if (!m_pages.takeListing(m_listing.future().takeResult()))
+        m_binding.showChangesElsewhere();
 }
 
 bool FolderFollower::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        follow();
+        recheck();
     return QObject::eventFilter(watched, event);
 }

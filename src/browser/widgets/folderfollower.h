@@ -23,18 +23,18 @@ class FolderFollower : public QObject
     Q_OBJECT
 
 public:
-    FolderFollower(DrawingPageModel &pages, SettingsPanelBinding &panel, QWidget &window);
+    FolderFollower(DrawingPageModel &pages, SettingsPanelBinding &binding, QWidget &window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void watchShownFolder();
-    void follow();
+    void recheck();
     void takeListing();
 
     DrawingPageModel &m_pages;
-    SettingsPanelBinding &m_panel;
+    SettingsPanelBinding &m_binding;
     QFileSystemWatcher m_watcher;
     QTimer m_settle; // gathers the notices of one copy or one atomic save into one re-check
     QFutureWatcher<DrawingFileList> m_listing;

@@ -262,7 +262,7 @@ void MainWindow::showFolder(const QString &path)
     if (m_services.folderHistory())
         m_services.folderHistory()->noteShown(path);
     if (m_searchWindow && isWindowOpen(QLatin1String(controlname::searchwindow::searchWindow)))
-        m_searchWindow->followFolder(path);
+        m_searchWindow->showFolder(path);
 }
 
 void MainWindow::chooseDrive(const QString &drive)

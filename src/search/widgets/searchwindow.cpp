@@ -79,7 +79,7 @@ SearchWindow::SearchWindow(SearchWindowContext context)
     m_searchTop = main->geometry().top() + folderList.top() + folderList.height() + twipsToPixels(500);
     move(main->pos().x(), m_searchTop);
     keepAboveOwner(this, main);
-    followFolder(m_context.currentFolder());
+    showFolder(m_context.currentFolder());
     m_searchText->setFocus();
 }
 
@@ -102,7 +102,7 @@ void SearchWindow::showOverMainWindow()
     m_searchText->selectAll(); // what is typed next replaces the last search, as in a file manager's box
 }
 
-void SearchWindow::followFolder(const QString &folder)
+void SearchWindow::showFolder(const QString &folder)
 {
     // The program's own version from the start, as after a change of folder.
     setWindowTitle(QStringLiteral("Tessarin 2.0 : Search ") + files::nativePath(folder));

@@ -42,7 +42,7 @@ public:
     // Shows, restores and slides the window 800 twips down.
     void showOverMainWindow();
     // The main window's folder changed.
-    void followFolder(const QString &folder);
+    void showFolder(const QString &folder);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -72,6 +72,13 @@ struct DialogFixture : Fixture
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return dialog.isNull();
     }
+    // Creates the catalog and waits for the run, which is written on a thread of its own, to end with
+    // the dialog closed.
+    bool create() const
+    {
+        click(createButton());
+        return QTest::qWaitFor([this] { return dialogGone(); }, 10000);
+    }
 };
 
 } // namespace
@@ -150,10 +157,11 @@ private Q_SLOTS:
         fixture.listbox()->item(1)->setCheckState(Qt::Checked);
         fixture.listbox()->item(2)->setCheckState(Qt::Checked);
         fixture.titleBox()->setText(u"Doors"_s);
-        const QString message = acceptNextMessage([&] { fixture.click(fixture.createButton()); });
+        bool gone = false;
+        const QString message = acceptNextMessage([&] { gone = fixture.create(); });
         QCOMPARE(message, QString());
 
-        QVERIFY(fixture.dialogGone());
+        QVERIFY(gone);
         QVERIFY(fixture.window->isEnabled());
         QVERIFY(fixture.window->isRolledUp());
         QCOMPARE(fixture.desktop.opened, QList<QUrl>{QUrl::fromLocalFile(fixture.library.path(u"idrop.htm"_s))});
@@ -169,7 +177,7 @@ private Q_SLOTS:
     {
         DialogFixture fixture;
         fixture.desktop.opens = false;
-        const QString message = acceptNextMessage([&] { fixture.click(fixture.createButton()); });
+        const QString message = acceptNextMessage([&] { QVERIFY(fixture.create()); });
         QCOMPARE(message,
                  u"No web browser could be opened to show the web catalog. It is here:\n"_s
                      + QDir::toNativeSeparators(fixture.library.path(u"idrop.htm"_s)));
@@ -180,20 +188,30 @@ private Q_SLOTS:
     void runCannotBeInterrupted()
     {
         DialogFixture fixture;
-        bool checkedDuringRun = false;
-        QTimer::singleShot(0, fixture.dialog, [&] {
-            checkedDuringRun = true;
-            QVERIFY(fixture.dialog->isRunning());
-            fixture.dialog->close();
-            QVERIFY(fixture.dialog->isVisible());
-            QVERIFY(!fixture.window->isEnabled());
-            QVERIFY(!fixture.createButton()->isEnabled());
-            QVERIFY(!fixture.idropBox()->isEnabled());
-        });
+        // The click returns with the run under way, on a thread of its own.
         fixture.click(fixture.createButton());
-        QVERIFY(checkedDuringRun);
-        QVERIFY(fixture.dialogGone());
+        QVERIFY(fixture.dialog->isRunning());
+        fixture.dialog->close();
+        QVERIFY(fixture.dialog->isVisible());
+        QVERIFY(!fixture.window->isEnabled());
+        QVERIFY(!fixture.createButton()->isEnabled());
+        QVERIFY(!fixture.idropBox()->isEnabled());
+        QTRY_VERIFY(fixture.dialogGone());
         QVERIFY(fixture.window->isEnabled());
+    }
+
+    // The marks still act while the run goes on: one cleared before the run comes to its drawing
+    // leaves that drawing out.
+    void aMarkClearedDuringTheRunLeavesItsDrawingOut()
+    {
+        DialogFixture fixture;
+        fixture.click(fixture.createButton());
+        QVERIFY(fixture.dialog->isRunning());
+        fixture.listbox()->item(11)->setCheckState(Qt::Unchecked);
+        QTRY_VERIFY(fixture.dialogGone());
+        const QByteArray page = fixture.library.read(u"idrop.htm"_s);
+        QCOMPARE(page.count("<td align=center>"), 11);
+        QVERIFY(!page.contains("D12"));
     }
 
     void enterCreatesTheCatalog()
@@ -204,7 +222,7 @@ private Q_SLOTS:
         title->selectAll();
         QTest::keyClicks(title, u"Library"_s);
         QTest::keyClick(title, Qt::Key_Return);
-        QVERIFY(fixture.dialogGone());
+        QTRY_VERIFY(fixture.dialogGone());
         QVERIFY(fixture.library.read(u"idrop.htm"_s).contains("<title>Library</title>"));
     }
 
@@ -212,12 +230,11 @@ private Q_SLOTS:
     {
         DialogFixture fixture;
         fixture.library.make({u"idrop.htm/"_s, u"d03.bmp/"_s});
-        const QString message = acceptNextMessage([&] { fixture.click(fixture.createButton()); });
+        const QString message = acceptNextMessage([&] { QVERIFY(fixture.create()); });
         QVERIFY2(message.contains(fixture.library.path(u"idrop.htm"_s)), qPrintable(message));
         QVERIFY(message.contains(fixture.library.path(u"d03.bmp"_s)));
         QVERIFY(message.startsWith(u"The web catalog page could not be written."_s));
         QVERIFY(fixture.desktop.opened.isEmpty());
-        QVERIFY(fixture.dialogGone());
         QVERIFY(fixture.window->isEnabled());
     }
 
@@ -270,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.descriptionLabel()->textFormat(), Qt::PlainText);
         fixture.click(fixture.uncheckAllButton());
         fixture.listbox()->item(0)->setCheckState(Qt::Checked);
-        fixture.click(fixture.createButton());
+        QVERIFY(fixture.create());
         QCOMPARE(shown, u"<b>bold</b>"_s);
     }
 };

@@ -2,6 +2,7 @@
 #include "webcatalogdialog.h"
 
 #include "catalog/catalogfolder.h"
+#include "catalog/catalogjob.h"
 #include "catalog/widgets/idropwarning.h"
 #include "platform/files.h"
 #include "widgets/controlnames.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,6 +69,7 @@ WebCatalogDialog *WebCatalogDialog::open(const WebCatalogContext &context, QWidg
 WebCatalogDialog::WebCatalogDialog(const WebCatalogContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
+    , m_job(new CatalogJob(this))
 {
     setObjectName(QLatin1String(controlname::webcatalog::webCatalogDialog));
     setWindowTitle(QStringLiteral("Create Web Catalog"));
@@ -116,6 +117,16 @@ WebCatalogDialog::WebCatalogDialog(const WebCatalogContext &context, QWidget *pa
     setTabOrder(m_titleBox, m_idropBox);
 
     connect(m_drawingList, &QListWidget::itemChanged, this, &WebCatalogDialog::updateCounts);
+    // A mark changed while the run goes on is the run's to read as it comes to that entry.
+    connect(m_drawingList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        m_job->setChecked(m_drawingList->row(item), item->checkState() == Qt::Checked);
+    });
+    connect(m_job, &CatalogJob::entryShown, this, &WebCatalogDialog::showEntry);
+    connect(m_job, &CatalogJob::pictureShown, this, &WebCatalogDialog::showPicture);
+    connect(m_job, &CatalogJob::nameShown, this, [this](const QString &name) { m_nameLabel->setText(name); });
+    connect(m_job, &CatalogJob::descriptionShown, this,
+            [this](const QString &description) { m_descriptionLabel->setText(description); });
+    connect(m_job, &CatalogJob::finished, this, &WebCatalogDialog::finishCatalog);
     connect(m_createButton, &QPushButton::clicked, this, &WebCatalogDialog::writeCatalogPage);
     connect(m_checkAllButton, &QPushButton::clicked, this, [this] { setAllChecked(m_drawingList, true); });
     connect(m_uncheckAllButton, &QPushButton::clicked, this, [this] { setAllChecked(m_drawingList, false); });
@@ -184,25 +195,37 @@ void WebCatalogDialog::idropBoxClicked(bool checked)
         IDropWarning::openOver(this);
 }
 
+bool WebCatalogDialog::isRunning() const
+{
+    return m_job->isRunning();
+}
+
 void WebCatalogDialog::writeCatalogPage()
 {
-    if (m_running)
+    if (isRunning())
         return;
-    m_running = true;
     m_createButton->setEnabled(false);
     m_idropBox->setEnabled(false); // the warning must not open over a run
     // The folder's path as filled in is escaped; a title the user typed goes in as typed.
     const QString filledIn = files::nativePath(m_context.folder);
     const QString title = m_titleBox->text() == filledIn ? catalog::folderTitle(filledIn) : m_titleBox->text();
-    m_result = catalog::writeCatalogPage(m_context.folder, title, *this);
-    QCoreApplication::processEvents();
+    CatalogJob::Request request{m_context.folder, title, {}, {}, m_idropBox->isChecked()};
+    for (int row = 0; row < m_drawingList->count(); ++row) {
+        request.entries << m_drawingList->item(row)->data(Qt::UserRole).toString();
+        request.checked << (m_drawingList->item(row)->checkState() == Qt::Checked);
+    }
+    m_job->start(request);
+}
+
+void WebCatalogDialog::finishCatalog(const catalog::CatalogResult &result)
+{
+    m_result = result;
     m_pageShown
         = m_result.pageWritten && m_context.desktop && m_context.desktop->open(QUrl::fromLocalFile(m_result.pagePath));
     if (m_context.rollup)
         m_context.rollup();
     reportUnwrittenFiles();
     Q_EMIT catalogWritten(m_result);
-    m_running = false;
     close();
 }
 
@@ -235,7 +258,7 @@ void WebCatalogDialog::reportUnwrittenFiles()
 
 void WebCatalogDialog::closeEvent(QCloseEvent *event)
 {
-    if (m_running)
+    if (isRunning())
         event->ignore();
     else
         QWidget::closeEvent(event);
@@ -250,32 +273,10 @@ void WebCatalogDialog::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-int WebCatalogDialog::entryCount() const
-{
-    return m_drawingList->count();
-}
-
-QString WebCatalogDialog::entry(int index) const
-{
-    return m_drawingList->item(index)->data(Qt::UserRole).toString();
-}
-
-bool WebCatalogDialog::isChecked(int index) const
-{
-    return m_drawingList->item(index)->checkState() == Qt::Checked;
-}
-
-bool WebCatalogDialog::idropEnabled() const
-{
-    return m_idropBox->isChecked();
-}
-
 void WebCatalogDialog::showEntry(int index)
 {
     m_drawingList->setCurrentRow(index);
     m_drawingList->setFocus();
-    QCoreApplication::processEvents();
-    repaint();
 }
 
 void WebCatalogDialog::showPicture(const QImage &picture)
@@ -286,14 +287,4 @@ void WebCatalogDialog::showPicture(const QImage &picture)
     }
     m_previewPicture->setPixmap(
         QPixmap::fromImage(picture.scaled(m_previewPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
-
-void WebCatalogDialog::showName(const QString &upperName)
-{
-    m_nameLabel->setText(upperName);
-}
-
-void WebCatalogDialog::showDescription(const QString &description)
-{
-    m_descriptionLabel->setText(description);
 }

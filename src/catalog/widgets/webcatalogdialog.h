@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class CatalogJob;
 class CheckBoxList;
 class DesktopServices;
 class QCheckBox;
@@ -25,11 +26,12 @@ struct WebCatalogContext
 };
 
 // "Create Web Catalog": the drawings of the main window's folder with check marks,
-// the catalog title and the i-drop option. Create Web Catalog runs the catalog writer with the dialog
-// as its progress display, then opens the page, rolls the main window and closes. While a run goes on
-// the check marks and Check All / Uncheck All still act (the run reads them afresh at every entry);
-// a second run, the i-drop box and closing wait for its end. User-interface thread.
-class WebCatalogDialog : public QWidget, private catalog::CatalogProgress
+// the catalog title and the i-drop option. Create Web Catalog starts the catalog writer on a thread of
+// its own (CatalogJob) and shows its progress as it comes; once it is done the dialog opens the page,
+// rolls the main window and closes. While a run goes on the check marks and Check All / Uncheck All
+// still act (the run reads each mark as it comes to it); a second run, the i-drop box and closing
+// wait for its end. User-interface thread.
+class WebCatalogDialog : public QWidget
 {
     Q_OBJECT
 
@@ -51,9 +53,9 @@ public:
     // layout rounds by 14.5 twips a pixel.
     static int horizontalExtentPixels(int widestTwips);
 
-    // The catalog run.
+    // Starts the catalog run.
     void writeCatalogPage();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const;
 
 Q_SIGNALS:
     // The run's files are written and the dialog is about to close.
@@ -67,19 +69,14 @@ private:
     void updateCounts();
     void idropBoxClicked(bool checked);
     void reportUnwrittenFiles();
-
-    // The run's view of the dialog.
-    int entryCount() const override;
-    QString entry(int index) const override;
-    bool isChecked(int index) const override;
-    bool idropEnabled() const override;
-    void showEntry(int index) override;
-    void showPicture(const QImage &picture) override;
-    void showName(const QString &upperName) override;
-    void showDescription(const QString &description) override;
+    // The run's progress, as it comes.
+    void showEntry(int index);
+    void showPicture(const QImage &picture);
+    // The run is done: the page opened, the main window rolled, what went wrong told, the dialog closed.
+    void finishCatalog(const catalog::CatalogResult &result);
 
     WebCatalogContext m_context;
-    bool m_running = false;
+    CatalogJob *m_job;
     catalog::CatalogResult m_result;
     bool m_pageShown = false; // a browser took the page written
 

@@ -6,23 +6,23 @@
 #include <QDir>
 #include <QFileInfo>
 
-std::optional<QString> FolderNavigator::goTo(const QString &folder)
+Result<> FolderNavigator::goTo(const QString &folder)
 {
-    if (files::folderProblem(folder))
-        return cannotShowMessage(folder);
+    if (const Result<> checked = files::checkFolder(folder); !checked)
+        return failure(cannotShowMessage(folder, checked.error()));
     m_folder = QDir(QFileInfo(folder).absoluteFilePath()).absolutePath();
     Q_EMIT folderChanged(m_folder);
-    return std::nullopt;
+    return {};
 }
 
 void FolderNavigator::goNear(const QString &refused, const QString &fallback)
 {
     const QString nearest = files::nearestShowableFolder(refused);
-    goTo(nearest.isEmpty() ? fallback : nearest);
+    // The nearest was found showable a moment ago; a fallback that cannot be shown leaves the folder as it is.
+    static_cast<void>(goTo(nearest.isEmpty() ? fallback : nearest));
 }
 
-QString FolderNavigator::cannotShowMessage(const QString &folder)
+QString FolderNavigator::cannotShowMessage(const QString &folder, const QString &why)
 {
-    return QStringLiteral("Error: the folder %1 cannot be opened: it %2.")
-        .arg(files::nativePath(folder), files::folderProblem(folder).value_or(QStringLiteral("cannot be read")));
+    return QStringLiteral("Error: the folder %1 cannot be opened: it %2.").arg(files::nativePath(folder), why);
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+
 #include <QObject>
 #include <QString>
-
-#include <optional>
 
 // The main window's current folder, kept here and nowhere else. Asked to go to a folder, it goes there
 // and announces it (folderChanged), or changes nothing and answers why not, in the drafter's words.
@@ -20,8 +20,8 @@ public:
     const QString &folder() const { return m_folder; }
 
     // Goes to `folder` (made absolute), announcing it even when it is the folder shown, which then
-    // is shown afresh; nothing when it went, else why not.
-    std::optional<QString> goTo(const QString &folder);
+    // is shown afresh; else changes nothing and says why not.
+    Result<> goTo(const QString &folder);
     // After `refused` could not be shown: the nearest folder above it that can be, else `fallback`.
     void goNear(const QString &refused, const QString &fallback);
 
@@ -30,8 +30,8 @@ public:
     void noteDriveBeforeChoice(const QString &drive) { m_previousDrive = drive; }
     const QString &previousDrive() const { return m_previousDrive; }
 
-    // What the drafter is told of a folder that cannot be shown, and why.
-    static QString cannotShowMessage(const QString &folder);
+    // What the drafter is told of a folder that cannot be shown, and `why` (files::checkFolder's words).
+    static QString cannotShowMessage(const QString &folder, const QString &why);
 
 Q_SIGNALS:
     void folderChanged(const QString &folder);

@@ -21,8 +21,8 @@ int runCacheWarm(CliContext &context)
     const bool quiet = context.options.has("--quiet");
     if (arguments.size() != 1)
         return reportUsage(context);
-    if (const std::optional<QString> problem = rootFolderProblem(arguments[0]))
-        return reportCliError(context, *problem, kExitFailure);
+    if (const Result<> walkable = checkRootFolder(arguments[0]); !walkable)
+        return reportCliError(context, walkable.error(), kExitFailure);
     const std::unique_ptr<DescriptionCache> descriptions = DescriptionCache::open(DescriptionCache::defaultFile());
     if (!descriptions)
         return reportCliError(context, QStringLiteral("the library cache cannot be opened"), kExitFailure);

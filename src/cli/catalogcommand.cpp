@@ -226,8 +226,8 @@ int runCatalog(CliContext &context)
         onlyNames.insert(name.toLower());
     if (onlyNamed && subfolders)
         return reportCliError(context, QStringLiteral("--only and --subfolders do not go together"), kExitUsage);
-    if (const std::optional<QString> problem = rootFolderProblem(folder))
-        return reportCliError(context, *problem, kExitFailure);
+    if (const Result<> walkable = checkRootFolder(folder); !walkable)
+        return reportCliError(context, walkable.error(), kExitFailure);
     // The catalog's files go into the folder given, or below it, and nowhere else.
     const WriteRoot below(folder);
     if (subfolders)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -99,5 +101,6 @@ QString counted(qsizetype count, QStringView singular, QStringView plural);
 // it: a folder or not a ".dwg" name (usage, 2), missing (1); nothing when it is one.
 std::optional<int> reportDrawingProblem(CliContext &context, const QString &drawing);
 std::optional<int> reportDrawingProblem(CliContext &context, const QFileInfo &drawing);
-// Why `root` cannot be walked (it does not exist, is no folder, or cannot be read); nothing when it can.
-std::optional<QString> rootFolderProblem(const QString &root);
+// Whether `root` can be walked; else why not, naming it (it does not exist, is no folder, or cannot
+// be read).
+Result<> checkRootFolder(const QString &root);

@@ -94,11 +94,11 @@ std::optional<int> reportDrawingProblem(CliContext &context, const QFileInfo &dr
     return std::nullopt;
 }
 
-std::optional<QString> rootFolderProblem(const QString &root)
+Result<> checkRootFolder(const QString &root)
 {
-    if (const std::optional<QString> problem = files::folderProblem(root))
-        return root + QLatin1Char(' ') + *problem;
-    return std::nullopt;
+    if (const Result<> checked = files::checkFolder(root); !checked)
+        return failure(root + QLatin1Char(' ') + checked.error());
+    return {};
 }
 
 int reportUsage(CliContext &context)

@@ -25,8 +25,8 @@ int runSearch(CliContext &context)
     const bool quiet = context.options.has("--quiet");
     if (arguments.size() != 2)
         return reportUsage(context);
-    if (const std::optional<QString> problem = rootFolderProblem(arguments[0]))
-        return reportCliError(context, *problem, kExitFailure);
+    if (const Result<> walkable = checkRootFolder(arguments[0]); !walkable)
+        return reportCliError(context, walkable.error(), kExitFailure);
     const QString text = arguments[1];
     const std::atomic<bool> running{true};
     int found = 0;

@@ -118,8 +118,8 @@ int runSettingsSet(CliContext &context)
     const std::optional<settingsrules::Switch> switchSet = settingsrules::switchOf(key);
     if (switchSet && value != u"0" && value != u"1")
         return reportCliError(context, QStringLiteral("%1 takes 0 or 1").arg(key), kExitUsage);
-    if (const std::optional<QString> refused = settingsrules::refusal(key, value))
-        return reportCliError(context, *refused, kExitUsage);
+    if (const Result<> allowed = settingsrules::check(key, value); !allowed)
+        return reportCliError(context, allowed.error(), kExitUsage);
     const WildcardPattern pattern(match.toUpper());
     if (!pattern.isValid())
         return reportCliError(context, QStringLiteral("--match %1: %2").arg(match, pattern.errorText()), kExitUsage);
@@ -154,7 +154,7 @@ int runSettingsSet(CliContext &context)
     };
     for (const QString &target : std::as_const(arguments)) {
         const QFileInfo info(target); // one look at the target, whatever it turns out to be
-        if (info.isDir() && !files::folderProblem(target)) {
+        if (info.isDir() && files::checkFolder(target)) {
             walkedRoot = target;
             walkFolderTree(target, subfolders, walked, collect, skip);
             fromFolders = true;

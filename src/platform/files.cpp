@@ -32,20 +32,20 @@ bool fileExists(const QString &path)
     return info.isFile() && !info.isHidden();
 }
 
-std::optional<QString> folderProblem(const QString &folder)
+Result<> checkFolder(const QString &folder)
 {
     const QFileInfo info(folder);
     if (!info.exists())
-        return QStringLiteral("does not exist");
+        return failure(QStringLiteral("does not exist"));
     if (!info.isDir())
-        return QStringLiteral("is not a folder");
+        return failure(QStringLiteral("is not a folder"));
     bool listable = info.isReadable();
 #ifndef Q_OS_WIN
     listable = listable && info.isExecutable(); // a folder's names are reached through its x bit
 #endif
     if (!listable)
-        return QStringLiteral("cannot be read");
-    return std::nullopt;
+        return failure(QStringLiteral("cannot be read"));
+    return {};
 }
 
 bool linksOutside(const QString &path, const QString &folder)
@@ -68,7 +68,7 @@ bool linksOutside(const QString &path, const QString &folder)
 QString nearestShowableFolder(const QString &folder)
 {
     QString candidate = QDir::cleanPath(QDir(folder).absolutePath());
-    while (folderProblem(candidate)) {
+    while (!checkFolder(candidate)) {
         const QString parent = QFileInfo(candidate).path();
         if (parent == candidate)
             return {};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -51,9 +53,9 @@ QString joinPath(const QString &folder, const QString &name, QChar nativeSeparat
 // coworker planted would carry the user's private files into the shared folder.
 bool linksOutside(const QString &path, const QString &folder);
 
-// Why `folder` cannot be shown or walked: "does not exist", "is not a folder" or "cannot be read"
-// (its names cannot be listed); nothing when it can.
-std::optional<QString> folderProblem(const QString &folder);
+// Whether `folder` can be shown or walked; else why not: "does not exist", "is not a folder" or
+// "cannot be read" (its names cannot be listed).
+Result<> checkFolder(const QString &folder);
 // The nearest folder at or above `folder` that can be shown; empty when there is none (a drive gone).
 QString nearestShowableFolder(const QString &folder);
 

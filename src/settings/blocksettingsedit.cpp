@@ -7,23 +7,23 @@
 
 namespace {
 
-// Why an edit could never be saved: the drawing is gone, or a value the edit changed from `asRead`
-// cannot go into the side file or AutoCAD would refuse it (settingsrules::refusal). A value left as it
-// was read stays, whatever it holds: an edit of the description does not fail on a colour another tool
-// wrote.
-std::optional<QString> refusal(const QString &drawingPath, const BlockSettings &edited, const BlockSettings &asRead)
+// Whether an edit could ever be saved; else why not: the drawing is gone, or a value the edit changed
+// from `asRead` cannot go into the side file or AutoCAD would refuse it (settingsrules::check). A value
+// left as it was read stays, whatever it holds: an edit of the description does not fail on a colour
+// another tool wrote.
+Result<> checkEdit(const QString &drawingPath, const BlockSettings &edited, const BlockSettings &asRead)
 {
     if (!files::fileExists(drawingPath))
-        return drawingGoneMessage(drawingPath);
+        return failure(drawingGoneMessage(drawingPath));
     const auto before = blockSettingsKeyValues(asRead);
     const auto after = blockSettingsKeyValues(edited);
     for (std::size_t i = 0; i < after.size(); ++i) {
         if (after[i].second == before[i].second)
             continue;
-        if (std::optional<QString> refused = settingsrules::refusal(after[i].first, after[i].second))
-            return refused;
+        if (Result<> allowed = settingsrules::check(after[i].first, after[i].second); !allowed)
+            return allowed;
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -44,8 +44,8 @@ BlockSettingsEdit::SaveResult BlockSettingsEdit::save(const BlockSettings &edite
     if (edited == m_asRead)
         return {Outcome::Unchanged, {}, {}};
     // What could never be saved is said before any question about the other seat.
-    if (std::optional<QString> refused = refusal(m_drawing, edited, m_asRead))
-        return {Outcome::NotSaved, *refused, {}};
+    if (const Result<> allowed = checkEdit(m_drawing, edited, m_asRead); !allowed)
+        return {Outcome::NotSaved, allowed.error(), {}};
     // One read: what the side file holds now is both what tells of another seat's change and what the
     // edit is written over.
     SideFile now = m_read.reread();

@@ -33,7 +33,7 @@ QStringList charactersOf(const QString &text)
     return characters;
 }
 
-std::optional<QString> layerRefusal(const QString &layer)
+Result<> checkLayerName(const QString &layer)
 {
     QStringList forbidden;
     for (const QString &character : charactersOf(layer)) {
@@ -41,12 +41,13 @@ std::optional<QString> layerRefusal(const QString &layer)
             forbidden << character;
     }
     if (!forbidden.isEmpty())
-        return QStringLiteral("AutoCAD does not allow %1 in a layer name.").arg(listed(forbidden));
-    if (layer.size() > kLayerNameLimit)
-        return QStringLiteral("A layer name holds at most %1 characters; this one has %2.")
-            .arg(kLayerNameLimit)
-            .arg(layer.size());
-    return std::nullopt;
+        return failure(QStringLiteral("AutoCAD does not allow %1 in a layer name.").arg(listed(forbidden)));
+    if (layer.size() > kLayerNameLimit) {
+        return failure(QStringLiteral("A layer name holds at most %1 characters; this one has %2.")
+                           .arg(kLayerNameLimit)
+                           .arg(layer.size()));
+    }
+    return {};
 }
 
 } // namespace
@@ -123,24 +124,27 @@ QString storedColour(QStringView typed)
     return text.toString();
 }
 
-std::optional<QString> refusal(QStringView key, const QString &value)
+Result<> check(QStringView key, const QString &value)
 {
     QStringList unwritable;
     for (const QString &character : charactersOf(value)) {
         if (character != u"?" && windows1252::encode(character) == "?")
             unwritable << character;
     }
-    if (!unwritable.isEmpty())
-        return QStringLiteral("The drawing's settings file cannot hold %1: it is written in Windows-1252.")
-            .arg(listed(unwritable));
+    if (!unwritable.isEmpty()) {
+        return failure(QStringLiteral("The drawing's settings file cannot hold %1: it is written in Windows-1252.")
+                           .arg(listed(unwritable)));
+    }
     if (key == u"Layer")
-        return layerRefusal(value);
-    if (key == u"Color" && !value.isEmpty() && !takenColour(value))
-        return QStringLiteral("\"%1\" is no colour AutoCAD takes: give a colour number from 1 to 255 (alone, or as "
-                              "the list offers it: \"7 White\"), a colour's name from Red to White, or a true "
-                              "colour as red, green and blue (\"255,0,0\").")
-            .arg(value);
-    return std::nullopt;
+        return checkLayerName(value);
+    if (key == u"Color" && !value.isEmpty() && !takenColour(value)) {
+        return failure(
+            QStringLiteral("\"%1\" is no colour AutoCAD takes: give a colour number from 1 to 255 (alone, or as "
+                           "the list offers it: \"7 White\"), a colour's name from Red to White, or a true "
+                           "colour as red, green and blue (\"255,0,0\").")
+                .arg(value));
+    }
+    return {};
 }
 
 } // namespace settingsrules

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -74,13 +76,13 @@ std::optional<QString> trueColour(QStringView entry);
 // A colour as it is stored, whoever typed it (the panel, the command line): a colour number from 1 to 9
 // or one of AutoCAD's names for 1 to 7 ("3", "green") as the list gives it ("3 Green"), 10 to 255 as the
 // number, a true colour as "R,G,B"; anything else as typed, blanks around it taken off, for
-// refusal() to refuse.
+// check() to refuse.
 QString storedColour(QStringView typed);
 
-// Why `value` cannot go under `key` (one of the side file's keys, in its own spelling), in words for the
-// drafter; nothing when it can. A side file holds Windows-1252 text only, and AutoCAD refuses a layer
+// Whether `value` may go under `key` (one of the side file's keys, in its own spelling); else why not,
+// in words for the drafter. A side file holds Windows-1252 text only, and AutoCAD refuses a layer
 // name with any of < > / \ " : ; ? * | = , ` or longer than 255 characters. A colour is empty (the layer
 // keeps its own), a colour number (colourNumber) or a true colour (trueColour).
-std::optional<QString> refusal(QStringView key, const QString &value);
+Result<> check(QStringView key, const QString &value);
 
 } // namespace settingsrules

@@ -23,14 +23,14 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).mkpath(u"Doors"_s));
         FolderNavigator navigator;
         QSignalSpy changed(&navigator, &FolderNavigator::folderChanged);
-        QVERIFY(!navigator.goTo(dir.path(u"Doors/../Doors"_s)));
+        QVERIFY(navigator.goTo(dir.path(u"Doors/../Doors"_s)));
         QCOMPARE(navigator.folder(), dir.path(u"Doors"_s));
-        QVERIFY(!navigator.goTo(dir.path(u"Doors"_s)));
+        QVERIFY(navigator.goTo(dir.path(u"Doors"_s)));
         QCOMPARE(changed.size(), 2);
 
-        const std::optional<QString> refused = navigator.goTo(dir.path(u"Gone"_s));
-        QVERIFY(refused);
-        QVERIFY2(refused->contains(u"does not exist"_s), qPrintable(*refused));
+        const Result<> refused = navigator.goTo(dir.path(u"Gone"_s));
+        QVERIFY(!refused);
+        QVERIFY2(refused.error().contains(u"does not exist"_s), qPrintable(refused.error()));
         QCOMPARE(navigator.folder(), dir.path(u"Doors"_s));
         QCOMPARE(changed.size(), 2);
     }

@@ -87,7 +87,9 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(QString, refused);
-        QCOMPARE(settingsrules::refusal(key, value).value_or(QString()), refused);
+        const Result<> allowed = settingsrules::check(key, value);
+        QCOMPARE(allowed.ok(), refused.isEmpty());
+        QCOMPARE(allowed.error(), refused);
     }
 };
 

@@ -23,7 +23,7 @@ FolderList::FolderList(QWidget *parent)
 
 bool FolderList::showFolder(const QString &folder)
 {
-    if (files::folderProblem(folder))
+    if (!files::checkFolder(folder))
         return false;
     QDir dir(QFileInfo(folder).absoluteFilePath());
     m_path = dir.absolutePath();

@@ -231,8 +231,8 @@ void MainWindow::startUp(const QString &startFolder)
 {
     move(0, 0);
     const QString folder = startFolder.isEmpty() ? m_services.outside().programFolder : startFolder;
-    if (const std::optional<QString> refused = m_navigator.goTo(folder)) {
-        messageboxes::notice(this, *refused)->exec();
+    if (const Result<> went = m_navigator.goTo(folder); !went) {
+        messageboxes::notice(this, went.error())->exec();
         m_navigator.goNear(folder, m_services.outside().programFolder);
     }
     m_settingsPanel->selectStartColour();
@@ -250,7 +250,7 @@ QString MainWindow::folder() const
 
 bool MainWindow::setFolder(const QString &folder)
 {
-    return !m_navigator.goTo(folder);
+    return m_navigator.goTo(folder).ok();
 }
 
 void MainWindow::showFolder(const QString &path)
@@ -267,7 +267,7 @@ void MainWindow::showFolder(const QString &path)
 
 void MainWindow::chooseDrive(const QString &drive)
 {
-    if (!m_navigator.goTo(drive)) {
+    if (m_navigator.goTo(drive)) {
         m_folderList->setFocus();
         return;
     }
@@ -284,8 +284,8 @@ void MainWindow::openClickedFolder(int row)
     const QString path = m_folderList->entryPath(row);
     if (path.isEmpty() || path == folder())
         return;
-    if (const std::optional<QString> refused = m_navigator.goTo(path)) {
-        messageboxes::notice(this, *refused)->exec();
+    if (const Result<> went = m_navigator.goTo(path); !went) {
+        messageboxes::notice(this, went.error())->exec();
         m_folderList->showFolder(folder()); // the list as it now stands, the current folder marked
     }
 }

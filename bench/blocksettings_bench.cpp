@@ -29,7 +29,8 @@ struct Library
         QFile(drawingWithoutSideFile).open(QIODevice::WriteOnly);
         BlockSettings settings = BlockSettings::defaultsFor(drawing);
         settings.description = QStringLiteral("Internal double door with glazing bar");
-        SideFile::read(drawing).write(settings);
+        if (!SideFile::read(drawing).write(settings))
+            qFatal("the benchmark's side file could not be written");
         // Neighbours make the case-insensitive look-up for a missing side file list a real folder.
         for (int i = 0; i < 200; ++i)
             QFile(dir.filePath(QStringLiteral("D%1.DWI").arg(i, 4, 10, QLatin1Char('0')))).open(QIODevice::WriteOnly);

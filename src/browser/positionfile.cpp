@@ -38,9 +38,11 @@ bool writeWindowPosition(const QString &filePath, WindowPositionTwips position)
 {
     if (filePath.isEmpty())
         return false;
-    const bool written = profile::writeStrings(
-        kSection, {{QStringLiteral("X"), singleToText(position.x)}, {QStringLiteral("Y"), singleToText(position.y)}},
-        filePath);
+    const bool written = profile::writeStrings(kSection,
+                                               {{QStringLiteral("X"), singleToText(position.x)},
+                                                {QStringLiteral("Y"), singleToText(position.y)}},
+                                               filePath)
+                             .ok();
     if (!written)
         qCWarning(lcSettings).noquote() << "the window position was not saved in" << filePath;
     return written;

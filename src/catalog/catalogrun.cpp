@@ -112,7 +112,7 @@ QString readIniString(const QString &filePath, const QString &section, const QSt
 
 bool writePackageXml(const QString &drawingPath)
 {
-    return writeFileAtomically(packagePathFor(drawingPath), packageXml(catalogNamesFor(drawingPath)));
+    return writeFileAtomically(packagePathFor(drawingPath), packageXml(catalogNamesFor(drawingPath))).ok();
 }
 
 void writeCatalogCell(const QString &drawingPath, const QString &description, QByteArray &page, int column, bool idrop,
@@ -171,7 +171,7 @@ CatalogResult writeCatalogPage(const QString &folder, const QString &title, Cata
         progress.drawingDone(outcome);
     }
     page += pageTail(credit);
-    result.pageWritten = writeFileAtomically(result.pagePath, page);
+    result.pageWritten = writeFileAtomically(result.pagePath, page).ok();
     if (!result.pageWritten)
         result.unwrittenFiles.append(result.pagePath);
     return result;

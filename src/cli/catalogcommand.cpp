@@ -172,14 +172,14 @@ int writeTreeCatalogs(CliContext &context, const QString &root, const QString &t
         }
     }
     const QString index = files::joinPath(root, catalog::kIndexPageName.toString());
-    QString error;
-    const bool indexWritten = writeFileAtomically(index, catalog::indexPageText(root, title, catalogs), &error);
+    const Result<> indexWritten = writeFileAtomically(index, catalog::indexPageText(root, title, catalogs));
     if (!indexWritten) {
         ++unwritten;
         if (json)
             writeJsonLine(context, {{u"type"_s, u"unwritten"_s}, {u"file"_s, index}});
         else
-            reportCliError(context, QStringLiteral("not written: %1: %2").arg(index, error), kExitFailure);
+            reportCliError(context, QStringLiteral("not written: %1: %2").arg(index, indexWritten.error()),
+                           kExitFailure);
     }
     if (json) {
         writeJsonLine(context,

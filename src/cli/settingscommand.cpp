@@ -181,12 +181,12 @@ int runSettingsSet(CliContext &context)
         if (changes && !dryRun) {
             // A drawing without a side file gets one with the defaults, then the change; the drawing
             // was seen a moment ago, by the walk or the check of the target.
-            QString why;
-            written = sideFile.write(writes, &why);
+            const Result<> write = sideFile.write(writes);
+            written = write.ok();
             if (!written) {
                 // Why, as the system or the read said it: a side file that cannot be read names itself.
                 const QString told = sideFile.problem().isEmpty()
-                    ? QStringLiteral("cannot write %1: %2").arg(files::nativePath(sideFile.path()), why)
+                    ? QStringLiteral("cannot write %1: %2").arg(files::nativePath(sideFile.path()), write.error())
                     : sideFile.problem();
                 status = reportCliError(context, told, kExitFailure);
                 ++failed;

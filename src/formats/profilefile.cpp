@@ -227,26 +227,26 @@ QString readString(QStringView section, QStringView key, QStringView defaultValu
 
 bool writeString(QStringView section, QStringView key, QStringView value, const QString &filePath)
 {
-    return writeStrings(section, {{key.toString(), value.toString()}}, filePath);
+    return writeStrings(section, {{key.toString(), value.toString()}}, filePath).ok();
 }
 
-bool writeStrings(QStringView section, const std::vector<std::pair<QString, QString>> &keyValues,
-                  const QString &filePath, QString *error)
+Result<> writeStrings(QStringView section, const std::vector<std::pair<QString, QString>> &keyValues,
+                      const QString &filePath)
 {
     // A file that exists but cannot be read (or is no file of ours: a FIFO, a device, a huge file) is
     // left alone rather than replaced by the new keys alone.
     SmallFileRead read = readSmallFile(filePath, kSmallFileLimit);
     if (!read.ok() && read.status != SmallFileRead::Status::Missing) {
         qCWarning(lcPlatform).noquote() << "cannot read" << filePath << "-" << read.error;
-        if (error)
-            *error = read.error;
-        return false;
+        return failure(read.error);
     }
     ProfileDocument document = ProfileDocument::fromBytes(std::move(read.bytes));
     bool changed = false;
     for (const auto &[key, value] : keyValues)
         changed |= document.setValue(section, key, value);
-    return !changed || writeFileAtomically(filePath, document.bytes(), error);
+    if (!changed)
+        return {};
+    return writeFileAtomically(filePath, document.bytes());
 }
 
 } // namespace profile

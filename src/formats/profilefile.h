@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -104,8 +106,8 @@ QString readString(QStringView section, QStringView key, QStringView defaultValu
 bool writeString(QStringView section, QStringView key, QStringView value, const QString &filePath);
 
 // Several keys of one section in one atomic replacement; nothing is written when all of them already
-// hold their values. False, with the reason in `error`, when the file could not be read or written.
-bool writeStrings(QStringView section, const std::vector<std::pair<QString, QString>> &keyValues,
-                  const QString &filePath, QString *error = nullptr);
+// hold their values. Fails, with the reason, when the file could not be read or written.
+Result<> writeStrings(QStringView section, const std::vector<std::pair<QString, QString>> &keyValues,
+                      const QString &filePath);
 
 } // namespace profile

@@ -466,8 +466,7 @@ int removeStaleTemporaries(const QString &folder)
 #endif
 }
 
-bool writeFileAtomically(const QString &filePath, QByteArrayView content, QString *error,
-                         const AtomicWriteOptions &options)
+Result<> writeFileAtomically(const QString &filePath, QByteArrayView content, const AtomicWriteOptions &options)
 {
     const QString folder = QFileInfo(filePath).absolutePath();
     QString reason;
@@ -490,9 +489,7 @@ bool writeFileAtomically(const QString &filePath, QByteArrayView content, QStrin
 #endif
     }
     if (written)
-        return true;
+        return {};
     qCWarning(lcPlatform).noquote() << "cannot write" << filePath << "-" << reason;
-    if (error)
-        *error = reason;
-    return false;
+    return failure(reason);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
@@ -22,14 +24,12 @@
 // found the file refuses the write instead of leading it out of the library. The temporary file and
 // the rename go through that open folder.
 //
-// Returns false, with the reason in `error` (and the log), and leaves the path as it was, when the
-// write cannot be done.
+// Fails, with the reason (also logged), and leaves the path as it was, when the write cannot be done.
 struct AtomicWriteOptions
 {
     std::optional<QFileDevice::Permissions> newFilePermissions;
 };
-bool writeFileAtomically(const QString &filePath, QByteArrayView content, QString *error = nullptr,
-                         const AtomicWriteOptions &options = {});
+Result<> writeFileAtomically(const QString &filePath, QByteArrayView content, const AtomicWriteOptions &options = {});
 
 // A crash between the write and the rename leaves the temporary file behind
 // ("Chair.DWI.tessarin-a1B2c3", a marker no drafter's file carries). The first write into a folder in

@@ -51,11 +51,10 @@ BlockSettingsEdit::SaveResult BlockSettingsEdit::save(const BlockSettings &edite
     SideFile now = m_read.reread();
     if (!overwriteOtherSeat && changed(now))
         return {Outcome::ChangedElsewhere, {}, now.settings().value_or(BlockSettings::defaultsFor(m_drawing))};
-    QString error;
-    if (!now.write(edited, &error)) {
+    if (const Result<> written = now.write(edited); !written) {
         return {Outcome::NotSaved,
                 QStringLiteral("The settings of %1 could not be saved in %2: %3")
-                    .arg(files::nativePath(m_drawing), files::nativePath(now.path()), error),
+                    .arg(files::nativePath(m_drawing), files::nativePath(now.path()), written.error()),
                 {}};
     }
     now.takeStamp();

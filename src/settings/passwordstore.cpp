@@ -101,7 +101,7 @@ std::optional<QString> PasswordStore::readPassword(QString *problem) const
     }
     // A program folder that cannot be written (a system installation, Program Files) keeps the
     // initial password in force without the file.
-    writeFileAtomically(m_passwordFile, QByteArray(initial.toLatin1() + "\r\n"), nullptr, readableByAll());
+    static_cast<void>(writeFileAtomically(m_passwordFile, QByteArray(initial.toLatin1() + "\r\n"), readableByAll()));
     return initial;
 }
 
@@ -109,7 +109,7 @@ bool PasswordStore::writePassword(const QString &password) const
 {
     const QString stored = hashedForm(password);
     return !stored.isEmpty()
-        && writeFileAtomically(m_passwordFile, QByteArray(stored.toLatin1() + "\r\n"), nullptr, readableByAll());
+        && writeFileAtomically(m_passwordFile, QByteArray(stored.toLatin1() + "\r\n"), readableByAll());
 }
 
 PasswordStore::Check PasswordStore::checkPassword(const QString &typed, QString *problem) const

@@ -124,13 +124,10 @@ bool SideFile::readAt(const QString &path)
     return true;
 }
 
-bool SideFile::write(const std::vector<std::pair<QString, QString>> &keyValues, QString *error)
+Result<> SideFile::write(const std::vector<std::pair<QString, QString>> &keyValues)
 {
-    if (!m_problem.isEmpty()) {
-        if (error)
-            *error = m_problem;
-        return false;
-    }
+    if (!m_problem.isEmpty())
+        return failure(m_problem);
     const ProfileDocument asRead = m_document;
     const bool made = !m_settings;
     if (made) {
@@ -142,7 +139,7 @@ bool SideFile::write(const std::vector<std::pair<QString, QString>> &keyValues, 
     for (const auto &[key, value] : keyValues)
         changed |= m_document.setValue(kBlockSettingsSection, key, value);
     if (!changed)
-        return true;
+        return {};
     // A side file without a write bit is kept as its owner made it, whoever runs the program: Windows
     // refuses to replace a read-only file even for an administrator, and so does this, as root too.
     if (!made) {
@@ -150,30 +147,27 @@ bool SideFile::write(const std::vector<std::pair<QString, QString>> &keyValues, 
         constexpr QFileDevice::Permissions anyWrite
             = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
         if (!(file.permissions() & anyWrite)) {
-            if (error)
-                *error = QStringLiteral("it is read-only") + whomToAsk(file.owner(), QStringLiteral("its owner"));
             m_document = asRead;
-            return false;
+            return failure(QStringLiteral("it is read-only") + whomToAsk(file.owner(), QStringLiteral("its owner")));
         }
     }
-    if (!writeFileAtomically(m_path, m_document.bytes(), error)) {
+    if (const Result<> written = writeFileAtomically(m_path, m_document.bytes()); !written) {
         qCWarning(lcSettings).noquote() << "the block settings were not saved in" << m_path;
+        m_document = asRead;
         // A side file is written as a new file beside it: a folder the drafter may not write is the
         // usual reason (a share's rights, an immutable folder, a full disk: the system's words say
         // which), and the folder's owner is whom to ask.
-        if (error)
-            *error += whomToAsk(QFileInfo(QFileInfo(m_path).path()).owner(), QStringLiteral("the folder's owner"));
-        m_document = asRead;
-        return false;
+        return failure(written.error()
+                       + whomToAsk(QFileInfo(QFileInfo(m_path).path()).owner(), QStringLiteral("the folder's owner")));
     }
     m_settings = settingsIn(m_document, m_drawing);
     m_stamp = {};
-    return true;
+    return {};
 }
 
-bool SideFile::write(const BlockSettings &settings, QString *error)
+Result<> SideFile::write(const BlockSettings &settings)
 {
-    return write(blockSettingsKeyValues(settings), error);
+    return write(blockSettingsKeyValues(settings));
 }
 
 SideFileIndex::SideFileIndex(const QString &folder)

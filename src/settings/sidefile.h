@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+
 #include "formats/profilefile.h"
 #include "platform/folderlisting.h"
 #include "settings/blocksettings.h"
@@ -58,10 +60,10 @@ public:
 
     // Writes `keyValues` over what was read (so read it right before); a missing side file is made with
     // the defaults, then these. Other keys and sections survive; nothing is written when every key holds
-    // its value already. Afterwards this holds what was written. False, with the reason in `error`,
-    // when the file could not be written or was unreadable.
-    bool write(const std::vector<std::pair<QString, QString>> &keyValues, QString *error = nullptr);
-    bool write(const BlockSettings &settings, QString *error = nullptr);
+    // its value already. Afterwards this holds what was written. Fails, with the reason, when the file
+    // could not be written or was unreadable.
+    Result<> write(const std::vector<std::pair<QString, QString>> &keyValues);
+    Result<> write(const BlockSettings &settings);
 
 private:
     // Reads the file at `path`; false when nothing is there (any more).

@@ -134,7 +134,7 @@ void MainWindowTest::selectionHighlightsExactlyOnePreviewAndFillsThePanel()
     door.description = u"Front door"_s;
     door.layer = u"A-DOOR"_s;
     door.scale = 1;
-    SideFile::read(fixture.library.path(u"D08.dwg"_s)).write(door);
+    QVERIFY(SideFile::read(fixture.library.path(u"D08.dwg"_s)).write(door));
 
     fixture.nextPageButton()->click();
     QTest::mouseClick(fixture.preview(2), Qt::LeftButton);

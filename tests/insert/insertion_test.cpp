@@ -150,7 +150,7 @@ void InsertionTest::drawingWithoutSideFileSendsTheDefaults()
     BlockSettings doorSettings = BlockSettings::defaultsFor(door);
     doorSettings.scale = 1;
     doorSettings.layer = u"A-DOOR"_s;
-    SideFile::read(door).write(doorSettings);
+    QVERIFY(SideFile::read(door).write(doorSettings));
 
     LocalSocketConnector connector;
     CurrentBlockSettings current;

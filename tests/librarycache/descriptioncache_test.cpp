@@ -71,7 +71,7 @@ struct Library
         dir.write(drawing);
         BlockSettings settings = BlockSettings::defaultsFor(dir.path(drawing));
         settings.description = description;
-        SideFile::read(dir.path(drawing)).write(settings);
+        QVERIFY(SideFile::read(dir.path(drawing)).write(settings));
     }
     // The search with a cache that a first search filled, and the one without.
     std::pair<QStringList, QStringList> searchBothWays(const QString &text) const

@@ -49,9 +49,9 @@ private Q_SLOTS:
         dir.make({u"library/"_s});
         const QString path = dir.path(u"library/Door.DWI"_s);
         QVERIFY(plant(planted, path, planted == Planted::DanglingLink ? dir.path(u"created-elsewhere"_s) : victim));
-        QString error;
-        QVERIFY(!writeFileAtomically(path, "#!/bin/sh\nrm -rf ~\n", &error));
-        QVERIFY2(error.contains(u"not a regular file"_s), qPrintable(error));
+        const Result<> written = writeFileAtomically(path, "#!/bin/sh\nrm -rf ~\n");
+        QVERIFY(!written);
+        QVERIFY2(written.error().contains(u"not a regular file"_s), qPrintable(written.error()));
         QCOMPARE(dir.read(u"home/.bashrc"_s), QByteArray("# the user's own\n"));
         QVERIFY(!QFileInfo::exists(dir.path(u"created-elsewhere"_s)));
         QVERIFY(QFileInfo(path).isSymLink() || QFileInfo(path).exists());
@@ -133,12 +133,12 @@ private Q_SLOTS:
             QVERIFY(QFile::link(dir.path(u"private"_s), dir.path(linked)));
         }
         const QStringList privateBefore = dir.entries(u"private"_s);
-        QString error;
-        bool written = false;
+        Result<> written = failure(QString());
         {
             const WriteRoot root(dir.path(u"lib"_s));
-            written = writeFileAtomically(dir.path(file), "[Block Settings]\r\nLayer=X\r\n", &error);
+            written = writeFileAtomically(dir.path(file), "[Block Settings]\r\nLayer=X\r\n");
         }
+        const QString error = written.error();
         QCOMPARE(dir.entries(u"private"_s), privateBefore);
         if (refused.isEmpty()) {
             QVERIFY2(written, qPrintable(error));
@@ -156,8 +156,8 @@ private Q_SLOTS:
         dir.make({u"real/Doors/"_s});
         QVERIFY(QFile::link(dir.path(u"real"_s), dir.path(u"library"_s)));
         const WriteRoot root(dir.path(u"library"_s));
-        QString error;
-        QVERIFY2(writeFileAtomically(dir.path(u"library/Doors/Door.DWI"_s), "x", &error), qPrintable(error));
+        const Result<> written = writeFileAtomically(dir.path(u"library/Doors/Door.DWI"_s), "x");
+        QVERIFY2(written, qPrintable(written.error()));
         QCOMPARE(dir.read(u"real/Doors/Door.DWI"_s), QByteArray("x"));
     }
 
@@ -167,16 +167,16 @@ private Q_SLOTS:
         const QString path = dir.path(u"Tessarin.pwd"_s);
         AtomicWriteOptions options;
         options.newFilePermissions = QFile::ReadOwner | QFile::WriteOwner;
-        QVERIFY(writeFileAtomically(path, "hash\r\n", nullptr, options));
+        QVERIFY(writeFileAtomically(path, "hash\r\n", options));
         QCOMPARE(unixModeOf(path), 0600);
     }
 
     void aFolderThatCannotTakeTheFileLeavesNothing()
     {
         TestDir dir;
-        QString error;
-        QVERIFY(!writeFileAtomically(dir.path(u"no/such/folder/Door.DWI"_s), "x", &error));
-        QVERIFY(!error.isEmpty());
+        const Result<> written = writeFileAtomically(dir.path(u"no/such/folder/Door.DWI"_s), "x");
+        QVERIFY(!written);
+        QVERIFY(!written.error().isEmpty());
         QCOMPARE(namesIn(dir.path()), QStringList());
     }
 

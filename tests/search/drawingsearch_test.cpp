@@ -42,7 +42,7 @@ struct Library
     {
         BlockSettings settings = BlockSettings::defaultsFor(dir.path(drawing));
         settings.description = description;
-        SideFile::read(dir.path(drawing)).write(settings);
+        QVERIFY(SideFile::read(dir.path(drawing)).write(settings));
     }
     QString path(const QString &relative) const { return QDir::toNativeSeparators(dir.path(relative)); }
 };

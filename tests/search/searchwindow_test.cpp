@@ -138,7 +138,7 @@ private Q_SLOTS:
         Fixture fixture(3);
         BlockSettings door = BlockSettings::defaultsFor(fixture.library.path(u"D02.dwg"_s));
         door.description = u"Front door"_s;
-        SideFile::read(fixture.library.path(u"D02.dwg"_s)).write(door);
+        QVERIFY(SideFile::read(fixture.library.path(u"D02.dwg"_s)).write(door));
         fixture.window->show();
         SearchWindow *search = openSearch(fixture);
         searchText(search)->setText(u"d0"_s);

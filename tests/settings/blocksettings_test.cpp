@@ -338,9 +338,9 @@ void BlockSettingsTest::aReadOnlySideFileIsNotWritten()
     SideFile read = SideFile::read(drawing);
     BlockSettings edited = *read.settings();
     edited.layer = u"A-WALL"_s;
-    QString why;
-    QVERIFY(!read.write(edited, &why));
-    QVERIFY2(why.startsWith(u"it is read-only"_s), qPrintable(why));
+    const Result<> written = read.write(edited);
+    QVERIFY(!written);
+    QVERIFY2(written.error().startsWith(u"it is read-only"_s), qPrintable(written.error()));
     QCOMPARE(dir.read(u"Chair.DWI"_s), QByteArray("[Block Settings]\r\nLayer=A-FURN\r\n"));
     QCOMPARE(read.settings()->layer, u"A-FURN"_s); // still what the file holds
 }

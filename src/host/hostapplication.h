@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 #include <memory>
@@ -36,14 +38,7 @@ struct HostError
 
 // The outcome of one call: a value, or the failure.
 template <typename T>
-struct HostResult
-{
-    std::optional<T> value;
-    HostError error;
-
-    bool ok() const { return value.has_value(); }
-    static HostResult failure(HostError e) { return {std::nullopt, std::move(e)}; }
-};
+using HostResult = Result<T, HostError>;
 
 struct Done
 { };

@@ -51,17 +51,17 @@ public:
     HostResult<QString> caption() override
     {
         HostResult<QJsonValue> reply = call(hostprotocol::op::kGetCaption, {});
-        if (!reply.ok() || !reply.value->isString())
-            return HostResult<QString>::failure(failureOf(reply));
-        return {reply.value->toString(), {}};
+        if (!reply.ok() || !reply->isString())
+            return failure(failureOf(reply));
+        return reply->toString();
     }
 
     HostResult<int> documentCount() override
     {
         HostResult<QJsonValue> reply = call(hostprotocol::op::kDocumentCount, {});
-        if (!reply.ok() || !reply.value->isDouble())
-            return HostResult<int>::failure(failureOf(reply));
-        return {reply.value->toInt(), {}};
+        if (!reply.ok() || !reply->isDouble())
+            return failure(failureOf(reply));
+        return reply->toInt();
     }
 
     HostCall openDrawing(const QString &drawingPath) override
@@ -80,11 +80,11 @@ public:
     {
         HostResult<QJsonValue> reply = call(hostprotocol::op::kGetVariable, {{QStringLiteral("name"), name}});
         if (!reply.ok())
-            return HostResult<HostValue>::failure(reply.error);
-        std::optional<HostValue> value = hostprotocol::valueFromJson(*reply.value);
+            return failure(reply.error());
+        std::optional<HostValue> value = hostprotocol::valueFromJson(*reply);
         if (!value)
-            return HostResult<HostValue>::failure({HostErrorCode::ConnectionLost, QStringLiteral("malformed value")});
-        return {std::move(value), {}};
+            return failure(HostError{HostErrorCode::ConnectionLost, QStringLiteral("malformed value")});
+        return std::move(*value);
     }
 
     HostCall sendCommand(const QString &text) override
@@ -95,12 +95,15 @@ public:
 private:
     static HostError failureOf(const HostResult<QJsonValue> &reply)
     {
-        return reply.ok() ? HostError{HostErrorCode::ConnectionLost, QStringLiteral("malformed result")} : reply.error;
+        return reply.ok() ? HostError{HostErrorCode::ConnectionLost, QStringLiteral("malformed result")}
+                          : reply.error();
     }
 
     static HostCall done(const HostResult<QJsonValue> &reply)
     {
-        return reply.ok() ? HostCall{Done{}, {}} : HostCall::failure(reply.error);
+        if (!reply)
+            return failure(reply.error());
+        return Done{};
     }
 
     // Sends one request and reads its answer line; nothing when the connection fails or the answer is
@@ -144,12 +147,12 @@ private:
             const std::optional<hostprotocol::Reply> reply = exchange(request);
             if (!reply || reply->id != id) {
                 m_socket.abort();
-                return HostResult<QJsonValue>::failure({HostErrorCode::ConnectionLost, QStringLiteral("no answer")});
+                return failure(HostError{HostErrorCode::ConnectionLost, QStringLiteral("no answer")});
             }
             if (reply->ok)
-                return {reply->result, {}};
+                return reply->result;
             if (reply->error.code != HostErrorCode::Busy || patience.hasExpired())
-                return HostResult<QJsonValue>::failure(reply->error);
+                return failure(reply->error);
             QThread::msleep(m_options.busyRetryPauseMs);
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hostactions.h"
 
+#include "base/logging.h"
 #include "host/hostapplication.h"
 #include "platform/files.h"
 #include "platform/windowsystem.h"
@@ -29,8 +30,8 @@ void HostActions::activateHostWindow(HostApplication &host)
     if (!m_windows)
         return;
     const HostResult<QString> caption = host.caption();
-    if (caption.ok() && !caption.value->isEmpty())
-        m_windows->activateWindowByTitle(*caption.value);
+    if (caption.ok() && !caption->isEmpty())
+        m_windows->activateWindowByTitle(*caption);
 }
 
 std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPath)
@@ -69,8 +70,11 @@ bool HostActions::openDrawings(const QStringList &drawingPaths)
         return false;
     Q_EMIT handingOver();
     activateHostWindow(*host);
-    for (const QString &drawing : std::as_const(present))
-        host->openDrawing(files::nativePath(drawing));
+    // A drawing the host cannot open is passed over, as every failing step after the connect is.
+    for (const QString &drawing : std::as_const(present)) {
+        if (const HostCall opened = host->openDrawing(files::nativePath(drawing)); !opened)
+            qCWarning(lcHost).noquote() << "not opened:" << drawing << "-" << opened.error().message;
+    }
     return true;
 }
 

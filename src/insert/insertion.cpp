@@ -18,7 +18,7 @@ namespace {
 void skipIfFailed(const HostCall &call, QStringView step)
 {
     if (!call.ok())
-        qCWarning(lcHost).noquote() << "skipped" << step.trimmed() << "-" << call.error.message;
+        qCWarning(lcHost).noquote() << "skipped" << step.trimmed() << "-" << call.error().message;
 }
 
 // The outcome when the host failed a call we could not go on without.
@@ -45,7 +45,7 @@ std::optional<QString> readablePath(const QString &drawingPath, HostApplication 
         return path;
     // LISPSYS is there from AutoCAD 2021 on; before, AutoLISP never had Unicode.
     const HostResult<HostValue> lispsys = host.getVariable(QStringLiteral("LISPSYS"));
-    if (lispsys.ok() && hostValueText(*lispsys.value) != u"0")
+    if (lispsys.ok() && hostValueText(*lispsys) != u"0")
         return path;
     if (const QString shortPath = ansipath::shortForm(drawingPath); !shortPath.isEmpty())
         return files::nativePath(shortPath);
@@ -64,7 +64,7 @@ InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, 
     }
 
     if (const HostResult<HostValue> before = host.getVariable(kConfirmation.toString());
-        before.ok() && hostValueText(*before.value) == kRunningMarker) {
+        before.ok() && hostValueText(*before) == kRunningMarker) {
         qCInfo(lcHost) << "nothing inserted: the last insertion still waits for its point";
         return {InsertOutcome::StillWaiting, {}};
     }
@@ -75,8 +75,8 @@ InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, 
     }
 
     if (const HostCall started = host.setVariable(kConfirmation.toString(), kStartMarker.toString()); !started.ok()) {
-        qCInfo(lcHost).noquote() << "nothing inserted:" << started.error.message;
-        return {outcomeOfFailure(started.error), started.error.message};
+        qCInfo(lcHost).noquote() << "nothing inserted:" << started.error().message;
+        return {outcomeOfFailure(started.error()), started.error().message};
     }
     if (handingOver)
         handingOver();
@@ -94,8 +94,8 @@ InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, 
 
     const HostResult<HostValue> confirmation = host.getVariable(kConfirmation.toString());
     if (!confirmation.ok())
-        return {outcomeOfFailure(confirmation.error), confirmation.error.message};
-    const QString answer = hostValueText(*confirmation.value);
+        return {outcomeOfFailure(confirmation.error()), confirmation.error().message};
+    const QString answer = hostValueText(*confirmation);
     if (answer == kDoneMarker) {
         skipIfFailed(host.setVariable(kConfirmation.toString(), QString()), kConfirmation);
         return {InsertOutcome::Confirmed, {}};
@@ -183,7 +183,7 @@ InfoOutcome sendInfoCommand(HostApplication &host, const std::function<void()> &
     const HostResult<HostValue> answer = host.getVariable(kConfirmation.toString());
     if (!answer.ok())
         return InfoOutcome::NotSent;
-    const QString text = hostValueText(*answer.value);
+    const QString text = hostValueText(*answer);
     if (text == kDoneMarker) {
         skipIfFailed(host.setVariable(kConfirmation.toString(), QString()), kConfirmation);
         return InfoOutcome::Answered;

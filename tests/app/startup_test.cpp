@@ -30,12 +30,12 @@ public:
 private:
     struct NoCalls : HostApplication
     {
-        HostResult<QString> caption() override { return HostResult<QString>::failure({}); }
-        HostResult<int> documentCount() override { return HostResult<int>::failure({}); }
-        HostCall openDrawing(const QString &) override { return HostCall::failure({}); }
-        HostCall setVariable(const QString &, const HostValue &) override { return HostCall::failure({}); }
-        HostResult<HostValue> getVariable(const QString &) override { return HostResult<HostValue>::failure({}); }
-        HostCall sendCommand(const QString &) override { return HostCall::failure({}); }
+        HostResult<QString> caption() override { return failure(HostError{}); }
+        HostResult<int> documentCount() override { return failure(HostError{}); }
+        HostCall openDrawing(const QString &) override { return failure(HostError{}); }
+        HostCall setVariable(const QString &, const HostValue &) override { return failure(HostError{}); }
+        HostResult<HostValue> getVariable(const QString &) override { return failure(HostError{}); }
+        HostCall sendCommand(const QString &) override { return failure(HostError{}); }
     };
 };
 

@@ -24,7 +24,7 @@ private Q_SLOTS:
         QVERIFY(host);
         const HostResult<int> documents = host->documentCount();
         QVERIFY(documents.ok());
-        QCOMPARE(*documents.value, 1);
+        QCOMPARE(*documents, 1);
     }
 
     void theJournalMarksWhatTheDrafterIsNotShown_data()

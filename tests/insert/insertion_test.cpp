@@ -137,7 +137,7 @@ void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
 
     const HostResult<HostValue> users5 = host->getVariable(u"users5"_s);
     QVERIFY(users5.ok());
-    QCOMPARE(std::get<QString>(*users5.value), QString());
+    QCOMPARE(std::get<QString>(*users5), QString());
 }
 
 void InsertionTest::drawingWithoutSideFileSendsTheDefaults()
@@ -170,7 +170,7 @@ void InsertionTest::noDocumentEndsBeforeAnythingElse()
     LocalSocketConnector connector;
     std::unique_ptr<HostApplication> host = connector.connect(kIdentifier);
     QVERIFY(host);
-    QCOMPARE(host->caption().value.value_or(QString()), u"Host Simulator"_s);
+    QCOMPARE(host->caption().valueOr(QString()), u"Host Simulator"_s);
     CurrentBlockSettings current;
     bool rolledUp = false;
     QCOMPARE(handOverDrawing(drawing, *host, current, [&] { rolledUp = true; }).outcome, InsertOutcome::NoDocument);
@@ -193,7 +193,7 @@ void InsertionTest::missingRoutineLeavesTheStartMarker()
     QCOMPARE(hostsim.requests(), insertionRequests(drawing, current.value(), false));
     QVERIFY(hostsim.commandLine().contains(u"Unknown command \"TESSARININ\".  Press F1 for help."_s));
     const HostResult<HostValue> users5 = connector.connect(kIdentifier)->getVariable(u"users5"_s);
-    QCOMPARE(hostValueText(*users5.value), u"Tessarin:start"_s);
+    QCOMPARE(hostValueText(*users5), u"Tessarin:start"_s);
 }
 
 void InsertionTest::aCancelAfterAChangeIsTold_data()
@@ -400,7 +400,7 @@ void InsertionTest::infoCommandTellsWhetherTheRoutineAnswered()
     if (users5After.isEmpty())
         expected << setText(u"users5"_s, QString());
     QCOMPARE(hostsim.requests(), expected);
-    QTEST(hostValueText(*connector.connect(kIdentifier)->getVariable(u"users5"_s).value), "users5After");
+    QTEST(hostValueText(*connector.connect(kIdentifier)->getVariable(u"users5"_s)), "users5After");
     QFETCH(QString, commandLineHas);
     QVERIFY2(hostsim.commandLine().join(u'\n').contains(commandLineHas), qPrintable(hostsim.commandLine().join(u'\n')));
 }

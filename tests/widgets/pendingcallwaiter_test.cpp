@@ -93,7 +93,7 @@ private Q_SLOTS:
         QTimer::singleShot(200, [&] { hostsim.stop(); });
         const HostCall call = host->sendCommand(u"TessarinIn\r"_s);
         QVERIFY(!call.ok());
-        QCOMPARE(call.error.code, HostErrorCode::ConnectionLost);
+        QCOMPARE(call.error().code, HostErrorCode::ConnectionLost);
     }
 };
 

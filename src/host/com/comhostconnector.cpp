@@ -51,8 +51,8 @@ template <typename T, typename From, typename Convert>
 HostResult<T> adapt(const comhost::ComResult<From> &result, Convert convert)
 {
     if (!result.ok())
-        return HostResult<T>::failure(hostError(result.failure));
-    return {convert(*result.value), {}};
+        return failure(hostError(result.failure));
+    return convert(*result.value);
 }
 
 class ComHostApplication : public HostApplication

@@ -57,11 +57,12 @@ std::optional<QString> readablePath(const QString &drawingPath, HostApplication 
 InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
                              const std::function<void()> &handingOver)
 {
-    const BlockSettings values = settings.readOrCreate(drawingPath);
-    if (!settings.problem().isEmpty()) {
-        qCInfo(lcHost).noquote() << "nothing inserted:" << settings.problem();
-        return {InsertOutcome::SettingsUnreadable, settings.problem()};
+    const Result<BlockSettings> read = settings.readOrCreate(drawingPath);
+    if (!read) {
+        qCInfo(lcHost).noquote() << "nothing inserted:" << read.error();
+        return {InsertOutcome::SettingsUnreadable, read.error()};
     }
+    const BlockSettings &values = *read;
 
     if (const HostResult<HostValue> before = host.getVariable(kConfirmation.toString());
         before.ok() && hostValueText(*before) == kRunningMarker) {

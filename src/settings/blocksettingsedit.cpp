@@ -28,13 +28,16 @@ Result<> checkEdit(const QString &drawingPath, const BlockSettings &edited, cons
 
 } // namespace
 
-BlockSettingsEdit BlockSettingsEdit::begin(const QString &drawingPath, CurrentBlockSettings &current)
+Result<BlockSettingsEdit> BlockSettingsEdit::begin(const QString &drawingPath, CurrentBlockSettings &current)
 {
+    const Result<BlockSettings> read = current.readOrCreate(drawingPath);
+    if (!read)
+        return failure(read.error());
     BlockSettingsEdit edit;
     edit.m_drawing = drawingPath;
     // The stamp is the read's own, taken from the file it read: a write after it shows as a changed
     // stamp, and the comparison of contents at the save decides.
-    edit.m_asRead = current.readOrCreate(drawingPath);
+    edit.m_asRead = *read;
     edit.m_read = current.sideFile();
     return edit;
 }

@@ -3,7 +3,7 @@
 
 #include "platform/files.h"
 
-const BlockSettings &CurrentBlockSettings::readOrCreate(const QString &drawingPath)
+Result<BlockSettings> CurrentBlockSettings::readOrCreate(const QString &drawingPath)
 {
     // The record just read for this drawing (the selection's, before a double-click) stands while the
     // side file's stamp says nobody wrote it since: one look instead of a read.
@@ -18,7 +18,9 @@ const BlockSettings &CurrentBlockSettings::readOrCreate(const QString &drawingPa
         // that cannot be written leaves them current too; the next read tries again. A drawing that is
         // gone (another seat moved it) gets no side file of its own.
         m_value = BlockSettings::defaultsFor(drawingPath);
-        if (m_sideFile.problem().isEmpty() && files::fileExists(drawingPath) && m_sideFile.write(m_value))
+        if (!m_sideFile.problem().isEmpty())
+            return failure(m_sideFile.problem());
+        if (files::fileExists(drawingPath) && m_sideFile.write(m_value))
             m_sideFile.takeStamp();
     }
     return m_value;

@@ -11,15 +11,13 @@
 class CurrentBlockSettings
 {
 public:
-    // Makes the drawing's settings current: read from its side file, which is created with the
-    // defaults when it is missing, and read again only when it changed since this record read it. A
-    // side file that is there but cannot be read leaves the defaults current with problem() saying
-    // why; nothing is created then.
-    const BlockSettings &readOrCreate(const QString &drawingPath);
+    // Makes the drawing's settings current and gives them back: read from its side file, which is
+    // created with the defaults when it is missing, and read again only when it changed since this
+    // record read it. A side file that is there but cannot be read leaves the defaults current and
+    // fails, saying why; nothing is created then.
+    Result<BlockSettings> readOrCreate(const QString &drawingPath);
 
     const BlockSettings &value() const { return m_value; }
-    // Why the last drawing's side file could not be read; empty when it was read or made.
-    const QString &problem() const { return m_sideFile.problem(); }
     // Where the settings came from, and its stamp then.
     const SideFile &sideFile() const { return m_sideFile; }
 

@@ -86,12 +86,12 @@ void BlockSettingsTest::readingCreatesTheEightLines()
     TestDir dir;
     const QString drawing = dir.write(u"Chair.dwg"_s);
     CurrentBlockSettings current;
-    QCOMPARE(current.readOrCreate(drawing).description, u"Chair.dwg"_s);
+    QCOMPARE(current.readOrCreate(drawing)->description, u"Chair.dwg"_s);
     QCOMPARE(dir.read(u"Chair.DWI"_s), kCreatedChair);
     QCOMPARE(current.value(), BlockSettings::defaultsFor(drawing));
     QCOMPARE(current.value().color, u"7 White"_s);
     // Reading again finds the file and changes nothing.
-    QCOMPARE(current.readOrCreate(drawing).description, u"Chair.dwg"_s);
+    QCOMPARE(current.readOrCreate(drawing)->description, u"Chair.dwg"_s);
     QCOMPARE(dir.read(u"Chair.DWI"_s), kCreatedChair);
 }
 
@@ -102,7 +102,7 @@ void BlockSettingsTest::readingAFolderThatCannotBeWrittenGivesTheDefaults()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     dir.make({u"Chair.DWI/"_s});
     CurrentBlockSettings current;
-    current.readOrCreate(drawing);
+    QVERIFY(!current.readOrCreate(drawing)); // what is there cannot be read, and is never replaced
     QCOMPARE(current.value(), BlockSettings::defaultsFor(drawing));
 }
 
@@ -146,7 +146,7 @@ void BlockSettingsTest::readsWhatTheFileHolds()
     dir.write(u"Chair.DWI"_s, file);
 
     CurrentBlockSettings current;
-    QTEST(current.readOrCreate(drawing).description, "description");
+    QTEST(current.readOrCreate(drawing)->description, "description");
     const BlockSettings &read = current.value();
     QTEST(read.description, "description");
     QTEST(int(read.scale), "scale");
@@ -165,9 +165,9 @@ void BlockSettingsTest::aDrawingWithoutSideFileGetsItsOwnDefaults()
     const QString chair = dir.write(u"Chair.dwg"_s);
     dir.write(u"Door.DWI"_s, "[Block Settings]\r\nScale=1\r\nLayer=A-DOOR\r\n");
     CurrentBlockSettings current;
-    current.readOrCreate(door);
+    QVERIFY(current.readOrCreate(door));
     QCOMPARE(current.value().scale, 1);
-    current.readOrCreate(chair);
+    QVERIFY(current.readOrCreate(chair));
     QCOMPARE(current.value(), BlockSettings::defaultsFor(chair));
 }
 
@@ -177,7 +177,7 @@ void BlockSettingsTest::sideFileDifferingInCaseIsUsed()
     const QString drawing = dir.write(u"Chair.dwg"_s);
     dir.write(u"chair.dwi"_s, "[Block Settings]\r\nDescription=Armchair\r\n");
     CurrentBlockSettings current;
-    QCOMPARE(current.readOrCreate(drawing).description, u"Armchair"_s);
+    QCOMPARE(current.readOrCreate(drawing)->description, u"Armchair"_s);
     BlockSettings edited = current.value();
     edited.layer = u"FURN"_s;
     QVERIFY(SideFile::read(drawing).write(edited));
@@ -292,7 +292,7 @@ void BlockSettingsTest::aDrawingThatIsGoneGetsNoSideFile()
 {
     TestDir dir;
     CurrentBlockSettings current;
-    QCOMPARE(current.readOrCreate(dir.path(u"Gone.dwg"_s)).description, u"Gone.dwg"_s);
+    QCOMPARE(current.readOrCreate(dir.path(u"Gone.dwg"_s))->description, u"Gone.dwg"_s);
     QCOMPARE(dir.entries(), QStringList());
 }
 

@@ -57,7 +57,7 @@ private Q_SLOTS:
         TestDir dir;
         const QString drawing = dir.write(u"Door.dwg"_s);
         CurrentBlockSettings current;
-        current.readOrCreate(drawing);
+        QVERIFY(current.readOrCreate(drawing));
         QStringList written{u"Door.dwg"_s};
         QRandomGenerator random(1216);
         int killedMidway = 0;

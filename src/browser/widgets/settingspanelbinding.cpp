@@ -94,14 +94,15 @@ void SettingsPanelBinding::showStoredSettings(const QString &drawing)
         m_panel.clear();
         return;
     }
-    m_shown = BlockSettingsEdit::begin(drawing, m_current);
-    if (!m_current.problem().isEmpty()) {
+    const Result<BlockSettingsEdit> begun = BlockSettingsEdit::begin(drawing, m_current);
+    if (!begun) {
         // Never the defaults in place of settings that could not be read, nor an edit saved over them.
         m_shown = {};
         m_panel.clear();
         QMetaObject::invokeMethod(
-            this, [this, why = m_current.problem()] { Q_EMIT storedSettingsUnreadable(why); }, Qt::QueuedConnection);
+            this, [this, why = begun.error()] { Q_EMIT storedSettingsUnreadable(why); }, Qt::QueuedConnection);
         return;
     }
+    m_shown = *begun;
     m_panel.setSettings(m_shown.asRead());
 }

@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             return 0;
         file.write(reinterpret_cast<const char *>(data), qint64(size));
     }
-    QString problem;
-    const std::optional<QString> line = store.readPassword(&problem);
+    const Result<QString> line = store.readPassword();
     // A line taken is one line: what follows its end is never part of the password.
     if (line && (line->contains(u'\n') || line->contains(u'\r')))
         std::abort();

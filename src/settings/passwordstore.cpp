@@ -68,15 +68,12 @@ bool PasswordStore::isHashedForm(const QString &line)
     return line.startsWith(QLatin1String("$argon2"));
 }
 
-std::optional<QString> PasswordStore::readPassword(QString *problem) const
+Result<QString> PasswordStore::readPassword() const
 {
     const SmallFileRead read = readSmallFile(m_passwordFile, kPasswordFileLimit);
     if (read.ok()) {
-        if (read.bytes.isEmpty()) {
-            if (problem)
-                *problem = noPasswordFile();
-            return std::nullopt;
-        }
+        if (read.bytes.isEmpty())
+            return failure(noPasswordFile());
         // The first line, whichever line end closes it (CR LF as written, LF, or a lone CR).
         qsizetype end = 0;
         while (end < read.bytes.size() && read.bytes[end] != '\n' && read.bytes[end] != '\r')
@@ -85,20 +82,15 @@ std::optional<QString> PasswordStore::readPassword(QString *problem) const
     }
     // A regular file that cannot be read (its permissions) is named; anything else at the name is none.
     if (read.status == SmallFileRead::Status::Failed || read.status == SmallFileRead::Status::TooLarge) {
-        if (problem)
-            *problem = QStringLiteral("The password file %1 is there but cannot be read (%2), so the settings stay "
+        return failure(QStringLiteral("The password file %1 is there but cannot be read (%2), so the settings stay "
                                       "locked. Whoever installed Tessarin can make it readable for every user of "
                                       "the program (chmod a+r on Linux), or remove it so that the initial password "
                                       "applies again.")
-                           .arg(files::nativePath(m_passwordFile), read.error);
-        return std::nullopt;
+                           .arg(files::nativePath(m_passwordFile), read.error));
     }
     const QString initial = profile::readString(u"Installation", u"InitialPassword", u"", m_settingsFile, 1024);
-    if (!isHashedForm(initial)) {
-        if (problem)
-            *problem = noPasswordFile();
-        return std::nullopt;
-    }
+    if (!isHashedForm(initial))
+        return failure(noPasswordFile());
     // A program folder that cannot be written (a system installation, Program Files) keeps the
     // initial password in force without the file.
     static_cast<void>(writeFileAtomically(m_passwordFile, QByteArray(initial.toLatin1() + "\r\n"), readableByAll()));
@@ -112,24 +104,20 @@ bool PasswordStore::writePassword(const QString &password) const
         && writeFileAtomically(m_passwordFile, QByteArray(stored.toLatin1() + "\r\n"), readableByAll());
 }
 
-PasswordStore::Check PasswordStore::checkPassword(const QString &typed, QString *problem) const
+Result<bool> PasswordStore::checkPassword(const QString &typed) const
 {
-    const std::optional<QString> stored = readPassword(problem);
+    const Result<QString> stored = readPassword();
     if (!stored)
-        return Check::Unavailable;
+        return failure(stored.error());
     const QByteArray candidate = typed.toUpper().toUtf8();
     if (isHashedForm(*stored)) {
         if (!sodiumReady())
-            return Check::Unavailable;
+            return failure(QStringLiteral("The password cannot be checked: the cryptography library did not start."));
         const QByteArray hash = stored->toLatin1();
-        return crypto_pwhash_str_verify(hash.constData(), candidate.constData(), quint64(candidate.size())) == 0
-            ? Check::Match
-            : Check::Mismatch;
+        return crypto_pwhash_str_verify(hash.constData(), candidate.constData(), quint64(candidate.size())) == 0;
     }
     // A plain line of an existing installation, compared in constant time all the same.
     const QByteArray plain = stored->toUtf8();
     return plain.size() == candidate.size() && sodiumReady()
-            && sodium_memcmp(plain.constData(), candidate.constData(), std::size_t(plain.size())) == 0
-        ? Check::Match
-        : Check::Mismatch;
+        && sodium_memcmp(plain.constData(), candidate.constData(), std::size_t(plain.size())) == 0;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 #include <optional>
@@ -23,22 +25,20 @@
 class PasswordStore
 {
 public:
-    enum class Check { Match, Mismatch, Unavailable };
-
     PasswordStore(QString passwordFile, QString installationSettingsFile);
 
     // For the program folder: <folder>/Tessarin.pwd and <folder>/Tessarin.ini.
     static PasswordStore forProgramFolder(const QString &folder);
 
-    // The stored line, creating the file from the initial password when it is missing; nothing when
-    // the file can be neither read nor created, or holds no line. `problem` then says why in words for
-    // the drafter, with how to mend it where the file is there but cannot be read.
-    std::optional<QString> readPassword(QString *problem = nullptr) const;
+    // The stored line, creating the file from the initial password when it is missing. Fails when
+    // the file can be neither read nor created, or holds no line, saying why in words for the drafter,
+    // with how to mend it where the file is there but cannot be read.
+    Result<QString> readPassword() const;
     // Replaces the file with the hashed form of `password` (upper-cased); false when it cannot.
     bool writePassword(const QString &password) const;
-    // Reads the file afresh and compares the upper-case form of `typed` with it; when Unavailable,
-    // `problem` says why.
-    Check checkPassword(const QString &typed, QString *problem = nullptr) const;
+    // Reads the file afresh and tells whether the upper-case form of `typed` is the password; fails,
+    // saying why, when there is no password to compare with (the settings then stay locked).
+    Result<bool> checkPassword(const QString &typed) const;
 
     // The stored form of a password: a fresh salt every time. Empty when hashing fails.
     static QString hashedForm(const QString &password);

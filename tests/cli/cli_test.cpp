@@ -1074,8 +1074,9 @@ private Q_SLOTS:
                 return false;
             TestDir programFolder;
             programFolder.write(u"Tessarin.pwd"_s, stored.toLatin1() + "\r\n");
-            return PasswordStore::forProgramFolder(programFolder.path()).checkPassword(QString::fromUtf8(typed))
-                == PasswordStore::Check::Match;
+            return PasswordStore::forProgramFolder(programFolder.path())
+                .checkPassword(QString::fromUtf8(typed))
+                .valueOr(false);
         };
 
         if (typed == typedAgain) { // from a pipe the line is read once, as it stands

@@ -14,6 +14,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What the prompt makes of a check: the password, another one, or none to compare with.
+QString outcome(const Result<bool> &checked)
+{
+    if (!checked)
+        return u"unavailable"_s;
+    return *checked ? u"match"_s : u"mismatch"_s;
+}
 const QFileDevice::Permissions kOthersAndGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup
     | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 } // namespace
@@ -29,9 +37,9 @@ private Q_SLOTS:
         profile::writeString(u"Installation", u"InitialPassword", PasswordStore::hashedForm(u"DRAWINGS"_s),
                              program.path(u"Tessarin.ini"_s));
         const PasswordStore store = PasswordStore::forProgramFolder(program.path());
-        QCOMPARE(store.checkPassword(u"drawings"_s), PasswordStore::Check::Match);
-        QCOMPARE(store.checkPassword(u"DrAwInGs"_s), PasswordStore::Check::Match);
-        QCOMPARE(store.checkPassword(u"drawing"_s), PasswordStore::Check::Mismatch);
+        QCOMPARE(outcome(store.checkPassword(u"drawings"_s)), u"match"_s);
+        QCOMPARE(outcome(store.checkPassword(u"DrAwInGs"_s)), u"match"_s);
+        QCOMPARE(outcome(store.checkPassword(u"drawing"_s)), u"mismatch"_s);
         const QByteArray line = program.read(u"Tessarin.pwd"_s);
         QVERIFY(line.startsWith("$argon2id$"));
         QVERIFY(line.endsWith("\r\n"));
@@ -52,8 +60,8 @@ private Q_SLOTS:
         if (::geteuid() != 0)
             QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
         const PasswordStore store = PasswordStore::forProgramFolder(program.path());
-        QCOMPARE(store.checkPassword(u"drawings"_s), PasswordStore::Check::Match);
-        QCOMPARE(store.checkPassword(u"other"_s), PasswordStore::Check::Mismatch);
+        QCOMPARE(outcome(store.checkPassword(u"drawings"_s)), u"match"_s);
+        QCOMPARE(outcome(store.checkPassword(u"other"_s)), u"mismatch"_s);
         QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -68,25 +76,27 @@ private Q_SLOTS:
         {
             const FolderUnreadable locked(installation.path(u"program"_s)); // root too gives up reading it
             QVERIFY(locked.ok);
-            QCOMPARE(store.checkPassword(u"drawings"_s, &problem), PasswordStore::Check::Unavailable);
+            const Result<bool> checked = store.checkPassword(u"drawings"_s);
+            QCOMPARE(outcome(checked), u"unavailable"_s);
+            problem = checked.error();
         }
         QVERIFY2(problem.contains(installation.path(u"program/Tessarin.pwd"_s)) && problem.contains(u"chmod a+r"_s),
                  qPrintable(problem));
-        QCOMPARE(store.checkPassword(u"drawings"_s), PasswordStore::Check::Match);
+        QCOMPARE(outcome(store.checkPassword(u"drawings"_s)), u"match"_s);
     }
 
     void withoutFileOrSettingNothingUnlocks()
     {
         TestDir program;
         const PasswordStore store = PasswordStore::forProgramFolder(program.path());
-        QCOMPARE(store.checkPassword(QString()), PasswordStore::Check::Unavailable);
+        QCOMPARE(outcome(store.checkPassword(QString())), u"unavailable"_s);
         QVERIFY(!store.readPassword());
         // A setting that holds a password in the clear is no initial password.
         program.write(u"Tessarin.ini"_s, "[Installation]\r\nInitialPassword=DRAWINGS\r\n");
-        QCOMPARE(store.checkPassword(u"DRAWINGS"_s), PasswordStore::Check::Unavailable);
+        QCOMPARE(outcome(store.checkPassword(u"DRAWINGS"_s)), u"unavailable"_s);
         // Nor does an empty password file.
         program.write(u"Tessarin.pwd"_s, "");
-        QCOMPARE(store.checkPassword(QString()), PasswordStore::Check::Unavailable);
+        QCOMPARE(outcome(store.checkPassword(QString())), u"unavailable"_s);
     }
 
     void plainLinesOfExistingInstallations_data()
@@ -109,7 +119,7 @@ private Q_SLOTS:
         TestDir program;
         program.write(u"Tessarin.pwd"_s, file);
         const PasswordStore store = PasswordStore::forProgramFolder(program.path());
-        QCOMPARE(store.checkPassword(typed) == PasswordStore::Check::Match, match);
+        QCOMPARE(outcome(store.checkPassword(typed)) == u"match"_s, match);
     }
 
     void writingHashesWithAFreshSalt()
@@ -121,9 +131,9 @@ private Q_SLOTS:
         QVERIFY(store.writePassword(u"blocks"_s));
         const QByteArray second = program.read(u"Tessarin.pwd"_s);
         QVERIFY(first != second);
-        QCOMPARE(store.checkPassword(u"BLOCKS"_s), PasswordStore::Check::Match);
+        QCOMPARE(outcome(store.checkPassword(u"BLOCKS"_s)), u"match"_s);
         QVERIFY(store.writePassword(QString())); // an empty password is a password too
-        QCOMPARE(store.checkPassword(QString()), PasswordStore::Check::Match);
+        QCOMPARE(outcome(store.checkPassword(QString())), u"match"_s);
     }
 };
 

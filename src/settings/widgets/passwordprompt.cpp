@@ -87,20 +87,14 @@ PasswordPrompt *PasswordPrompt::open(const PasswordStore &store, QWidget *opener
 
 void PasswordPrompt::confirm()
 {
-    QString problem;
-    switch (m_store.checkPassword(m_passwordBox->text(), &problem)) {
-    case PasswordStore::Check::Match:
+    const Result<bool> checked = m_store.checkPassword(m_passwordBox->text());
+    if (checked && *checked) {
         m_unlocked = true;
         Q_EMIT unlocked();
         close();
         return;
-    case PasswordStore::Check::Mismatch:
-        authenticationFailure(this, QStringLiteral("Invalid Password!"));
-        break;
-    case PasswordStore::Check::Unavailable:
-        authenticationFailure(this, problem);
-        break;
     }
+    authenticationFailure(this, checked ? QStringLiteral("Invalid Password!") : checked.error());
     selectAllAndFocus(m_passwordBox);
 }
 
@@ -184,7 +178,7 @@ ChangePasswordDialog::~ChangePasswordDialog()
 
 void ChangePasswordDialog::confirm()
 {
-    if (m_store.checkPassword(m_currentPasswordBox->text()) != PasswordStore::Check::Match) {
+    if (!m_store.checkPassword(m_currentPasswordBox->text()).valueOr(false)) {
         authenticationFailure(this, QStringLiteral("Invalid Password!"));
         selectAllAndFocus(m_currentPasswordBox);
         return;

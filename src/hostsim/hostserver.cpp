@@ -50,30 +50,24 @@ QString HostServer::socketPath() const
     return hostprotocol::socketPath(m_hostIdentifier);
 }
 
-bool HostServer::start(const QString &journalPath, QString *error)
+Result<> HostServer::start(const QString &journalPath)
 {
     if (!journalPath.isEmpty()) {
         m_journal.setFileName(journalPath);
-        if (!m_journal.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            *error = QStringLiteral("cannot write the journal %1").arg(journalPath);
-            return false;
-        }
+        if (!m_journal.open(QIODevice::WriteOnly | QIODevice::Append))
+            return failure(QStringLiteral("cannot write the journal %1").arg(journalPath));
     }
-    if (!hostprotocol::ensurePrivateSocketFolder()) {
-        *error = QStringLiteral("cannot make the private folder %1").arg(hostprotocol::socketFolder());
-        return false;
-    }
+    if (!hostprotocol::ensurePrivateSocketFolder())
+        return failure(QStringLiteral("cannot make the private folder %1").arg(hostprotocol::socketFolder()));
     switch (hostprotocol::listenTakingOverStaleSocket(*m_server, socketPath())) {
     case hostprotocol::ListenResult::Listening:
-        return true;
+        return {};
     case hostprotocol::ListenResult::AlreadyServed:
-        *error = QStringLiteral("another host already serves %1").arg(socketPath());
-        return false;
+        return failure(QStringLiteral("another host already serves %1").arg(socketPath()));
     case hostprotocol::ListenResult::Failed:
-        *error = m_server->errorString();
-        return false;
+        return failure(m_server->errorString());
     }
-    return false;
+    return failure(m_server->errorString());
 }
 
 void HostServer::acceptConnections()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+
 #include <QFile>
 #include <QHash>
 #include <QObject>
@@ -21,9 +23,9 @@ class HostServer : public QObject
 public:
     HostServer(SimulatedHost *host, QString hostIdentifier, int commandDelayMs, QObject *parent = nullptr);
 
-    // Opens the journal (when a path is given) and starts listening; false with `error` set when the
+    // Opens the journal (when a path is given) and starts listening; fails, saying why, when the
     // socket cannot be served (another host serves it already, or the folder cannot be made private).
-    bool start(const QString &journalPath, QString *error);
+    Result<> start(const QString &journalPath);
     QString socketPath() const;
 
 private:

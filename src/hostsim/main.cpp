@@ -139,9 +139,8 @@ int main(int argc, char *argv[])
                         parser.isSet(noBlockCommands), parser.isSet(metric)});
     const QString identifier = hostIdentifier(hostVersion);
     HostServer server(&host, identifier, delayMs);
-    QString error;
-    if (!server.start(parser.value(journal), &error)) {
-        err << "tessarin-hostsim: " << error << '\n';
+    if (const Result<> serving = server.start(parser.value(journal)); !serving) {
+        err << "tessarin-hostsim: " << serving.error() << '\n';
         return 1;
     }
     std::unique_ptr<HostSimWindow> window;

@@ -74,14 +74,12 @@ bool open(QFile &file, const QString &path, OpenFailure &failure)
 
 } // namespace
 
-bool openRegularFile(QFile &file, const QString &path, QString *error)
+Result<> openRegularFile(QFile &file, const QString &path)
 {
-    OpenFailure failure;
-    if (open(file, path, failure))
-        return true;
-    if (error)
-        *error = failure.text;
-    return false;
+    OpenFailure failed;
+    if (open(file, path, failed))
+        return {};
+    return failure(failed.text);
 }
 
 SmallFileRead readSmallFile(const QString &path, qint64 limit, StampWanted stampWanted)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+
 #include "platform/folderlisting.h"
 
 #include <QByteArray>
@@ -11,9 +13,9 @@
 // opened without waiting (a FIFO would block the open, a device never end), and small files are read
 // only up to a limit, so that no planted file can hang the window or fill the memory.
 
-// Opens `path` for reading when it is a regular file (a link to one is followed); false, with the
-// reason in `error`, for a missing file, a folder, a FIFO or a device.
-bool openRegularFile(QFile &file, const QString &path, QString *error = nullptr);
+// Opens `path` for reading when it is a regular file (a link to one is followed); fails, saying why,
+// for a missing file, a folder, a FIFO or a device.
+Result<> openRegularFile(QFile &file, const QString &path);
 
 struct SmallFileRead
 {

@@ -57,11 +57,13 @@ Value arithmetic(Machine &m, Args a, Value start, IntegerStep integerStep, RealS
     return result;
 }
 
+// Charged as the comparison goes, and the rest once it is done.
 bool equalCounted(Machine &m, const Value &a, const Value &b)
 {
     ComparisonWork work;
+    work.charge = [&m](long long steps) { m.charge(steps); };
     const bool equal = equalValues(a, b, &work);
-    m.charge(work.cells + work.bytes / Machine::kBytesPerStep);
+    m.charge(work.cells + work.bytes / Machine::kBytesPerStep - work.charged);
     return equal;
 }
 
@@ -90,10 +92,13 @@ Value comparison(Machine &m, Args a, bool orderOnly, Test test)
     return m.truth(true);
 }
 
-Value nthCell(Value cell, size_t index)
+// The cell `index` places on; each cell walked is a step.
+Value nthCell(Machine &m, Value cell, size_t index)
 {
-    for (; index > 0 && isA(cell, Type::List); --index)
+    long long walked = 0;
+    for (; index > 0 && isA(cell, Type::List); --index, ++walked)
         cell = cell->cdr;
+    m.charge(walked);
     return cell;
 }
 
@@ -407,8 +412,7 @@ void installPredicatesAndLists(Machine &machine)
     machine.define("NTH", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
         const std::int32_t index = integer(m, a[0]);
-        const Value cell = index < 0 ? nullptr : nthCell(list(m, a[1]), size_t(index));
-        m.charge(std::max(index, 0));
+        const Value cell = index < 0 ? nullptr : nthCell(m, list(m, a[1]), size_t(index));
         return isA(cell, Type::List) ? cell->car : nullptr;
     });
     machine.define("LAST", [](Machine &m, Args a) {

@@ -196,17 +196,20 @@ void Machine::startCommand()
     m_deadline = std::chrono::steady_clock::now() + m_commandTime;
 }
 
+void Machine::endTopLevel()
+{
+    m_inErrorHandler = false;
+    m_handlerSpace = 0;
+    m_depth = 0;
+    m_stepLimit = std::min(m_stepLimit, m_commandStepLimit);
+}
+
 std::optional<Value> Machine::topLevel(const std::function<Value()> &work)
 {
     m_depth = 0;
     m_inErrorHandler = false;
     m_handlerSpace = 0;
-    const auto ended = [this] {
-        m_inErrorHandler = false;
-        m_handlerSpace = 0;
-        m_depth = 0;
-        m_stepLimit = std::min(m_stepLimit, m_commandStepLimit);
-    };
+    const auto ended = [this] { endTopLevel(); };
     try {
         std::optional<Value> result = work();
         ended();
@@ -231,6 +234,18 @@ Machine::Read Machine::readNext(Reader &reader, Value &form, std::string *error)
         m_autocad.print(std::string("\n; error: ") + failure.what());
         if (error)
             *error = failure.what();
+        return Read::Failed;
+    } catch (const Abort &) {
+        // The reading spent the command's budget; the error has been told (*error* has run).
+        endTopLevel();
+        if (error)
+            *error = "the text could not be read within the command's budget";
+        return Read::Failed;
+    } catch (const std::bad_alloc &) {
+        endTopLevel();
+        m_autocad.print("\n; error: insufficient node space");
+        if (error)
+            *error = "insufficient node space";
         return Read::Failed;
     }
 }

@@ -104,6 +104,9 @@ private:
 
     // Each command's work starts from nothing.
     void startCommand();
+    // What a top-level form, or the reading of one, leaves behind once it is over: no handler running,
+    // no nesting, the command's own budget.
+    void endTopLevel();
 
     class Nesting;
 

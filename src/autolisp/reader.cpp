@@ -106,7 +106,9 @@ Value Reader::readForm(int depth)
     }
     if (c == '\'') {
         ++m_position;
-        return makeList({m_machine.symbol("QUOTE"), readForm(depth + 1)});
+        Value quoted = readForm(depth + 1);
+        made(2);
+        return makeList({m_machine.symbol("QUOTE"), std::move(quoted)});
     }
     if (c == '"') {
         ++m_position;
@@ -142,6 +144,7 @@ Value Reader::readList(int depth)
         }
         items.push_back(readForm(depth));
     }
+    made(items.size());
     Value list = tail;
     for (auto item = items.rbegin(); item != items.rend(); ++item)
         list = cons(*item, list);
@@ -153,8 +156,11 @@ Value Reader::readString()
     std::string text;
     while (m_position < m_text.size()) {
         const char c = m_text[m_position++];
-        if (c == '"')
+        if (c == '"') {
+            m_machine.charge(1 + (long long)text.size() / Machine::kBytesPerStep);
+            m_machine.requireSpace(text.size());
             return makeString(std::move(text));
+        }
         if (c != '\\') {
             text += c;
             continue;
@@ -191,11 +197,18 @@ Value Reader::readString()
     throw ReadError("malformed string on input");
 }
 
+void Reader::made(std::size_t cells)
+{
+    m_machine.charge(Machine::kStepsPerCellMade * (long long)cells);
+    m_machine.requireSpace(cells * kValueObjectBytes);
+}
+
 Value Reader::readAtom()
 {
     std::string token;
     while (m_position < m_text.size() && !isDelimiter(m_text[m_position]))
         token += m_text[m_position++];
+    m_machine.charge(1 + (long long)token.size() / Machine::kBytesPerStep);
     if (Value number = numberFrom(token))
         return number;
     for (char &c : token)

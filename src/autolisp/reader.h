@@ -23,7 +23,8 @@ class Reader
 public:
     Reader(Machine &machine, std::string_view text);
 
-    // The next form into `form`; false at the end of the text. Throws ReadError.
+    // The next form into `form`; false at the end of the text. Throws ReadError for text that is no
+    // form, and Abort (the machine's error, *error* called) when reading spends the command's budget.
     bool next(Value &form);
 
 private:
@@ -32,6 +33,9 @@ private:
     Value readList(int depth);
     Value readString();
     Value readAtom();
+    // What reading costs is charged to the command as it is read, and the memory of the cells it
+    // makes asked for first: a megabyte of quotes is stopped within the budget, not after it.
+    void made(std::size_t cells);
 
     Machine &m_machine;
     std::string_view m_text;

@@ -132,9 +132,21 @@ namespace {
 // recursed without end would crash the host.
 constexpr int kMaxCompareDepth = 100;
 
+constexpr long long kStepsBetweenCharges = 4096;
+
+void chargeAsItGoes(ComparisonWork &work)
+{
+    const long long steps = work.cells + work.bytes / 8;
+    if (work.charge && steps - work.charged >= kStepsBetweenCharges) {
+        work.charge(steps - work.charged);
+        work.charged = steps;
+    }
+}
+
 bool equalAt(Value a, Value b, int depth, ComparisonWork &work)
 {
     for (;; ++work.cells) {
+        chargeAsItGoes(work);
         if (a == b)
             return true;
         if (!a || !b)
@@ -166,13 +178,10 @@ bool equalAt(Value a, Value b, int depth, ComparisonWork &work)
 
 bool equalValues(const Value &a, const Value &b, ComparisonWork *work)
 {
+    if (work)
+        return equalAt(a, b, 0, *work);
     ComparisonWork counted;
-    const bool equal = equalAt(a, b, 0, counted);
-    if (work) {
-        work->cells += counted.cells;
-        work->bytes += counted.bytes;
-    }
-    return equal;
+    return equalAt(a, b, 0, counted);
 }
 
 } // namespace autolisp

@@ -87,10 +87,15 @@ std::vector<Value> listItems(Value list);
 // equal: the same structure and contents; eq: the same object (or the same symbol, integer or string
 // contents where AutoLISP shares them).
 // What a comparison went through, for a caller that counts work.
+// What a comparison went through. With `charge`, that work is handed over as it goes, a few thousand
+// steps at a time (a cell a step, 8 bytes of text a step), so that a comparison of lists that share
+// their sub-lists, which can take longer than the host has, is stopped within it (`charge` throws).
 struct ComparisonWork
 {
     long long cells = 0;
     long long bytes = 0;
+    std::function<void(long long steps)> charge;
+    long long charged = 0; // the steps handed to `charge` so far
 };
 bool equalValues(const Value &a, const Value &b, ComparisonWork *work = nullptr);
 

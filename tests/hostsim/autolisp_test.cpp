@@ -207,6 +207,19 @@ private Q_SLOTS:
         row("equal on long lists in a loop",
             "(setq l '(1)) (repeat 17 (setq l (append l l))) (setq m (append l nil)) (repeat 100000 (equal l m))",
             tooLong);
+        // Two lists forty levels deep that share their sub-lists: comparing them walks 2^40 cells. The
+        // work is charged as the comparison goes, so each stops within the budget.
+        const std::string shared = "(setq a '(1) b '(1)) (repeat 40 (setq a (list a a) b (list b b))) ";
+        for (const auto &[name, call] :
+             {std::pair{"equal on lists that share their sub-lists", "(equal a b)"},
+              std::pair{"member of such a list", "(member a (list b))"},
+              std::pair{"assoc of such a list", "(assoc a (list (list b)))"},
+              std::pair{"subst in such a list", "(subst 1 a (list b))"}, std::pair{"= on such lists", "(= a b)"},
+              std::pair{"/= on such lists", "(/= a b)"}}) {
+            QTest::newRow(name) << QByteArray::fromStdString(shared + call) << QByteArray(tooLong);
+        }
+        row("read of a megabyte of quotes",
+            "(setq s \"'a \") (repeat 18 (setq s (strcat s s))) (read (strcat \"(\" s \")\"))", tooLong);
     }
     void runawayRoutinesStop()
     {
@@ -299,6 +312,7 @@ private Q_SLOTS:
         QTest::newRow("vl-string-search, not found")
             << QByteArray(half + "(vl-string-search (strcat s \"b\") s)") << QByteArray("nil");
         row("vl-string-search from a place", "(vl-string-search \"ab\" \"abcab\" 1)", "3");
+        row("nth far past the end", "(nth 2000000000 '(1 2))", "nil"); // the cells walked, not the index
         row("vl-string-search of nothing", "(vl-string-search \"\" \"abc\")", "0");
         QTest::newRow("wcmatch, many stars")
             << QByteArray(half + "(wcmatch s \"*a*a*a*a*a*a*a*a\")") << QByteArray("T");

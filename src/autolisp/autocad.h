@@ -24,6 +24,9 @@ public:
     // prompt, else an answer to the active command's prompt (`pause` waits for the user). An error in
     // AutoLISP's words when the command line cannot go on ("Function cancelled").
     virtual std::optional<std::string> commandInput(const Value &argument) = 0;
+    // The work the command line did for the arguments given since this was last asked (matching a
+    // name list against the layers), in the machine's steps: the command that asked is charged it.
+    virtual long long takeCommandWork() { return 0; }
     // `(command)` with no argument: cancels the command the routine started.
     virtual void cancelCommand() = 0;
     // Whether a command is in progress on the command line.

@@ -39,7 +39,9 @@ void installAutoCadBuiltins(Machine &machine)
         if (a.empty())
             m.autocad().cancelCommand();
         for (const Value &argument : a) {
-            if (const std::optional<std::string> error = m.autocad().commandInput(argument))
+            const std::optional<std::string> error = m.autocad().commandInput(argument);
+            m.charge(m.autocad().takeCommandWork());
+            if (error)
                 m.fail(*error);
         }
         return nullptr;
@@ -52,7 +54,9 @@ void installAutoCadBuiltins(Machine &machine)
                 m.autocad().cancelCommand();
                 m.fail(m.autocad().cancelledMessage());
             }
-            if (const std::optional<std::string> error = m.autocad().commandInput(argument))
+            const std::optional<std::string> error = m.autocad().commandInput(argument);
+            m.charge(m.autocad().takeCommandWork());
+            if (error)
                 m.fail(*error);
         }
         if (m.autocad().commandActive()) {

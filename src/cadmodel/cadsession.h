@@ -99,6 +99,8 @@ private:
     std::optional<std::string> commandInput(const autolisp::Value &argument) override;
     void cancelCommand() override;
     bool commandActive() override { return m_commandLine.active(); }
+    // A wildcard's turns, as the machine counts them: eight to a step.
+    long long takeCommandWork() override { return m_commandLine.takeWork() / autolisp::Machine::kBytesPerStep; }
     std::optional<std::string> getKeyword(const std::string &prompt, const std::string &keywords) override;
     std::string cancelledMessage() override { return m_messages.cancelled; }
     std::optional<std::string> findFile(const std::string &name) override;

@@ -76,8 +76,9 @@ constexpr long long kNameListMatchSteps = 20'000'000;
 
 // The layers a name list names: comma-separated names, each a wildcard pattern (-LAYER reads its
 // name lists so: "~TEMP" is every layer but TEMP, "A.1" matches "A-1" too), letter case aside. A list
-// whose matching outruns its budget names no more layers from there on.
-std::vector<Layer *> layersNamed(Drawing &drawing, const std::string &nameList)
+// whose matching outruns its budget names no more layers from there on. The turns of the match are
+// the command line's work, which a routine's command is charged.
+std::vector<Layer *> layersNamed(CommandLine &commandLine, Drawing &drawing, const std::string &nameList)
 {
     std::vector<Layer *> named;
     const std::string patterns = upperCase(nameList);
@@ -88,6 +89,7 @@ std::vector<Layer *> layersNamed(Drawing &drawing, const std::string &nameList)
         if (budget < 0)
             break;
     }
+    commandLine.addWork(kNameListMatchSteps - std::max(budget, 0LL));
     return named;
 }
 
@@ -223,7 +225,7 @@ public:
             if (input.kind == Input::Kind::Enter)
                 named.push_back(drawing.findLayer(drawing.currentLayer()));
             else
-                named = layersNamed(drawing, input.text);
+                named = layersNamed(m_commandLine, drawing, input.text);
             if (named.empty())
                 m_commandLine.say("No matching layer names found.");
             for (Layer *layer : named) {
@@ -235,7 +237,7 @@ public:
         }
         case State::NameList:
             if (input.kind != Input::Kind::Enter) {
-                const std::vector<Layer *> named = layersNamed(drawing, input.text);
+                const std::vector<Layer *> named = layersNamed(m_commandLine, drawing, input.text);
                 if (named.empty())
                     m_commandLine.say("No matching layer names found.");
                 for (Layer *layer : named)

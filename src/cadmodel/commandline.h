@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 // A model of AutoCAD's command line for the commands an insertion routine uses, prompt by prompt as
 // their command-line versions ask (AutoCAD Command Reference: -LAYER, -INSERT, -XREF, EXPLODE,
@@ -93,6 +94,9 @@ public:
     // A change the drafter makes outside these commands (a LINE drawn): a step U takes back.
     void recordCommand(const std::string &name) { m_undo.recordCommand(name, m_drawing); }
     UndoHistory &undoHistory() { return m_undo; }
+    // The work the commands did since it was last taken, in turns of a wildcard match.
+    void addWork(long long turns) { m_work += turns; }
+    long long takeWork() { return std::exchange(m_work, 0); }
 
     // Called when a command has placed a block reference or an external reference.
     std::function<void(const Insertion &)> insertionMade;
@@ -100,6 +104,7 @@ public:
     std::function<void(const Insertion &)> insertionExploded;
 
 private:
+    long long m_work = 0;
     // A prompt with its answer, or a command's name at the Command prompt: hidden from the drafter
     // when a program runs the command with CMDECHO 0. The stricter reading of a point the reference
     // leaves open: a prompt where a `pause` waits for the drafter is hidden too.

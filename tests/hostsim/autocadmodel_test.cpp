@@ -27,6 +27,7 @@ private Q_SLOTS:
     void registryVariablesHoldInEveryDrawing_data();
     void registryVariablesHoldInEveryDrawing();
     void historyKeepsWhatTheTextWindowKeeps();
+    void nameListMatchingIsTheRoutinesWork();
 };
 
 void AutoCadModelTest::followsTheDocumentation_data()
@@ -317,6 +318,28 @@ void AutoCadModelTest::historyKeepsWhatTheTextWindowKeeps()
                  "(progn (repeat 3 (princ s)) (princ))\r(progn (repeat 2 (princ s)) (princ \"\\nend\") (princ))\r");
     QVERIFY2(bytes <= qsizetype(autocadmodel::kHistoryBytes), qPrintable(QString::number(bytes)));
     QCOMPARE(last, u"end"_s);
+}
+
+// A routine's -LAYER name lists are matched against every layer of the drawing: that work is its
+// command's, so a flood of them ends as any runaway routine does, within the budget, rather than
+// holding the host while each list has a budget of its own. Steps alone decide here, not the clock.
+void AutoCadModelTest::nameListMatchingIsTheRoutinesWork()
+{
+    CadSession session({CadSession::Picking::Immediate, "Drawing1.dwg", Language::English, 1});
+    session.lisp().setCommandTime(std::chrono::hours(1));
+    QStringList lines;
+    session.lineWritten = [&lines](const std::string &line, bool) { lines << QString::fromStdString(line); };
+    for (int made = 0; made < 1200; made += 100) {
+        session.type("(progn (setq i " + std::to_string(made)
+                     + ") (repeat 100 (command \"._-LAYER\" \"_Make\""
+                       " (strcat \"AAAAAAAAAAAAAAAA\" (itoa (setq i (1+ i)))) \"\")) (princ))\r");
+    }
+    QVERIFY(!lines.contains(u"; error: evaluation took too long"_s)); // each within its budget
+    session.type("(progn (setq n 0) (repeat 100000 (command \"._-LAYER\" \"_Color\" \"1\" \"*A*A*A*A*A*A*B\" \"\")"
+                 " (setq n (1+ n))) (princ))\r");
+    QVERIFY(lines.contains(u"; error: evaluation took too long"_s));
+    session.type("(princ n)\r");
+    QVERIFY2(lines.last().toInt() < 1000, qPrintable(lines.last())); // the Lisp alone would run some 60 000
 }
 
 QTEST_GUILESS_MAIN(AutoCadModelTest)

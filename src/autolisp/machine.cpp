@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <new>
+#include <utility>
 
 namespace autolisp {
 namespace {
@@ -188,8 +189,19 @@ void Machine::badArgument(const char *predicate, const Value &value)
     fail(std::string("bad argument type: ") + predicate + " " + printedForError(value));
 }
 
+void Machine::beginRequest()
+{
+    m_inRequest = true;
+    m_requestBudgetSet = false;
+}
+
 void Machine::startCommand()
 {
+    // A later command of the same request goes on with what its first one left.
+    if (m_inRequest && std::exchange(m_requestBudgetSet, true)) {
+        m_stepLimit = m_commandStepLimit;
+        return;
+    }
     m_steps = 0;
     m_stepLimit = m_commandStepLimit;
     m_nextClockCheck = kStepsBetweenClockChecks;

@@ -70,6 +70,10 @@ public:
     void defineSpecial(const std::string &name, Builtin builtin);
     // (princ) with no argument returns a value that prints nothing: the "quiet" end of a command.
     const Value &quietValue() const { return m_quiet; }
+    // Between these, the commands started share one budget: one request of the host's client (a text
+    // of several commands, or a command repeated by Enter after Enter) may do what one command may.
+    void beginRequest();
+    void endRequest() { m_inRequest = false; }
     // The work one command (a load, a command function, a typed expression) may do.
     void setStepLimit(long long steps) { m_commandStepLimit = m_stepLimit = steps; }
     static constexpr long long kDefaultStepLimit = 1'000'000;
@@ -123,6 +127,8 @@ private:
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
     std::size_t m_handlerSpace = 0; // room *error* gets beyond the budget
     bool m_inErrorHandler = false;
+    bool m_inRequest = false;
+    bool m_requestBudgetSet = false; // the request's first command has set the budget
 
     friend class Binding;
 };

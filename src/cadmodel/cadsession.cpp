@@ -91,6 +91,8 @@ bool CadSession::loadRoutine(std::string_view source, std::string *error)
 
 void CadSession::type(std::string_view text)
 {
+    // One request of the client, one budget, however many commands the text holds.
+    m_machine.beginRequest();
     for (const char c : text) {
         if (c == '\x1b' || c == '\x03') {
             m_typing.clear();
@@ -109,6 +111,7 @@ void CadSession::type(std::string_view text)
             m_typing += c;
         }
     }
+    m_machine.endRequest();
     deliver();
 }
 

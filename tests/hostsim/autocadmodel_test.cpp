@@ -28,6 +28,7 @@ private Q_SLOTS:
     void registryVariablesHoldInEveryDrawing();
     void historyKeepsWhatTheTextWindowKeeps();
     void nameListMatchingIsTheRoutinesWork();
+    void oneRequestHasOneBudget();
 };
 
 void AutoCadModelTest::followsTheDocumentation_data()
@@ -313,7 +314,10 @@ void AutoCadModelTest::historyKeepsWhatTheTextWindowKeeps()
     QCOMPARE(last, u"line 1000"_s);
 
     lines = bytes = 0;
-    // Five megabytes in one round, each command within its budget.
+    // Five megabytes in one round: one request, whose three commands share one budget, raised here
+    // for what is tested, the history's bound.
+    session.lisp().setStepLimit(10 * autolisp::Machine::kDefaultStepLimit);
+    session.lisp().setCommandTime(std::chrono::hours(1));
     session.type("(progn (setq s \"xxxxxxxx\") (repeat 17 (setq s (strcat s s))) (princ))\r"
                  "(progn (repeat 3 (princ s)) (princ))\r(progn (repeat 2 (princ s)) (princ \"\\nend\") (princ))\r");
     QVERIFY2(bytes <= qsizetype(autocadmodel::kHistoryBytes), qPrintable(QString::number(bytes)));
@@ -340,6 +344,22 @@ void AutoCadModelTest::nameListMatchingIsTheRoutinesWork()
     QVERIFY(lines.contains(u"; error: evaluation took too long"_s));
     session.type("(princ n)\r");
     QVERIFY2(lines.last().toInt() < 1000, qPrintable(lines.last())); // the Lisp alone would run some 60 000
+}
+
+// SendCommand (ActiveX) takes a text of several commands, and Enter repeats the last one: each
+// command started by one request goes on with the budget the request's first one left, so one
+// request cannot hold the host for a budget per Enter. The next request starts afresh.
+void AutoCadModelTest::oneRequestHasOneBudget()
+{
+    CadSession session({CadSession::Picking::Immediate, "Drawing1.dwg", Language::English, 1});
+    session.lisp().setCommandTime(std::chrono::hours(1)); // steps decide, not the clock
+    QStringList lines;
+    session.lineWritten = [&lines](const std::string &line, bool) { lines << QString::fromStdString(line); };
+    session.type("(defun c:RUNAWAY () (princ \"ran\") (while t))\rRUNAWAY\r\r\r\r\r");
+    QCOMPARE(lines.count(u"ran"_s), 1);
+    QCOMPARE(lines.count(u"; error: evaluation took too long"_s), 5);
+    session.type("RUNAWAY\r");
+    QCOMPARE(lines.count(u"ran"_s), 2);
 }
 
 QTEST_GUILESS_MAIN(AutoCadModelTest)

@@ -375,6 +375,8 @@ void installPredicatesAndLists(Machine &machine)
             return m.symbol("USUBR");
         case Type::EntityName:
             return m.symbol("ENAME");
+        case Type::CatchAllError:
+            return m.symbol("VL-CATCH-ALL-APPLY-ERROR");
         }
         return nullptr;
     });
@@ -469,6 +471,21 @@ void installPredicatesAndLists(Machine &machine)
         }
         return madeList(m, found);
     });
+    // The error-trapping functions (AutoLISP Reference: vl-catch-all-apply and its two companions).
+    machine.define("VL-CATCH-ALL-APPLY", [](Machine &m, Args a) {
+        m.requireArguments(a, 2, 2);
+        return m.applyCatchingErrors(a[0], items(m, a[1]));
+    });
+    machine.define("VL-CATCH-ALL-ERROR-P", [](Machine &m, Args a) {
+        m.requireArguments(a, 1, 1);
+        return m.truth(isA(a[0], Type::CatchAllError));
+    });
+    machine.define("VL-CATCH-ALL-ERROR-MESSAGE", [](Machine &m, Args a) {
+        m.requireArguments(a, 1, 1);
+        if (!isA(a[0], Type::CatchAllError))
+            m.badArgument("vl-catch-all-apply-error-p", a[0]);
+        return makeString(a[0]->text);
+    });
     machine.define("APPLY", [](Machine &m, Args a) {
         m.requireArguments(a, 2, 2);
         return m.apply(a[0], items(m, a[1]));
@@ -552,6 +569,17 @@ void installStrings(Machine &machine)
         m.requireArguments(a, 1, 1);
         const std::string &value = text(m, a[0]);
         return makeInteger(value.empty() ? 0 : static_cast<unsigned char>(value[0]));
+    });
+    // The character codes of a string, as a list (a byte each: the model's strings are UTF-8).
+    machine.define("VL-STRING->LIST", [](Machine &m, Args a) {
+        m.requireArguments(a, 1, 1);
+        const std::string &value = text(m, a[0]);
+        std::vector<Value> codes;
+        codes.reserve(value.size());
+        m.requireSpace(value.size() * 2 * kValueObjectBytes);
+        for (const char c : value)
+            codes.push_back(makeInteger(static_cast<unsigned char>(c)));
+        return madeList(m, codes);
     });
     machine.define("VL-STRING-TRANSLATE", [](Machine &m, Args a) {
         m.requireArguments(a, 3, 3);

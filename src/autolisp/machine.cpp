@@ -21,6 +21,15 @@ bool isLambdaList(const Value &value)
 
 // Deeper than any real routine goes; AutoCAD stops runaway recursion in much the same way.
 constexpr int kMaxEvalDepth = 400;
+// The nesting *error* may add where the error happened: a handler runs at the depth that failed,
+// which is the limit itself after runaway recursion.
+constexpr int kErrorHandlerDepth = 100;
+
+// An error vl-catch-all-apply takes: unwinds to it, *error* not called.
+struct Caught
+{
+    std::string message;
+};
 // What *error* may still do once the budget that ended a command is spent: print, restore, cancel.
 constexpr long long kErrorHandlerSteps = 100'000;
 constexpr std::size_t kErrorHandlerBytes = 1 << 20;
@@ -36,7 +45,7 @@ public:
     explicit Nesting(Machine &machine)
         : m_depth(++machine.m_depth)
     {
-        if (machine.m_depth > kMaxEvalDepth)
+        if (machine.m_depth > machine.m_depthLimit)
             machine.fail("internal stack limit reached");
     }
     Nesting(const Nesting &) = delete;
@@ -87,6 +96,7 @@ private:
 
 Machine::Machine(AutoCad &autocad)
     : m_autocad(autocad)
+    , m_depthLimit(kMaxEvalDepth)
 {
     auto quiet = std::make_shared<Object>();
     quiet->type = Type::Symbol; // AutoLISP's null symbol: prints as nothing
@@ -138,23 +148,51 @@ void Machine::define(const std::string &name, Builtin builtin, bool special)
     setValue(name, subr);
 }
 
+void Machine::grantHeadroom()
+{
+    m_stepLimit = std::max(m_stepLimit, m_steps + kErrorHandlerSteps);
+    m_deadline = std::max(m_deadline, std::chrono::steady_clock::now() + kErrorHandlerTime);
+    m_handlerSpace = kErrorHandlerBytes;
+    m_depthLimit = std::max(m_depthLimit, m_depth + kErrorHandlerDepth);
+}
+
 void Machine::fail(const std::string &message)
 {
+    if (m_catching > 0 && !m_inErrorHandler)
+        throw Caught{message};
     const Value handler = valueOf("*ERROR*");
     if (m_inErrorHandler || !(isA(handler, Type::UserFunction) || isA(handler, Type::Subr))) {
         m_autocad.print("\n; error: " + message);
         throw Abort{};
     }
     // The handler runs where the error happened: the failing call's locals are still bound. It gets a
-    // little work of its own, and room, when the error was that the command's were spent.
+    // little work, room and nesting of its own, when the error was that the command's were spent.
     m_inErrorHandler = true;
-    m_stepLimit = std::max(m_stepLimit, m_steps + kErrorHandlerSteps);
-    m_deadline = std::max(m_deadline, std::chrono::steady_clock::now() + kErrorHandlerTime);
-    m_handlerSpace = kErrorHandlerBytes;
+    grantHeadroom();
     try {
         apply(handler, {makeString(message)});
     } catch (const Abort &) { }
     throw Abort{};
+}
+
+Value Machine::applyCatchingErrors(const Value &function, const Arguments &arguments)
+{
+    // The depth is the caught call's: the handler that ran out of it is unwound.
+    const int depth = m_depth;
+    ++m_catching;
+    try {
+        Value result = apply(function, arguments);
+        --m_catching;
+        return result;
+    } catch (const Caught &caught) {
+        --m_catching;
+        m_depth = depth;
+        grantHeadroom();
+        return makeCatchAllError(caught.message);
+    } catch (...) {
+        --m_catching;
+        throw;
+    }
 }
 
 void Machine::charge(long long steps)
@@ -213,12 +251,16 @@ void Machine::endTopLevel()
     m_inErrorHandler = false;
     m_handlerSpace = 0;
     m_depth = 0;
+    m_depthLimit = kMaxEvalDepth;
+    m_catching = 0;
     m_stepLimit = std::min(m_stepLimit, m_commandStepLimit);
 }
 
 std::optional<Value> Machine::topLevel(const std::function<Value()> &work)
 {
     m_depth = 0;
+    m_depthLimit = kMaxEvalDepth;
+    m_catching = 0;
     m_inErrorHandler = false;
     m_handlerSpace = 0;
     const auto ended = [this] { endTopLevel(); };

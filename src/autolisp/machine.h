@@ -56,6 +56,10 @@ public:
 
     Value eval(const Value &form);
     Value apply(const Value &function, const Arguments &arguments);
+    // vl-catch-all-apply: `function` applied to `arguments`, or, for an error on the way, the error
+    // object with its message; *error* is not called for it. The code that caught it gets the room
+    // *error* would have had, so that it can go on after a budget was spent.
+    Value applyCatchingErrors(const Value &function, const Arguments &arguments);
 
     // Raises an AutoLISP error: calls *error* (or prints "; error: ..."), then unwinds (throws Abort).
     [[noreturn]] void fail(const std::string &message);
@@ -108,6 +112,8 @@ private:
 
     // Each command's work starts from nothing.
     void startCommand();
+    // What *error*, or the code that caught an error, may still do once the budget is spent.
+    void grantHeadroom();
     // What a top-level form, or the reading of one, leaves behind once it is over: no handler running,
     // no nesting, the command's own budget.
     void endTopLevel();
@@ -126,6 +132,8 @@ private:
     std::chrono::milliseconds m_commandTime = kDefaultCommandTime;
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
     std::size_t m_handlerSpace = 0; // room *error* gets beyond the budget
+    int m_depthLimit;               // the nesting allowed now: raised for *error*
+    int m_catching = 0;             // vl-catch-all-apply calls under way
     bool m_inErrorHandler = false;
     bool m_inRequest = false;
     bool m_requestBudgetSet = false; // the request's first command has set the budget

@@ -82,6 +82,9 @@ void printAt(std::string &out, const Value &value, bool escape, int depth, std::
     case Type::UserFunction:
         out += "#<USUBR @" + value->text + ">";
         return;
+    case Type::CatchAllError:
+        out += "#<%catch-all-apply-error%>";
+        return;
     case Type::EntityName: {
         char buffer[40];
         std::snprintf(buffer, sizeof buffer, "<Entity name: %x>", unsigned(value->integer));

@@ -88,6 +88,14 @@ Value makeString(std::string text)
     return counted(object);
 }
 
+Value makeCatchAllError(std::string message)
+{
+    auto object = std::make_shared<Object>();
+    object->type = Type::CatchAllError;
+    object->text = std::move(message);
+    return counted(object);
+}
+
 Value makeEntityName(std::int32_t handle)
 {
     auto object = std::make_shared<Object>();

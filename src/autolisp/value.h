@@ -9,7 +9,8 @@
 #include <vector>
 
 // The values of the stand-in host's AutoLISP: nil, integers (32 bits, as AutoLISP's), reals, strings
-// (UTF-8), symbols, lists, built-in and user functions and entity names. Values are immutable and
+// (UTF-8), symbols, lists, built-in and user functions, entity names and the errors
+// vl-catch-all-apply caught. Values are immutable and
 // shared; nil is the null pointer. Plain C++ without Qt, so the Windows test server links it too.
 namespace autolisp {
 
@@ -21,7 +22,7 @@ using Arguments = std::vector<Value>;
 // A built-in gets its arguments evaluated, or as written for a special form (quote, setq, if, ...).
 using Builtin = std::function<Value(Machine &, const Arguments &)>;
 
-enum class Type { Integer, Real, String, Symbol, List, Subr, UserFunction, EntityName };
+enum class Type { Integer, Real, String, Symbol, List, Subr, UserFunction, EntityName, CatchAllError };
 
 struct Object
 {
@@ -35,7 +36,8 @@ struct Object
     Type type = Type::Integer;
     std::int32_t integer = 0; // also an entity name's handle
     double real = 0;
-    std::string text;                         // a string, a symbol's name (upper case) or a function's name
+    std::string text;                         // a string, a symbol's name (upper case), a function's name
+                                              // or a caught error's message
     Value car, cdr;                           // a list cell
     Builtin builtin;                          // a Subr
     bool special = false;                     // a Subr that takes its arguments unevaluated
@@ -64,6 +66,8 @@ Value makeInteger(std::int32_t number);
 Value makeReal(double number);
 Value makeString(std::string text);
 Value makeEntityName(std::int32_t handle);
+// What vl-catch-all-apply gives back for an error it caught, with the error's message.
+Value makeCatchAllError(std::string message);
 Value cons(Value car, Value cdr);
 Value makeList(const std::vector<Value> &items);
 

@@ -112,6 +112,19 @@ private Q_SLOTS:
         row("logand and ~", "(logand 7 (~ 5))", "2");
         row("getvar", "(getvar \"dimscale\")", "48.0");
         row("unbound is nil", "nothing-here", "nil");
+        row("vl-catch-all-apply, no error", "(vl-catch-all-apply '+ '(1 2))", "3");
+        row("vl-catch-all-apply, an error caught and *error* not called",
+            "(defun *error* (m) (princ \"handler\")) (setq e (vl-catch-all-apply '/ '(1 0)))"
+            " (list (vl-catch-all-error-p e) (vl-catch-all-error-message e) (type e))",
+            "(T \"divide by zero\" VL-CATCH-ALL-APPLY-ERROR)");
+        row("vl-catch-all-apply, what the caught call bound is unbound",
+            "(setq x 1) (defun f (x) (setq x 2) (/ 1 0)) (vl-catch-all-apply 'f '(5)) x", "1");
+        row("vl-catch-all-apply after runaway recursion, and the code goes on",
+            "(defun r (n) (r n)) (vl-catch-all-error-message (vl-catch-all-apply 'r '(1)))",
+            "\"internal stack limit reached\"");
+        row("vl-catch-all-apply after the budget, and the code goes on",
+            "(setq e (vl-catch-all-apply '(lambda () (while t)) nil)) (strcat \"after: \" (vl-catch-all-error-message e))",
+            "\"after: evaluation took too long\"");
     }
     void evaluates()
     {
@@ -263,6 +276,16 @@ private Q_SLOTS:
         QVERIFY(window.printedText.ends_with("; error: insufficient node space"));
         QVERIFY(liveValueBytes() - before <= Machine::kMaxValueBytes);
         QVERIFY(machine.load("(setq x 1)"));
+    }
+
+    // *error* still runs when nesting is what ran out: it gets room to nest a little of its own.
+    void theErrorHandlerRunsAfterRunawayRecursion()
+    {
+        TextWindow window;
+        Machine machine(window);
+        QVERIFY(!machine.load("(defun *error* (m) (princ (strcat \"caught: \" m))) (defun f (n) (f (1+ n))) (f 0)"));
+        QCOMPARE(window.printedText, "caught: internal stack limit reached");
+        QVERIFY(machine.load("(defun g (n) (if (> n 0) (g (1- n)) 'done)) (g 50)")); // the next command nests as before
     }
 
     // *error* still runs when the budget is what ran out, so a routine can restore what it changed.

@@ -394,6 +394,35 @@ void SimulatedHostTest::routineInsertsAsAutoCadWould_data()
                        .setup = {uR"((setvar "ATTREQ" 1))"_s},
                        .transcript = {u"1"_s},
                        .trustedPaths = uR"(C:\Lib)"_s};
+    // A block's command cannot keep the routine from answering, nor answer in its place: its errors
+    // are caught, whatever it did to *error* or USERS5, and the answer is the routine's.
+    const QString commandFailed = kFailedMarker + u": the block's command failed: "_s;
+    QTest::newRow("a command that fails: its error is the answer")
+        << RoutineCase{.command = u"(car 1)"_s,
+                       .transcript = {u"TessarinIn: the block's command failed: bad argument type: consp 1"_s},
+                       .users5 = commandFailed + u"bad argument type: consp 1"_s,
+                       .trustedPaths = uR"(C:\Lib)"_s};
+    QTest::newRow("a command that clears *error*, then fails: answered all the same")
+        << RoutineCase{.command = u"(setq *error* nil) (/ 1 0)"_s,
+                       .users5 = commandFailed + u"divide by zero"_s,
+                       .trustedPaths = uR"(C:\Lib)"_s};
+    QTest::newRow("a command with an *error* of its own: the routine's answer")
+        << RoutineCase{.command = u"(defun *error* (m) (princ \"theirs\")) (/ 1 0)"_s,
+                       .absent = {u"theirs"_s},
+                       .users5 = commandFailed + u"divide by zero"_s,
+                       .trustedPaths = uR"(C:\Lib)"_s};
+    QTest::newRow("runaway recursion in a command: answered, never left running")
+        << RoutineCase{.command = u"(defun f (n) (f (1+ n))) (f 0)"_s,
+                       .users5 = commandFailed + u"internal stack limit reached"_s,
+                       .trustedPaths = uR"(C:\Lib)"_s};
+    QTest::newRow("a command that sets USERS5 and fails: not forged into done")
+        << RoutineCase{.command = u"(setvar \"USERS5\" \"\") (/ 1 0)"_s,
+                       .users5 = commandFailed + u"divide by zero"_s,
+                       .trustedPaths = uR"(C:\Lib)"_s};
+    QTest::newRow("a command of 2 000 characters: read in one pass, and run")
+        << RoutineCase{.command = u"(princ \"ran\") ; "_s + QString(2000, u'x'),
+                       .transcript = {u"ran"_s},
+                       .trustedPaths = uR"(C:\Lib)"_s};
     QTest::newRow("a bare command name is no Lisp: refused, not reported done")
         << RoutineCase{.command = u"LINE"_s,
                        .transcript = {u"TessarinIn: the block's command is not AutoLISP: LINE"_s},

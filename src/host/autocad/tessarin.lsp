@@ -407,32 +407,31 @@
 )
 
 ;; Whether a block's command reads as AutoLISP: it begins with "(" and its parentheses close, outside
-;; strings and comments.
-(defun tessarin:lisp-text-p (source / depth at letter in-string ok)
-  (setq source (vl-string-trim " \t\r\n" source)
+;; strings and comments. One pass over the character codes: the work grows with the text's length,
+;; not with its square (substr and strlen each go through the whole text).
+(defun tessarin:lisp-text-p (source / codes code depth escaped in-string in-comment ok)
+  (setq codes (vl-string->list (vl-string-trim " \t\r\n" source))
         depth 0
-        at 1
-        ok (= (substr source 1 1) "(")
+        ok (= (car codes) 40) ; "("
   )
-  (while (and ok (<= at (strlen source)))
-    (setq letter (substr source at 1))
+  (while (and ok codes)
+    (setq code (car codes)
+          codes (cdr codes)
+    )
     (cond
+      (in-comment (if (= code 10) (setq in-comment nil)))     ; to the line's end
+      (escaped (setq escaped nil))                            ; the character after a "\" in a string
       (in-string
        (cond
-         ((= letter "\\") (setq at (1+ at)))
-         ((= letter "\"") (setq in-string nil))
+         ((= code 92) (setq escaped T))                        ; "\\"
+         ((= code 34) (setq in-string nil))                    ; "\""
        )
       )
-      ((= letter "\"") (setq in-string T))
-      ((= letter ";")
-       (while (and (<= at (strlen source)) (/= (substr source at 1) "\n"))
-         (setq at (1+ at))
-       )
-      )
-      ((= letter "(") (setq depth (1+ depth)))
-      ((= letter ")") (setq depth (1- depth) ok (>= depth 0)))
+      ((= code 34) (setq in-string T))
+      ((= code 59) (setq in-comment T))                        ; ";"
+      ((= code 40) (setq depth (1+ depth)))
+      ((= code 41) (setq depth (1- depth) ok (>= depth 0)))    ; ")"
     )
-    (setq at (1+ at))
   )
   (and ok (not in-string) (= depth 0))
 )
@@ -559,14 +558,22 @@
   )
 )
 
-;; A drawing with a command runs it instead of being inserted: every expression of it, in order.
-(defun tessarin:run-command (source drawing)
+;; A drawing with a command runs it instead of being inserted: every expression of it, in order. Its
+;; errors are caught here (vl-catch-all-apply), and what it did to *error* or to USERS5 is undone, so
+;; that neither its own *error*, nor one it cleared, nor a USERS5 it set can keep the routine from
+;; giving its own answer.
+(defun tessarin:run-command (source drawing / outcome)
   (if (not (tessarin:lisp-text-p source))
     (tessarin:fail (strcat "the block's command is not AutoLISP: " (tessarin:shown-text source)))
   )
   (tessarin:allow-command source (vl-filename-directory drawing))
   (tessarin:begin-undo-group)
-  (eval (read (strcat "(progn " source "\n)")))
+  (setq outcome (vl-catch-all-apply 'eval (list (read (strcat "(progn " source "\n)")))))
+  (setq *error* tessarin:error)
+  (setvar tessarin:confirmation tessarin:running-marker)
+  (if (vl-catch-all-error-p outcome)
+    (tessarin:fail (strcat "the block's command failed: " (vl-catch-all-error-message outcome)))
+  )
 )
 
 (defun tessarin:place-drawing (drawing layer colour / scale)
@@ -594,6 +601,34 @@
   )
 )
 
+;; TessarinIn's *error*: ends the undo group, restores what the routine changed, and answers
+;; Tessarin (failed, cancelled, or what stays changed after a cancel).
+(defun tessarin:error (message)
+  (tessarin:end-undo-group)
+  (tessarin:restore-variables tessarin:saved)
+  (cond
+    (tessarin:failure
+     (tessarin:answer (strcat tessarin:failed-marker ": " tessarin:failure))
+     (princ (strcat "\nTessarinIn: " tessarin:failure))
+    )
+    ;; A cancel after a change the drawing keeps is no plain cancel: the drafter is told what stays.
+    ((and tessarin:waiting tessarin:changed)
+     (tessarin:answer (strcat tessarin:cancelled-marker ": " tessarin:changed "; no new insertion was placed"))
+     (princ (strcat "\nTessarinIn: " tessarin:changed "; no new insertion was placed."))
+    )
+    (tessarin:waiting (tessarin:answer tessarin:cancelled-marker))
+    (t
+     (tessarin:answer (strcat tessarin:failed-marker ": " message))
+     (princ (strcat "\nTessarinIn: " message))
+    )
+  )
+  (setq tessarin:waiting nil
+        tessarin:failure nil
+        tessarin:changed nil
+  )
+  (princ)
+)
+
 (defun c:TessarinIn (/ *error* lisp-command)
   (setq tessarin:waiting nil
         tessarin:failure nil
@@ -601,31 +636,7 @@
         tessarin:undo-group nil
         tessarin:saved (tessarin:save-variables tessarin:saved-names)
   )
-  (defun *error* (message)
-    (tessarin:end-undo-group)
-    (tessarin:restore-variables tessarin:saved)
-    (cond
-      (tessarin:failure
-       (tessarin:answer (strcat tessarin:failed-marker ": " tessarin:failure))
-       (princ (strcat "\nTessarinIn: " tessarin:failure))
-      )
-      ;; A cancel after a change the drawing keeps is no plain cancel: the drafter is told what stays.
-      ((and tessarin:waiting tessarin:changed)
-       (tessarin:answer (strcat tessarin:cancelled-marker ": " tessarin:changed "; no new insertion was placed"))
-       (princ (strcat "\nTessarinIn: " tessarin:changed "; no new insertion was placed."))
-      )
-      (tessarin:waiting (tessarin:answer tessarin:cancelled-marker))
-      (t
-       (tessarin:answer (strcat tessarin:failed-marker ": " message))
-       (princ (strcat "\nTessarinIn: " message))
-      )
-    )
-    (setq tessarin:waiting nil
-          tessarin:failure nil
-          tessarin:changed nil
-    )
-    (princ)
-  )
+  (setq *error* tessarin:error)
   (if (/= (getvar tessarin:confirmation) tessarin:start-marker)
     (princ "\nTessarinIn carries out insertions handed over by Tessarin: double-click a drawing there.")
     (progn

@@ -193,6 +193,7 @@ void CadSession::startCommand(const std::string &typed)
         say(m_messages.unknownCommand(name));
         return;
     }
+    m_lispCommand = name;
     runLisp([&] { return m_machine.runCommandFunction("C:" + name); });
 }
 
@@ -404,6 +405,14 @@ CadSession::Access CadSession::setVariable(const std::string &name, const Variab
 
 std::optional<VariableValue> CadSession::variable(const std::string &name) const
 {
+    // CMDNAMES (System Variable): the names of the commands under way, an AutoLISP command's too
+    // while its routine runs or waits, separated by apostrophes.
+    if (upperCase(name) == "CMDNAMES") {
+        std::string names = m_routineRunning || m_routineWaiting ? m_lispCommand : std::string();
+        if (m_commandLine.active())
+            names += (names.empty() ? "" : "'") + m_commandLine.activeName();
+        return VariableValue(names);
+    }
     const SystemVariable *found = m_drawing.findVariable(upperCase(name));
     if (!found)
         return std::nullopt;

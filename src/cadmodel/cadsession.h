@@ -161,6 +161,7 @@ private:
     std::condition_variable m_turnChanged;
     bool m_routineHasTurn = false;
     bool m_routineRunning = false;
+    std::string m_lispCommand; // the AutoLISP command last started: under way while the routine is
     bool m_routineWaiting = false;
     std::optional<Input> m_userInput;
     std::thread m_routineThread;

@@ -973,6 +973,7 @@ bool CommandLine::start(const std::string &typed, bool byProgram)
         return false;
     if (name != "UNDO")
         m_undo.recordCommand(name, m_drawing);
+    m_activeName = name;
     m_drawing.variables["CMDACTIVE"].value = std::int32_t(1);
     return true;
 }
@@ -1010,6 +1011,7 @@ void CommandLine::finish()
 {
     updateUndoControl();
     m_command.reset();
+    m_activeName.clear();
     m_startedByProgram = false;
     m_drawing.variables["CMDACTIVE"].value = std::int32_t(0);
 }

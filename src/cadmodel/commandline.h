@@ -77,6 +77,8 @@ public:
     void say(const std::string &line) { m_say(line, false); }
 
     bool active() const { return m_command != nullptr; }
+    // The active command's name ("-INSERT"); empty when none is.
+    const std::string &activeName() const { return m_activeName; }
     std::string prompt() const;
     bool wantsPoint() const;
     // Whether the active command was started by a program ((command), a script) rather than typed.
@@ -104,6 +106,7 @@ public:
     std::function<void(const Insertion &)> insertionExploded;
 
 private:
+    std::string m_activeName;
     long long m_work = 0;
     // A prompt with its answer, or a command's name at the Command prompt: hidden from the drafter
     // when a program runs the command with CMDECHO 0. The stricter reading of a point the reference

@@ -79,6 +79,8 @@ struct CliHost
         });
         QObject::connect(&actions, &HostActions::hostProblem,
                          [&context](const QString &text) { reportCliError(context, text, kExitFailure); });
+        QObject::connect(&actions, &HostActions::hostNotice,
+                         [&context](const QString &text) { context.err << "tessarin-cli: " << text << '\n'; });
     }
 };
 

@@ -48,6 +48,8 @@ std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPat
     const InsertResult result = handOverDrawing(drawingPath, *host, m_settings, [this] { Q_EMIT handingOver(); });
     if (const QString problem = ::insertionProblem(result, drawingPath); !problem.isEmpty())
         Q_EMIT hostProblem(problem);
+    else if (const QString notice = insertionNotice(result); !notice.isEmpty())
+        Q_EMIT hostNotice(notice);
     return result;
 }
 

@@ -52,6 +52,8 @@ Q_SIGNALS:
     // An insertion or the information did not happen, or not as it should: the text tells the drafter
     // why and what to do.
     void hostProblem(const QString &text);
+    // Something the drafter should know of an insertion that went ahead all the same.
+    void hostNotice(const QString &text);
     // The drawing to insert is no longer there (moved, renamed or deleted since it was shown): nothing
     // went to the host, and hostProblem has said so; what shows the folder reads it again.
     void drawingGone(const QString &drawingPath);

@@ -52,23 +52,20 @@ std::optional<QString> readablePath(const QString &drawingPath, HostApplication 
     return std::nullopt;
 }
 
-} // namespace
-
-InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
-                             const std::function<void()> &handingOver)
+// Whether a TessarinIn is under way in the host (CMDNAMES names the commands under way, AutoLISP
+// commands among them). A host that cannot say is taken to run one: nothing is sent over a wait.
+bool routineUnderWay(HostApplication &host)
 {
-    const Result<BlockSettings> read = settings.readOrCreate(drawingPath);
-    if (!read) {
-        qCInfo(lcHost).noquote() << "nothing inserted:" << read.error();
-        return {InsertOutcome::SettingsUnreadable, read.error()};
-    }
-    const BlockSettings &values = *read;
+    const HostResult<HostValue> names = host.getVariable(QStringLiteral("CMDNAMES"));
+    if (!names)
+        return true;
+    return hostValueText(*names).split(u'\'').contains(kInsertCommand.trimmed(), Qt::CaseInsensitive);
+}
 
-    if (const HostResult<HostValue> before = host.getVariable(kConfirmation.toString());
-        before.ok() && hostValueText(*before) == kRunningMarker) {
-        qCInfo(lcHost) << "nothing inserted: the last insertion still waits for its point";
-        return {InsertOutcome::StillWaiting, {}};
-    }
+// The hand-over proper, once nothing stands in its way.
+InsertResult handOver(const QString &drawingPath, HostApplication &host, const BlockSettings &values,
+                      const std::function<void()> &handingOver)
+{
     const std::optional<QString> handedPath = readablePath(drawingPath, host);
     if (!handedPath) {
         qCInfo(lcHost) << "nothing inserted: AutoLISP without Unicode cannot read the path";
@@ -118,6 +115,41 @@ InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, 
     }
     qCInfo(lcHost) << "the insertion routine did not confirm";
     return {InsertOutcome::NotConfirmed, {}};
+}
+
+} // namespace
+
+InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
+                             const std::function<void()> &handingOver)
+{
+    const Result<BlockSettings> read = settings.readOrCreate(drawingPath);
+    if (!read) {
+        qCInfo(lcHost).noquote() << "nothing inserted:" << read.error();
+        return {InsertOutcome::SettingsUnreadable, read.error()};
+    }
+    const BlockSettings &values = *read;
+
+    bool staleRunCleared = false;
+    if (const HostResult<HostValue> before = host.getVariable(kConfirmation.toString());
+        before.ok() && hostValueText(*before) == kRunningMarker) {
+        if (routineUnderWay(host)) {
+            qCInfo(lcHost) << "nothing inserted: the last insertion still waits for its point";
+            return {InsertOutcome::StillWaiting, {}, false};
+        }
+        qCInfo(lcHost) << "the last insertion's routine stopped without answering: its marker is cleared";
+        staleRunCleared = true;
+    }
+    InsertResult result = handOver(drawingPath, host, values, handingOver);
+    result.staleRunCleared = staleRunCleared;
+    return result;
+}
+
+QString insertionNotice(const InsertResult &result)
+{
+    if (!result.staleRunCleared)
+        return {};
+    return QStringLiteral("The last insertion had stopped in AutoCAD without answering Tessarin; nothing of it "
+                          "was waiting any more, so this drawing was handed over afresh.");
 }
 
 QString insertionProblem(const InsertResult &result, const QString &drawingPath)

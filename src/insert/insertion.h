@@ -31,6 +31,9 @@ struct InsertResult
 {
     InsertOutcome outcome = InsertOutcome::NotConfirmed;
     QString detail;
+    // The last insertion's "running" was left behind by a routine that no longer runs (AutoCAD lists
+    // no TessarinIn among its commands): it was cleared, and this insertion went ahead.
+    bool staleRunCleared = false;
 };
 
 // Reads the drawing's settings (creating its side file when missing), marks the hand-over, toggles
@@ -39,7 +42,9 @@ struct InsertResult
 //
 // Before anything is sent it asks two things of the host. Whether the last insertion's routine still
 // waits for its point: AutoCAD's documentation does not say that the escapes of the hand-over end a
-// routine's wait, and where they do not, everything sent would answer that wait. And, for a path
+// routine's wait, and where they do not, everything sent would answer that wait. A "running" that no
+// routine answers for any more (TessarinIn is not among AutoCAD's commands under way, CMDNAMES) is
+// left over from a routine that stopped without answering: it is cleared, and the insertion goes on. And, for a path
 // outside the ANSI code page, whether AutoLISP runs with Unicode (LISPSYS 1, AutoCAD 2021 and later):
 // without it the path is handed over in its short form, or not at all.
 // The three switches go over as reals (0.0 or 1.0), the type AutoCAD keeps USERR1-USERR3 in.
@@ -50,6 +55,9 @@ InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, 
 
 // What the drafter is told about an insertion's outcome, in plain words; empty when all went well.
 QString insertionProblem(const InsertResult &result, const QString &drawingPath);
+// What the drafter is told beside an insertion that went ahead: a stale "running" cleared first;
+// empty when there is nothing to tell.
+QString insertionNotice(const InsertResult &result);
 
 enum class InfoOutcome {
     Answered,         // the routine showed its information and set the done marker

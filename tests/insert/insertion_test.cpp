@@ -94,6 +94,7 @@ private Q_SLOTS:
     void aCancelAfterAChangeIsTold_data();
     void aCancelAfterAChangeIsTold();
     void anInsertionStillWaitingIsNotAnswered();
+    void aRunningNoRoutineAnswersForIsCleared();
     void unreadableSettingsAreNotHandedOver();
     void pathOutsideTheCodePage_data();
     void pathOutsideTheCodePage();
@@ -266,10 +267,33 @@ void InsertionTest::anInsertionStillWaitingIsNotAnswered()
     QCOMPARE(second.outcome, InsertOutcome::StillWaiting);
     QVERIFY(insertionProblem(second, chair).contains(u"still waits for the insertion point"_s));
     QVERIFY(!rolledUp);
-    QCOMPARE(hostsim.requests().mid(before), QList<QJsonObject>{getVariable(u"users5"_s)});
+    // Only asked: the marker, and whether TessarinIn is among the commands under way.
+    QCOMPARE(hostsim.requests().mid(before),
+             (QList<QJsonObject>{getVariable(u"users5"_s), getVariable(u"CMDNAMES"_s)}));
     const QStringList lines = hostsim.commandLine();
     QVERIFY2(!lines.join(u'\n').contains(u"Chair"_s), qPrintable(lines.join(u'\n')));
     QCOMPARE(lines.count(u"*Cancel*"_s), 2); // the first hand-over's escapes alone
+}
+
+// A "running" left behind by a routine that no longer runs (AutoCAD restarted its AutoLISP, the
+// routine stopped without answering): no TessarinIn is among the commands under way, so nothing would
+// answer the hand-over's old prompt. The marker is cleared, the drawing goes over, and the drafter is
+// told; insertions no longer stop for good.
+void InsertionTest::aRunningNoRoutineAnswersForIsCleared()
+{
+    HostSimProcess hostsim;
+    QVERIFY(hostsim.start());
+    TestDir dir;
+    const QString door = dir.write(u"Door.dwg"_s);
+    LocalSocketConnector connector;
+    QVERIFY(connector.connect(kIdentifier)->setVariable(u"users5"_s, insertionprotocol::kRunningMarker.toString()));
+    CurrentBlockSettings current;
+    const InsertResult result = handOverDrawing(door, *connector.connect(kIdentifier), current);
+    QCOMPARE(result.outcome, InsertOutcome::Confirmed);
+    QVERIFY(result.staleRunCleared);
+    QVERIFY(insertionNotice(result).contains(u"handed over afresh"_s));
+    QCOMPARE(insertionProblem(result, door), QString());
+    QVERIFY(hostsim.commandLine().join(u'\n').contains(u"Door"_s));
 }
 
 // A FIFO where the side file is: its settings cannot be read, so no defaults go over in their place,

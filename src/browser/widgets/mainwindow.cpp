@@ -221,6 +221,8 @@ void MainWindow::connectHostActions()
     // The search window's insertions come through here too: every failure reaches the drafter.
     connect(actions, &HostActions::hostProblem, this,
             [this](const QString &text) { messageboxes::problem(this, text)->exec(); });
+    connect(actions, &HostActions::hostNotice, this,
+            [this](const QString &text) { messageboxes::notice(this, text)->exec(); });
     connect(actions, &HostActions::drawingGone, &m_pages, &DrawingPageModel::reread);
     connect(actions, &HostActions::handingOver, m_rollUp, &WindowRollUp::handOver);
     connect(actions, &HostActions::minimizeRequested, this, &QWidget::showMinimized);

@@ -72,11 +72,17 @@ public:
                 m_machine.m_values[saved->name] = saved->value;
             else
                 m_machine.m_values.erase(saved->name);
+            if (const auto local = m_machine.m_boundAsLocal.find(saved->name);
+                local != m_machine.m_boundAsLocal.end()) {
+                if (--local->second == 0)
+                    m_machine.m_boundAsLocal.erase(local);
+            }
         }
     }
 
     void bind(const Value &symbol, Value value)
     {
+        ++m_machine.m_boundAsLocal[symbol->text];
         const auto found = m_machine.m_values.find(symbol->text);
         const bool bound = found != m_machine.m_values.end();
         m_saved.push_back({symbol->text, bound, bound ? found->second : nullptr});
@@ -130,6 +136,12 @@ Value Machine::valueOf(const std::string &name) const
 
 void Machine::setValue(const std::string &name, Value value)
 {
+    // A global's value before the command is remembered once, so that what the command keeps can be
+    // taken back (keepWithinBounds).
+    if (!m_boundAsLocal.contains(name) && !m_setByCommand.contains(name)) {
+        const auto found = m_values.find(name);
+        m_setByCommand.emplace(name, found == m_values.end() ? std::nullopt : std::optional<Value>(found->second));
+    }
     m_values[name] = std::move(value);
 }
 
@@ -210,8 +222,26 @@ void Machine::charge(long long steps)
 
 void Machine::requireSpace(std::size_t bytes)
 {
-    if (liveValueBytes() + std::int64_t(bytes) > kMaxValueBytes + std::int64_t(m_handlerSpace))
+    const std::int64_t live = liveValueBytes() + std::int64_t(bytes);
+    const auto room = std::int64_t(m_handlerSpace);
+    if (live - m_commandStartBytes > kMaxCommandBytes + room || live > kMaxValueBytes + room)
         fail("insufficient node space");
+}
+
+bool Machine::keepWithinBounds()
+{
+    const bool within = liveValueBytes() <= kMaxKeptBytes;
+    if (!within) {
+        for (auto &[name, before] : m_setByCommand) {
+            if (before)
+                m_values[name] = std::move(*before);
+            else
+                m_values.erase(name);
+        }
+        m_autocad.print("\n; error: insufficient node space");
+    }
+    m_setByCommand.clear();
+    return within;
 }
 
 void Machine::requireArguments(const Arguments &arguments, size_t least, size_t most)
@@ -235,11 +265,13 @@ void Machine::beginRequest()
 
 void Machine::startCommand()
 {
+    m_setByCommand.clear();
     // A later command of the same request goes on with what its first one left.
     if (m_inRequest && std::exchange(m_requestBudgetSet, true)) {
         m_stepLimit = m_commandStepLimit;
         return;
     }
+    m_commandStartBytes = liveValueBytes();
     m_steps = 0;
     m_stepLimit = m_commandStepLimit;
     m_nextClockCheck = kStepsBetweenClockChecks;
@@ -307,39 +339,53 @@ Machine::Read Machine::readNext(Reader &reader, Value &form, std::string *error)
 bool Machine::load(std::string_view source, std::string *error)
 {
     startCommand();
-    Reader reader(*this, source);
-    for (;;) {
-        Value form;
-        if (const Read read = readNext(reader, form, error); read != Read::Form)
-            return read == Read::End;
-        if (!topLevel([&] { return eval(form); })) {
-            if (error)
-                *error = "an expression failed";
-            return false;
+    const bool loaded = [&] {
+        Reader reader(*this, source);
+        for (;;) {
+            Value form;
+            if (const Read read = readNext(reader, form, error); read != Read::Form)
+                return read == Read::End;
+            if (!topLevel([&] { return eval(form); })) {
+                if (error)
+                    *error = "an expression failed";
+                return false;
+            }
         }
+    }();
+    if (!keepWithinBounds()) {
+        if (error)
+            *error = "insufficient node space";
+        return false;
     }
+    return loaded;
 }
 
 std::optional<Value> Machine::runCommandFunction(const std::string &name)
 {
     startCommand();
-    return topLevel([&] { return apply(valueOf(name), {}); });
+    std::optional<Value> result = topLevel([&] { return apply(valueOf(name), {}); });
+    return keepWithinBounds() ? result : std::nullopt;
 }
 
 std::optional<Value> Machine::evaluateTyped(std::string_view text)
 {
     startCommand();
-    Reader reader(*this, text);
-    Value form;
-    switch (readNext(reader, form, nullptr)) {
-    case Read::End:
-        return nullptr;
-    case Read::Failed:
-        return std::nullopt;
-    case Read::Form:
-        break;
+    std::optional<Value> result;
+    {
+        Reader reader(*this, text);
+        Value form;
+        switch (readNext(reader, form, nullptr)) {
+        case Read::End:
+            return nullptr;
+        case Read::Failed:
+            result = std::nullopt;
+            break;
+        case Read::Form:
+            result = topLevel([&] { return eval(form); });
+            break;
+        }
     }
-    return topLevel([&] { return eval(form); });
+    return keepWithinBounds() ? result : std::nullopt;
 }
 
 Value Machine::eval(const Value &form)

@@ -94,8 +94,13 @@ public:
     Value makeFunction(const std::string &name, const Value &parameterList, const Value &body);
 
     static constexpr size_t kMaxStringBytes = 1 << 20;
-    // What the values alive may take together: lists, strings, symbols, functions.
-    static constexpr std::int64_t kMaxValueBytes = std::int64_t(128) << 20;
+    // What the values one command makes may take (lists, strings, symbols, functions), whatever
+    // earlier commands keep; and what the values alive may take together, a command's and those kept.
+    static constexpr std::int64_t kMaxCommandBytes = std::int64_t(128) << 20;
+    static constexpr std::int64_t kMaxValueBytes = std::int64_t(256) << 20;
+    // What commands may keep in variables between them: a command that leaves more behind fails,
+    // and the variables it set take back what they held before it, so the next command runs.
+    static constexpr std::int64_t kMaxKeptBytes = std::int64_t(128) << 20;
     // What a step stands for beside an evaluation, measured on the sanitizers' build: going through
     // this many bytes of text (or turns of a wildcard match), walking a list cell, or a fraction of
     // making one.
@@ -112,6 +117,9 @@ private:
 
     // Each command's work starts from nothing.
     void startCommand();
+    // A command's end: what it keeps is within kMaxKeptBytes, or the variables it set are taken back
+    // (false, and AutoCAD's words printed).
+    bool keepWithinBounds();
     // What *error*, or the code that caught an error, may still do once the budget is spent.
     void grantHeadroom();
     // What a top-level form, or the reading of one, leaves behind once it is over: no handler running,
@@ -134,6 +142,11 @@ private:
     std::size_t m_handlerSpace = 0; // room *error* gets beyond the budget
     int m_depthLimit;               // the nesting allowed now: raised for *error*
     int m_catching = 0;             // vl-catch-all-apply calls under way
+    std::int64_t m_commandStartBytes = 0;
+    // The variables the command set (not those bound as locals), with what they held before it;
+    // nothing for a variable that was not bound.
+    std::unordered_map<std::string, std::optional<Value>> m_setByCommand;
+    std::unordered_map<std::string, int> m_boundAsLocal; // how many calls bind each name now
     bool m_inErrorHandler = false;
     bool m_inRequest = false;
     bool m_requestBudgetSet = false; // the request's first command has set the budget

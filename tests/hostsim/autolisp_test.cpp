@@ -257,25 +257,30 @@ private Q_SLOTS:
     }
 
     // What values take is bounded across commands too: lists kept in variables, command after
-    // command, end in AutoCAD's words once the memory budget is spent, and the next command that makes
-    // nothing still runs.
+    // command, end in AutoCAD's words once what may be kept is spent. The command that would keep more
+    // takes back what it set, and the next command runs, making as much as any command may, whatever
+    // the others keep.
     void memoryKeptAcrossCommandsIsBounded()
     {
         TextWindow window;
         Machine machine(window);
         machine.setCommandTime(kStepsDecide);
         const std::int64_t before = liveValueBytes();
-        bool refused = false;
-        for (int command = 0; command < 100 && !refused; ++command) {
+        int refused = -1;
+        for (int command = 0; command < 100 && refused < 0; ++command) {
             const std::string keep = "(setq l" + std::to_string(command) + " '(1)) (repeat 16 (setq l"
                 + std::to_string(command) + " (append l" + std::to_string(command) + " l" + std::to_string(command)
                 + ")))";
-            refused = !machine.load(keep);
+            if (!machine.load(keep))
+                refused = command;
         }
-        QVERIFY(refused);
+        QVERIFY(refused > 0);
         QVERIFY(window.printedText.ends_with("; error: insufficient node space"));
-        QVERIFY(liveValueBytes() - before <= Machine::kMaxValueBytes);
+        QVERIFY(liveValueBytes() - before <= Machine::kMaxKeptBytes);
+        QCOMPARE(machine.valueOf("L" + std::to_string(refused)), Value()); // taken back
+        QVERIFY(machine.valueOf("L" + std::to_string(refused - 1))); // what was kept within bounds stays
         QVERIFY(machine.load("(setq x 1)"));
+        QVERIFY(machine.load("(setq tmp '(1)) (repeat 16 (setq tmp (append tmp tmp))) (setq tmp nil)"));
     }
 
     // *error* still runs when nesting is what ran out: it gets room to nest a little of its own.

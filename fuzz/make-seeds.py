@@ -128,6 +128,14 @@ SEEDS = {
         "history": b"(defun c:TessarinIn () (setq s \"xxxxxxxx\") (repeat 17 (setq s (strcat s s)))"
                    b" (repeat 1000 (princ s) (princ \"\\n\")))",
         "layer-commas": b"(setq s \",,,,,,,,\") (repeat 16 (setq s (strcat s s))) (command \"._-LAYER\" \"_Color\" 1 s \"\")",
+        "shared-equal": b"(setq a '(1) b '(1)) (repeat 40 (setq a (list a a) b (list b b))) (equal a b) (member a (list b))",
+        "read-quotes": b"(setq s \"'a \") (repeat 18 (setq s (strcat s s))) (setq kept (read (strcat \"(\" s \")\")))",
+        "recursion-handler": b"(defun *error* (m) (princ m)) (defun f (n) (f (1+ n))) (f 0)",
+        "cleared-handler": b"(setq *error* nil) (vl-catch-all-apply '/ '(1 0)) (car 1)",
+        "nth-far": b"(nth 2000000000 '(1 2))",
+        "name-list-flood": b"(repeat 1000 (command \"._-LAYER\" \"_Make\" (rtos (getvar \"CDATE\")) \"\"))"
+                           b" (repeat 100000 (command \"._-LAYER\" \"_Color\" \"1\" \"*A*A*A*A*A*B\" \"\"))",
+        "repeated-enter": b"(defun c:X () (while t))\rX\r\r\r\r",
     },
     "wildcard_fuzzer": {
         "door": b"*D?OR*\nFRONT DOOR",

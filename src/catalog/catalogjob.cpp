@@ -78,11 +78,10 @@ CatalogJob::~CatalogJob()
 
 void CatalogJob::join()
 {
-    if (!m_thread)
-        return;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
+    if (m_thread) {
+        m_thread->wait();
+        m_thread.reset();
+    }
 }
 
 void CatalogJob::setChecked(int index, bool checked)
@@ -97,13 +96,13 @@ void CatalogJob::start(const Request &request)
         return;
     auto progress = std::make_shared<Progress>(this, request);
     m_progress = progress;
-    m_thread = QThread::create([progress, request] {
+    m_thread.reset(QThread::create([progress, request] {
         catalog::CatalogResult result = catalog::writeCatalogPage(request.folder, request.title, *progress);
         progress->post([result = std::move(result)](CatalogJob &job) {
             job.join(); // its thread has posted this last: it ends at once
             job.m_progress.reset();
             Q_EMIT job.finished(result);
         });
-    });
+    }));
     m_thread->start();
 }

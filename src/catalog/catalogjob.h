@@ -7,10 +7,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <memory>
-
-class QThread;
 
 // One run of the web catalog dialog, written on a thread of its own so that the dialog's thread never
 // waits for a drawing or a file and never runs a nested event loop: each entry's progress comes back by
@@ -55,5 +54,5 @@ private:
     void join();
 
     std::shared_ptr<Progress> m_progress;
-    QThread *m_thread = nullptr;
+    std::unique_ptr<QThread> m_thread; // the run's, until it is joined
 };

@@ -44,11 +44,10 @@ void SearchJob::stop()
 
 void SearchJob::join()
 {
-    if (!m_thread)
-        return;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
+    if (m_thread) {
+        m_thread->wait();
+        m_thread.reset();
+    }
 }
 
 void SearchJob::start(const Request &request)
@@ -69,7 +68,7 @@ void SearchJob::start(const Request &request)
             },
             Qt::QueuedConnection);
     };
-    m_thread = QThread::create([request, walk, post] {
+    m_thread.reset(QThread::create([request, walk, post] {
         const std::unique_ptr<DescriptionCache> cache
             = request.descriptionCacheFile.isEmpty() ? nullptr : DescriptionCache::open(request.descriptionCacheFile);
         QStringList found;
@@ -98,6 +97,6 @@ void SearchJob::start(const Request &request)
             job.m_walk->running = false;
             Q_EMIT job.finished(valid, status);
         });
-    });
+    }));
     m_thread->start();
 }

@@ -4,11 +4,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
-
-class QThread;
 
 // One search of the search window, walked on a thread of its own so that the window's thread never
 // waits for a folder or a side file and never runs a nested event loop (Qt's QFileInfoGatherer is the
@@ -53,5 +52,5 @@ private:
     void join();
 
     std::shared_ptr<Walk> m_walk;
-    QThread *m_thread = nullptr;
+    std::unique_ptr<QThread> m_thread; // the walk's, until it is joined
 };

@@ -108,7 +108,6 @@ void TwoSeatsTest::theirChangeShowsAsTheWindowIsActivated()
     QEvent activation(QEvent::WindowActivate);
     QCoreApplication::sendEvent(fixture.window.get(), &activation);
     QTRY_COMPARE_WITH_TIMEOUT(fixture.description()->toPlainText(), u"Their door"_s, 200); // from the listing
-
 }
 
 // The folder changing elsewhere never ends the drafter's edit: the page follows once it is over.

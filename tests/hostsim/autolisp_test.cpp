@@ -123,7 +123,8 @@ private Q_SLOTS:
             "(defun r (n) (r n)) (vl-catch-all-error-message (vl-catch-all-apply 'r '(1)))",
             "\"internal stack limit reached\"");
         row("vl-catch-all-apply after the budget, and the code goes on",
-            "(setq e (vl-catch-all-apply '(lambda () (while t)) nil)) (strcat \"after: \" (vl-catch-all-error-message e))",
+            "(setq e (vl-catch-all-apply '(lambda () (while t)) nil)) (strcat \"after: \" (vl-catch-all-error-message "
+            "e))",
             "\"after: evaluation took too long\"");
     }
     void evaluates()
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(window.printedText.ends_with("; error: insufficient node space"));
         QVERIFY(liveValueBytes() - before <= Machine::kMaxKeptBytes);
         QCOMPARE(machine.valueOf("L" + std::to_string(refused)), Value()); // taken back
-        QVERIFY(machine.valueOf("L" + std::to_string(refused - 1))); // what was kept within bounds stays
+        QVERIFY(machine.valueOf("L" + std::to_string(refused - 1)));       // what was kept within bounds stays
         QVERIFY(machine.load("(setq x 1)"));
         QVERIFY(machine.load("(setq tmp '(1)) (repeat 16 (setq tmp (append tmp tmp))) (setq tmp nil)"));
     }

@@ -33,13 +33,18 @@ constexpr int kNameAttempts = 100;
 
 // Marks our temporary files: no drafter's own file is named so, and only these are ever swept.
 constexpr QLatin1StringView kTemporaryMarker{".tessarin-"};
-constexpr int kTemporarySuffixLength = 6;
+constexpr int kTemporarySuffixLength = 12;
+// Earlier versions named a temporary file after the file it stood for ("Chair.DWI.tessarin-a1B2c3"):
+// a crash under one may have left such a file, which the sweep still knows.
+constexpr int kOldTemporarySuffixLength = 6;
 
-// "Chair.DWI.tessarin-a1B2c3": beside the file, so the rename stays on its volume.
-QString temporaryNameFor(const QString &fileName)
+// ".tessarin-a1B2c3d4E5f6": beside the file, so the rename stays on its volume, and of one length
+// whatever the file's own name, so that a name near the file system's limit can be written too. The
+// leading dot keeps it out of listings while it exists.
+QString temporaryName()
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = fileName + kTemporaryMarker;
+    QString name = kTemporaryMarker;
     for (int i = 0; i < kTemporarySuffixLength; ++i)
         name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
     return name;
@@ -49,7 +54,9 @@ bool isStaleTemporaryName(const QString &name)
 {
     // Only what our own writes leave: a drafter's "Door.DWI.backup" is none of ours.
     static const QRegularExpression temporary(
-        QStringLiteral("^.+\\.tessarin-[A-Za-z0-9]{%1}$").arg(kTemporarySuffixLength));
+        QStringLiteral("^(\\.tessarin-[A-Za-z0-9]{%1}|.+\\.tessarin-[A-Za-z0-9]{%2})$")
+            .arg(kTemporarySuffixLength)
+            .arg(kOldTemporarySuffixLength));
     return temporary.match(name).hasMatch();
 }
 
@@ -185,7 +192,7 @@ bool write(const QString &filePath, QByteArrayView content, QString &error, cons
     std::wstring temporary;
     HANDLE handle = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < kNameAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = QDir::toNativeSeparators(temporaryNameFor(filePath)).toStdWString();
+        temporary = QDir::toNativeSeparators(QFileInfo(filePath).dir().filePath(temporaryName())).toStdWString();
         handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
             error = systemError(GetLastError());
@@ -225,7 +232,8 @@ int sweep(const QString &folder)
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleTemporarySeconds);
     int removed = 0;
     // The name narrows the listing first, so that only candidates are looked at on a slow share.
-    const QStringList nameFilters{u'*' + kTemporaryMarker + QString(kTemporarySuffixLength, u'?')};
+    const QStringList nameFilters{kTemporaryMarker + QString(kTemporarySuffixLength, u'?'),
+                                  u'*' + kTemporaryMarker + QString(kOldTemporarySuffixLength, u'?')};
     const QFileInfoList entries
         = QDir(folder).entryInfoList(nameFilters, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QFileInfo &entry : entries) {
@@ -347,7 +355,7 @@ bool write(const QString &filePath, QByteArrayView content, QString &error, cons
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(temporaryNameFor(QFileInfo(filePath).fileName()));
+        temporary = QFile::encodeName(temporaryName());
         fd = ::openat(folder.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       mode ? S_IRUSR | S_IWUSR : 0666);
         if (fd < 0 && errno != EEXIST) {

@@ -32,7 +32,8 @@ struct AtomicWriteOptions
 Result<> writeFileAtomically(const QString &filePath, QByteArrayView content, const AtomicWriteOptions &options = {});
 
 // A crash between the write and the rename leaves the temporary file behind
-// ("Chair.DWI.tessarin-a1B2c3", a marker no drafter's file carries). The first write into a folder in
+// (".tessarin-a1B2c3d4E5f6", a marker no drafter's file carries; earlier versions left
+// "Chair.DWI.tessarin-a1B2c3"). The first write into a folder in
 // a run removes those that are older than this; a younger one may be another seat's write under way.
 constexpr int kStaleTemporarySeconds = 600;
 

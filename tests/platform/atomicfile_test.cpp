@@ -171,6 +171,20 @@ private Q_SLOTS:
         QCOMPARE(unixModeOf(path), 0600);
     }
 
+    // A name near the file system's limit (255 bytes here) is written, and written over: the temporary
+    // file beside it has a name of its own length, not the file's name and a suffix.
+    void aNameNearTheLimitIsWritten()
+    {
+        TestDir dir;
+        const QString name = QString(247, u'D') + u".DWI"_s; // 251 bytes
+        for (const char *content : {"first", "second"}) {
+            const Result<> written = writeFileAtomically(dir.path(name), content);
+            QVERIFY2(written, qPrintable(written.error()));
+        }
+        QCOMPARE(dir.read(name), QByteArray("second"));
+        QCOMPARE(namesIn(dir.path()), QStringList{name}); // no temporary file stayed
+    }
+
     void aFolderThatCannotTakeTheFileLeavesNothing()
     {
         TestDir dir;
@@ -191,7 +205,8 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
         };
-        aged(u"Chair.DWI.tessarin-a1B2c3"_s);
+        aged(u".tessarin-a1B2c3d4E5f6"_s);
+        aged(u"Chair.DWI.tessarin-a1B2c3"_s); // an earlier version's
         aged(u"idrop.htm.tessarin-Zz9Yy8"_s);
         aged(u"Door.DWI.backup"_s);             // the drafter's own copy
         aged(u"budget.xml.backup"_s);           // the drafter's own copy

@@ -27,7 +27,10 @@ int runProfileGet(CliContext &context)
                               kExitFailure);
     if ((file.exists() || file.isSymLink()) && !file.isFile())
         return reportCliError(context, QStringLiteral("%1 is not a regular file").arg(positional[0]), kExitFailure);
-    context.out << profile::readString(positional[1], positional[2], defaultValue, positional[0], bufferSize)
+    // What a profile file holds is anyone's text: on a terminal its control characters are shown
+    // escaped, as settings show shows a side file's, so a value cannot drive the terminal.
+    context.out << context.shown(
+        profile::readString(positional[1], positional[2], defaultValue, positional[0], bufferSize))
                 << Qt::endl;
     return kExitSuccess;
 }

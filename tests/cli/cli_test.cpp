@@ -139,6 +139,10 @@ private Q_SLOTS:
         QTest::newRow("settings show") << QStringList{u"settings"_s, u"show"_s, u"DIR/Door.dwg"_s}
                                        << QByteArray("Description=\\x1B]0;owned\\x07\\x1B[2JDoor\n")
                                        << QByteArray("Description=\x1b]0;owned\x07\x1b[2JDoor\n");
+        QTest::newRow("profile get") << QStringList{u"profile"_s, u"get"_s, u"DIR/Door.DWI"_s, u"Block Settings"_s,
+                                                    u"Description"_s}
+                                     << QByteArray("\\x1B]0;owned\\x07\\x1B[2JDoor\n")
+                                     << QByteArray("\x1b]0;owned\x07\x1b[2JDoor\n");
         QTest::newRow("search") << QStringList{u"search"_s, u"DIR"_s, u"window"_s}
                                 << QByteArray("/Window\\x1B[2J.dwg\n") << QByteArray("/Window\x1b[2J.dwg\n");
         // On standard error.

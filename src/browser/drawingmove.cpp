@@ -8,6 +8,33 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+
+// Whether `sideFile` is the side file of a drawing other than `drawing` beside it: on a volume that
+// tells letter case apart, "door.dwi" beside "door.dwg" is that drawing's, even where the moved
+// "Door.dwg" forms "Door.DWI". The drawing's ending may be spelt any way ("door.DWG").
+bool belongsToAnotherDrawing(const QString &sideFile, const QString &drawing)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity sameName = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity sameName = Qt::CaseSensitive;
+#endif
+    const QString stem = sideFile.chopped(4);
+    for (int spelling = 0; spelling < 8; ++spelling) {
+        const QString ending = QStringLiteral(".%1%2%3")
+                                   .arg(QChar(spelling & 1 ? u'D' : u'd'))
+                                   .arg(QChar(spelling & 2 ? u'W' : u'w'))
+                                   .arg(QChar(spelling & 4 ? u'G' : u'g'));
+        const QString other = stem + ending;
+        if (other.compare(drawing, sameName) != 0 && files::fileExists(other))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 DrawingMove DrawingMove::run(const QString &drawing, const QString &chosenPath)
 {
     const QString newPath = QDir::fromNativeSeparators(chosenPath);
@@ -33,8 +60,9 @@ DrawingMove DrawingMove::run(const QString &drawing, const QString &chosenPath)
     const QString newSideFile = SideFile::formedPath(newPath);
     if (newSideFile == oldSideFile)
         return {Outcome::Moved, {}};
+    // A side file at the destination is replaced by the drawing's own, unless it is another drawing's.
     const QString lyingThere = files::existingFileIgnoringCase(newSideFile);
-    if (!lyingThere.isEmpty() && lyingThere != oldSideFile)
+    if (!lyingThere.isEmpty() && lyingThere != oldSideFile && !belongsToAnotherDrawing(lyingThere, newPath))
         QFile::remove(lyingThere);
     const files::MoveResult sideMoved = files::moveFileNoReplace(oldSideFile, newSideFile);
     if (sideMoved.status != files::MoveResult::Status::Moved)

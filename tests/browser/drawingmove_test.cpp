@@ -46,6 +46,25 @@ private Q_SLOTS:
         QVERIFY(dir.entries(u"Lib"_s).isEmpty());
     }
 
+    // Where letter case tells files apart, "door.dwi" beside "door.dwg" is that drawing's side file,
+    // though the moved "Door.dwg" forms "Door.DWI": the move never deletes another drawing's settings.
+    void anotherDrawingsSideFileStays()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows names tell no letter case apart: door.dwg would be the moved drawing's place");
+#endif
+        TestDir dir;
+        dir.write(u"Lib/Door.dwg"_s, "drawing");
+        dir.write(u"Lib/Door.DWI"_s, "mine");
+        dir.write(u"Other/door.dwg"_s, "their drawing");
+        dir.write(u"Other/door.dwi"_s, "theirs");
+        QCOMPARE(DrawingMove::run(dir.path(u"Lib/Door.dwg"_s), dir.path(u"Other/Door.dwg"_s)).outcome,
+                 DrawingMove::Outcome::Moved);
+        QCOMPARE(dir.read(u"Other/door.dwi"_s), QByteArray("theirs"));
+        QCOMPARE(dir.read(u"Other/Door.DWI"_s), QByteArray("mine"));
+        QCOMPARE(dir.entries(u"Other"_s).size(), 4);
+    }
+
     void withoutASideFileOneAtTheDestinationStays()
     {
         TestDir dir;

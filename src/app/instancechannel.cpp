@@ -74,6 +74,13 @@ bool InstanceChannel::listen()
 void InstanceChannel::serve()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        // Only this user's own instances may close this one, as only this user may drive the host:
+        // a peer of another user that reached the socket anyhow is turned away unheard.
+        if (!hostprotocol::peerIsThisUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             const Message request = messageIn(socket->peek(kLongestMessage + 1), kCloseRequest);

@@ -5,9 +5,13 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +48,42 @@ private Q_SLOTS:
 
         earlier.quit();
         earlier.wait();
+    }
+
+    // A process of another user that reaches the socket (here its folder and file are opened to all)
+    // is turned away unheard: only this user's own instances may close this one.
+    void anotherUsersRequestIsRefused()
+    {
+        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+        // The system's own: one in root's home is not for another user to run.
+        const QString python = QStandardPaths::findExecutable(u"python3"_s, {u"/usr/bin"_s, u"/bin"_s});
+        if (::geteuid() != 0 || setpriv.isEmpty() || python.isEmpty())
+            QSKIP("a client of another user takes root, setpriv and python3");
+        TestDir dir;
+        const QString path = dir.path(u"instance.sock"_s);
+        InstanceChannel channel(path);
+        QVERIFY(channel.listen());
+        const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), everyone));
+        QVERIFY(QFile::setPermissions(path, everyone));
+        QSignalSpy requested(&channel, &InstanceChannel::closeRequested);
+        QProcess client;
+        client.start(setpriv,
+                     {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, python, u"-c"_s,
+                      u"import socket, sys\n"
+                      "s = socket.socket(socket.AF_UNIX)\n"
+                      "s.connect(sys.argv[1])\n"
+                      "s.sendall(b'close\\n')\n"
+                      "s.settimeout(5)\n"
+                      "print(repr(s.recv(64)))\n"_s,
+                      path});
+        QVERIFY(client.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QProcess::NotRunning, 10000);
+        const QByteArray answer = client.readAllStandardOutput().trimmed();
+        QCOMPARE(requested.count(), 0);
+        QVERIFY2(!answer.contains("closed"), answer.constData()); // no reply: the connection was dropped
     }
 
     void noEarlierInstance()

@@ -49,7 +49,7 @@ void FolderFollower::recheck()
         return;
     }
     if (m_listing.isRunning()) {
-        m_followAgain = true;
+        m_recheckAgain = true;
         return;
     }
     // The worker touches nothing of ours: a listing that comes after the window is gone goes unheard.
@@ -66,7 +66,7 @@ void FolderFollower::recheck()
 
 void FolderFollower::takeListing()
 {
-    if (std::exchange(m_followAgain, false)) {
+    if (std::exchange(m_recheckAgain, false)) {
         recheck(); // what was asked meanwhile may have changed the folder again
         return;
     }

@@ -38,5 +38,5 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_settle; // gathers the notices of one copy or one atomic save into one re-check
     QFutureWatcher<DrawingFileList> m_listing;
-    bool m_followAgain = false; // asked while a listing was on its way
+    bool m_recheckAgain = false; // asked while a listing was on its way
 };

@@ -24,7 +24,6 @@
 #include "platform/win32/win32windows.h"
 #else
 #include "host/localsockethost.h"
-#include "widgets/pendingcallwaiter.h"
 #endif
 
 #include <QApplication>
@@ -79,15 +78,12 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<WindowSystem> windowSystem = createWindowSystem();
 #ifdef Q_OS_WIN
-    // COM itself waits for the host; its message filter keeps the windows painted, holds input back
-    // and reminds the user after a long wait.
+    // The start-up's look for the host is the one host call made on this thread: COM waits for it
+    // under the pending-call filter. The windows' calls have a thread and apartment of their own.
     const comhost::PendingCallsFiltered pendingCalls;
     ComHostConnector connector;
 #else
-    auto waiter = std::make_shared<PendingCallWaiter>();
-    LocalSocketOptions hostOptions;
-    hostOptions.waiter = waiter;
-    LocalSocketConnector connector(hostOptions);
+    LocalSocketConnector connector;
 #endif
 
     StartupSteps steps;
@@ -122,6 +118,9 @@ int main(int argc, char *argv[])
     outside.hostIdentifier = hostIdentifier(*hostVersion);
     outside.desktop = &desktop;
     outside.windowSystem = windowSystem.get();
+#ifdef Q_OS_WIN
+    outside.hostThreadScope = [] { return std::make_shared<comhost::HostCallApartment>(); };
+#endif
     outside.programFolder = steps.programFolder;
     outside.positionFile = positionFilePath();
     outside.thumbnails = thumbnails;

@@ -72,7 +72,9 @@ struct CliHost
     HostActions actions;
 
     CliHost(CliContext &context, double version)
-        : actions(connector, nullptr, settings, hostIdentifier(version))
+        : actions(
+            connector, nullptr, [this](const QString &drawing) { return settings.readOrCreate(drawing); },
+            hostIdentifier(version))
     {
         QObject::connect(&actions, &HostActions::hostNotRunning, [&context, this] {
             reportCliError(context, QStringLiteral("%1 is not running").arg(actions.hostIdentifier()), kExitFailure);

@@ -16,11 +16,8 @@ class LocalSocketHost : public HostApplication
 {
 public:
     explicit LocalSocketHost(LocalSocketOptions options)
-        : m_options(std::move(options))
-    {
-        if (!m_options.waiter)
-            m_options.waiter = std::make_shared<BlockingHostCallWaiter>();
-    }
+        : m_options(options)
+    { }
 
     bool open(const QString &hostIdentifier)
     {
@@ -118,7 +115,7 @@ private:
         const QDeadlineTimer deadline(m_options.callTimeoutMs);
         while (!m_socket.canReadLine()) {
             if (m_socket.bytesAvailable() > hostprotocol::kMaxLineBytes
-                || !m_options.waiter->waitForReadyRead(m_socket, deadline)) {
+                || !m_socket.waitForReadyRead(int(deadline.remainingTime()))) {
                 if (deadline.hasExpired())
                     qCWarning(lcHost) << "the host gave no answer in" << m_options.callTimeoutMs << "ms";
                 m_socket.abort();
@@ -165,7 +162,7 @@ private:
 } // namespace
 
 LocalSocketConnector::LocalSocketConnector(LocalSocketOptions options)
-    : m_options(std::move(options))
+    : m_options(options)
 { }
 
 std::unique_ptr<HostApplication> LocalSocketConnector::connect(const QString &hostIdentifier)

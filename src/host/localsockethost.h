@@ -2,7 +2,6 @@
 #pragma once
 
 #include "host/hostapplication.h"
-#include "host/hostcallwaiter.h"
 
 #include <memory>
 
@@ -21,8 +20,6 @@ struct LocalSocketOptions
     // How long one call waits for its answer before the host counts as gone: the host answers at
     // once, even while the drafter picks a point, so only a host that hangs ever reaches it.
     int callTimeoutMs = 60000;
-    // How to wait for an answer; blocking when not given.
-    std::shared_ptr<HostCallWaiter> waiter;
 };
 
 class LocalSocketConnector : public HostConnector

@@ -5,15 +5,13 @@
 #include "host/hostapplication.h"
 #include "platform/files.h"
 #include "platform/windowsystem.h"
-#include "settings/blocksettings.h"
-#include "settings/currentblocksettings.h"
 
-HostActions::HostActions(HostConnector &connector, WindowSystem *windows, CurrentBlockSettings &settings,
+HostActions::HostActions(HostConnector &connector, WindowSystem *windows, SettingsReader readSettings,
                          QString hostIdentifier, QObject *parent)
     : QObject(parent)
     , m_connector(connector)
     , m_windows(windows)
-    , m_settings(settings)
+    , m_readSettings(std::move(readSettings))
     , m_hostIdentifier(std::move(hostIdentifier))
 { }
 
@@ -34,18 +32,34 @@ void HostActions::activateHostWindow(HostApplication &host)
         m_windows->activateWindowByTitle(*caption);
 }
 
+QStringList presentDrawings(const QStringList &drawingPaths, QStringList &gone)
+{
+    QStringList present;
+    for (const QString &drawing : drawingPaths)
+        (files::fileExists(drawing) ? present : gone) << drawing;
+    return present;
+}
+
+QStringList HostActions::takePresent(const QStringList &drawingPaths)
+{
+    QStringList gone;
+    const QStringList present = presentDrawings(drawingPaths, gone);
+    for (const QString &drawing : std::as_const(gone)) {
+        Q_EMIT hostProblem(drawingGoneMessage(drawing));
+        Q_EMIT drawingGone(drawing);
+    }
+    return present;
+}
+
 std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPath)
 {
-    if (!files::fileExists(drawingPath)) {
-        Q_EMIT hostProblem(drawingGoneMessage(drawingPath));
-        Q_EMIT drawingGone(drawingPath);
+    if (takePresent({drawingPath}).isEmpty())
         return std::nullopt;
-    }
     const std::unique_ptr<HostApplication> host = connectToHost();
     if (!host)
         return std::nullopt;
     activateHostWindow(*host);
-    const InsertResult result = handOverDrawing(drawingPath, *host, m_settings, [this] { Q_EMIT handingOver(); });
+    const InsertResult result = handOverDrawing(drawingPath, *host, m_readSettings, [this] { Q_EMIT handingOver(); });
     if (const QString problem = ::insertionProblem(result, drawingPath); !problem.isEmpty())
         Q_EMIT hostProblem(problem);
     else if (const QString notice = insertionNotice(result); !notice.isEmpty())
@@ -56,15 +70,7 @@ std::optional<InsertResult> HostActions::insertDrawing(const QString &drawingPat
 bool HostActions::openDrawings(const QStringList &drawingPaths)
 {
     // As for an insertion: a drawing gone since it was shown is named, never asked of the host.
-    QStringList present;
-    for (const QString &drawing : drawingPaths) {
-        if (files::fileExists(drawing)) {
-            present << drawing;
-        } else {
-            Q_EMIT hostProblem(drawingGoneMessage(drawing));
-            Q_EMIT drawingGone(drawing);
-        }
-    }
+    const QStringList present = takePresent(drawingPaths);
     if (present.isEmpty())
         return false;
     const std::unique_ptr<HostApplication> host = connectToHost();

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class CurrentBlockSettings;
 class HostApplication;
 class HostConnector;
 class WindowSystem;
@@ -20,15 +19,18 @@ class WindowSystem;
 // action asks for it, act, and let go of the host, so a restarted host is reached without a restart.
 // What the window does meanwhile (roll up, minimize, restore, show the message) it learns from the
 // signals, which are delivered at once and so fall exactly at their step of the sequence.
-// The main window, the search window and the command-line tool all act through one. User-interface
-// thread.
+// The command-line tool acts through one directly; the windows through HostActionRunner, which runs
+// one on a thread of its own. The thread that calls waits for the host.
+// Of drawings shown a while ago, those still there; those gone are added to `gone`.
+QStringList presentDrawings(const QStringList &drawingPaths, QStringList &gone);
+
 class HostActions : public QObject
 {
     Q_OBJECT
 
 public:
     // `windows` may be null where there is no host window to bring forward (the command-line tool).
-    HostActions(HostConnector &connector, WindowSystem *windows, CurrentBlockSettings &settings, QString hostIdentifier,
+    HostActions(HostConnector &connector, WindowSystem *windows, SettingsReader readSettings, QString hostIdentifier,
                 QObject *parent = nullptr);
 
     const QString &hostIdentifier() const { return m_hostIdentifier; }
@@ -63,12 +65,15 @@ Q_SIGNALS:
     void restoreRequested();
 
 private:
+    // Of drawings shown a while ago, those still there; each one gone is named (hostProblem,
+    // drawingGone), and nothing of it goes to the host.
+    QStringList takePresent(const QStringList &drawingPaths);
     std::unique_ptr<HostApplication> connectToHost();
     // Brings the window titled with the host's caption to the front; a failure is skipped silently.
     void activateHostWindow(HostApplication &host);
 
     HostConnector &m_connector;
     WindowSystem *m_windows;
-    CurrentBlockSettings &m_settings;
+    SettingsReader m_readSettings;
     QString m_hostIdentifier;
 };

@@ -7,7 +7,6 @@
 #include "insert/insertionprotocol.h"
 #include "platform/files.h"
 #include "settings/blocksettings.h"
-#include "settings/currentblocksettings.h"
 
 using namespace insertionprotocol;
 
@@ -119,10 +118,10 @@ InsertResult handOver(const QString &drawingPath, HostApplication &host, const B
 
 } // namespace
 
-InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
+InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, const SettingsReader &readSettings,
                              const std::function<void()> &handingOver)
 {
-    const Result<BlockSettings> read = settings.readOrCreate(drawingPath);
+    const Result<BlockSettings> read = readSettings(drawingPath);
     if (!read) {
         qCInfo(lcHost).noquote() << "nothing inserted:" << read.error();
         return {InsertOutcome::SettingsUnreadable, read.error()};

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/result.h"
+#include "settings/blocksettings.h"
+
 #include <QString>
 
 #include <functional>
 
-class CurrentBlockSettings;
 class HostApplication;
+
+// Gives a drawing's block settings as the insertion hands them over: its side file read, or made with
+// the defaults when missing; a failure says why they cannot be read.
+using SettingsReader = std::function<Result<BlockSettings>(const QString &drawingPath)>;
 
 // Hands one drawing and its block settings to the active drawing of a connected host, and the
 // information command. The window's part (roll-up, minimize and restore) comes in as callbacks, so
@@ -50,7 +56,7 @@ struct InsertResult
 // The three switches go over as reals (0.0 or 1.0), the type AutoCAD keeps USERR1-USERR3 in.
 // `handingOver` is called as the drawing goes to the host, once its start marker is set: the window
 // turns its roll-up over then.
-InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, CurrentBlockSettings &settings,
+InsertResult handOverDrawing(const QString &drawingPath, HostApplication &host, const SettingsReader &readSettings,
                              const std::function<void()> &handingOver = {});
 
 // What the drafter is told about an insertion's outcome, in plain words; empty when all went well.

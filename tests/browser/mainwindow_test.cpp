@@ -375,10 +375,12 @@ void MainWindowTest::doubleClicksInsertWhileLocked()
     const QPoint entry = pageList->visualItemRect(pageList->item(3)).center();
     QTest::mouseClick(pageList->viewport(), Qt::LeftButton, {}, entry);
     QTest::mouseDClick(pageList->viewport(), Qt::LeftButton, {}, entry);
+    QVERIFY(fixture.hostDone());
     QVERIFY(fixture.window->isRolledUp()); // the insertion rolled the window up
     fixture.nextPageButton()->click();
     QTest::mouseClick(fixture.preview(1), Qt::LeftButton);
     QTest::mouseDClick(fixture.preview(1), Qt::LeftButton);
+    QVERIFY(fixture.hostDone());
     const qsizetype afterTwo = hostsim.requests().size();
     QTest::qWait(QApplication::doubleClickInterval() + 50); // no click pairs with the last one
     QTest::mouseClick(fixture.preview(3), Qt::LeftButton);
@@ -508,7 +510,10 @@ void MainWindowTest::hostNotRunningIsReportedOnce()
 {
     Fixture fixture(2);
     QTest::mouseClick(fixture.preview(0), Qt::LeftButton);
-    const QString message = acceptNextMessage([&] { QTest::mouseDClick(fixture.preview(0), Qt::LeftButton); });
+    const QString message = acceptNextMessage([&] {
+        QTest::mouseDClick(fixture.preview(0), Qt::LeftButton);
+        QVERIFY(fixture.hostDone());
+    });
     QCOMPARE(message, u"Start AutoCAD and try again."_s);
     QVERIFY(!fixture.window->isRolledUp());
 }
@@ -535,6 +540,7 @@ void MainWindowTest::theKeyboardWalksThePagesAndInserts()
     QTest::keyClick(pageList, Qt::Key_Down); // the last drawing: nowhere further
     QCOMPARE(fixture.selectedPosition(), 11);
     QTest::keyClick(pageList, Qt::Key_Return);
+    QVERIFY(fixture.hostDone());
     QStringList inserted;
     for (const QJsonObject &request : hostsim.requests()) {
         if (request.value(u"name"_s).toString() == u"users4"_s)

@@ -618,7 +618,9 @@ void SettingsLockTest::unlockedDoubleClicksOpenInTheHost()
     fixture.nextPageButton()->click(); // the page of D06, D07, D08
     QTest::mouseClick(fixture.preview(1), Qt::LeftButton);
     QTest::mouseDClick(fixture.preview(1), Qt::LeftButton);
+    QVERIFY(fixture.hostDone());
     fixture.openPageButton()->click();
+    QVERIFY(fixture.hostDone());
 
     QStringList opened;
     for (const QJsonObject &request : hostsim.requests()) {

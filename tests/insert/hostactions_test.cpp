@@ -70,7 +70,9 @@ struct Fixture
     HostActions actions;
 
     explicit Fixture(bool withWindowManager = true)
-        : actions(connector, withWindowManager ? &recorder : nullptr, settings, kIdentifier)
+        : actions(
+            connector, withWindowManager ? &recorder : nullptr,
+            [this](const QString &drawing) { return settings.readOrCreate(drawing); }, kIdentifier)
     {
         recorder.listenTo(actions);
     }

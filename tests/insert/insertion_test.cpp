@@ -29,6 +29,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The insertion reads the settings through the program's one record, as the window's does.
+SettingsReader readerOf(CurrentBlockSettings &current)
+{
+    return [&current](const QString &drawing) { return current.readOrCreate(drawing); };
+}
+
 const QString kIdentifier = u"AutoCAD.Application.24"_s;
 
 QJsonObject setText(const QString &name, const QString &value)
@@ -132,7 +138,7 @@ void InsertionTest::sendsTheSettingsInOrderWithTheirTypes()
     QVERIFY(host);
     CurrentBlockSettings current;
     int rollups = 0;
-    QCOMPARE(handOverDrawing(drawing, *host, current, [&] { ++rollups; }).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(drawing, *host, readerOf(current), [&] { ++rollups; }).outcome, InsertOutcome::Confirmed);
     QCOMPARE(rollups, 1);
     QCOMPARE(hostsim.requests(), insertionRequests(drawing, settings, true));
 
@@ -155,9 +161,11 @@ void InsertionTest::drawingWithoutSideFileSendsTheDefaults()
 
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    QCOMPARE(handOverDrawing(door, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(door, *connector.connect(kIdentifier), readerOf(current)).outcome,
+             InsertOutcome::Confirmed);
     const qsizetype before = hostsim.requests().size();
-    QCOMPARE(handOverDrawing(chair, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(chair, *connector.connect(kIdentifier), readerOf(current)).outcome,
+             InsertOutcome::Confirmed);
     QCOMPARE(hostsim.requests().mid(before), insertionRequests(chair, BlockSettings::defaultsFor(chair), true));
     QVERIFY(QFileInfo::exists(dir.path(u"Chair.DWI"_s)));
 }
@@ -174,7 +182,8 @@ void InsertionTest::noDocumentEndsBeforeAnythingElse()
     QCOMPARE(host->caption().valueOr(QString()), u"Host Simulator"_s);
     CurrentBlockSettings current;
     bool rolledUp = false;
-    QCOMPARE(handOverDrawing(drawing, *host, current, [&] { rolledUp = true; }).outcome, InsertOutcome::NoDocument);
+    QCOMPARE(handOverDrawing(drawing, *host, readerOf(current), [&] { rolledUp = true; }).outcome,
+             InsertOutcome::NoDocument);
     QVERIFY(!rolledUp);
     QCOMPARE(hostsim.requests().size(), 3); // the caption, the last marker, and the start marker that failed
     QVERIFY(QFileInfo::exists(dir.path(u"Door.DWI"_s))); // the settings were read all the same
@@ -188,7 +197,7 @@ void InsertionTest::missingRoutineLeavesTheStartMarker()
     const QString drawing = dir.write(u"Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), current);
+    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), readerOf(current));
     QCOMPARE(result.outcome, InsertOutcome::RoutineNotLoaded);
     QVERIFY(insertionProblem(result, drawing).contains(u"Tessarin.bundle"_s));
     QCOMPARE(hostsim.requests(), insertionRequests(drawing, current.value(), false));
@@ -221,7 +230,7 @@ void InsertionTest::aCancelAfterAChangeIsTold()
     const QString drawing = dir.write(u"Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), current);
+    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), readerOf(current));
     QCOMPARE(result.outcome, InsertOutcome::Cancelled);
     QCOMPARE(insertionProblem(result, drawing), problem);
 }
@@ -240,7 +249,7 @@ void InsertionTest::routineErrorReachesTheDrafter()
     const QString drawing = dir.write(u"Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), current);
+    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), readerOf(current));
     QCOMPARE(result.outcome, InsertOutcome::RoutineFailed);
     QCOMPARE(result.detail, u"bad function: \"\""_s);
     QCOMPARE(insertionProblem(result, drawing), u"AutoCAD could not insert Door.dwg:\nbad function: \"\""_s);
@@ -259,11 +268,12 @@ void InsertionTest::anInsertionStillWaitingIsNotAnswered()
     const QString chair = dir.write(u"Chair.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    QCOMPARE(handOverDrawing(door, *connector.connect(kIdentifier), current).outcome, InsertOutcome::AwaitingPoint);
+    QCOMPARE(handOverDrawing(door, *connector.connect(kIdentifier), readerOf(current)).outcome,
+             InsertOutcome::AwaitingPoint);
     const qsizetype before = hostsim.requests().size();
     bool rolledUp = false;
     const InsertResult second
-        = handOverDrawing(chair, *connector.connect(kIdentifier), current, [&] { rolledUp = true; });
+        = handOverDrawing(chair, *connector.connect(kIdentifier), readerOf(current), [&] { rolledUp = true; });
     QCOMPARE(second.outcome, InsertOutcome::StillWaiting);
     QVERIFY(insertionProblem(second, chair).contains(u"still waits for the insertion point"_s));
     QVERIFY(!rolledUp);
@@ -288,7 +298,7 @@ void InsertionTest::aRunningNoRoutineAnswersForIsCleared()
     LocalSocketConnector connector;
     QVERIFY(connector.connect(kIdentifier)->setVariable(u"users5"_s, insertionprotocol::kRunningMarker.toString()));
     CurrentBlockSettings current;
-    const InsertResult result = handOverDrawing(door, *connector.connect(kIdentifier), current);
+    const InsertResult result = handOverDrawing(door, *connector.connect(kIdentifier), readerOf(current));
     QCOMPARE(result.outcome, InsertOutcome::Confirmed);
     QVERIFY(result.staleRunCleared);
     QVERIFY(insertionNotice(result).contains(u"handed over afresh"_s));
@@ -309,7 +319,7 @@ void InsertionTest::unreadableSettingsAreNotHandedOver()
     CurrentBlockSettings current;
     bool rolledUp = false;
     const InsertResult result
-        = handOverDrawing(door, *connector.connect(kIdentifier), current, [&] { rolledUp = true; });
+        = handOverDrawing(door, *connector.connect(kIdentifier), readerOf(current), [&] { rolledUp = true; });
     QCOMPARE(result.outcome, InsertOutcome::SettingsUnreadable);
     QVERIFY(!rolledUp);
     QVERIFY(hostsim.requests().isEmpty());
@@ -338,7 +348,7 @@ void InsertionTest::pathOutsideTheCodePage()
     const QString drawing = dir.write(u"Двери/Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), current);
+    const InsertResult result = handOverDrawing(drawing, *connector.connect(kIdentifier), readerOf(current));
     QCOMPARE(result.outcome, outcome);
     const QList<QJsonObject> requests = hostsim.requests();
     if (outcome == InsertOutcome::PathNotReadable) {
@@ -370,12 +380,13 @@ void InsertionTest::restartedHostIsReachedAgain()
     const QString drawing = dir.write(u"Door.dwg"_s);
     LocalSocketConnector connector;
     CurrentBlockSettings current;
-    QCOMPARE(handOverDrawing(drawing, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(drawing, *connector.connect(kIdentifier), readerOf(current)).outcome,
+             InsertOutcome::Confirmed);
     hostsim.stop();
     QVERIFY(hostsim.start());
     std::unique_ptr<HostApplication> host = connector.connect(kIdentifier);
     QVERIFY(host);
-    QCOMPARE(handOverDrawing(drawing, *host, current).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(drawing, *host, readerOf(current)).outcome, InsertOutcome::Confirmed);
 }
 
 void InsertionTest::busyHostIsAskedAgain()
@@ -389,7 +400,8 @@ void InsertionTest::busyHostIsAskedAgain()
     options.busyPatienceMs = 5000;
     LocalSocketConnector connector(options);
     CurrentBlockSettings current;
-    QCOMPARE(handOverDrawing(drawing, *connector.connect(kIdentifier), current).outcome, InsertOutcome::Confirmed);
+    QCOMPARE(handOverDrawing(drawing, *connector.connect(kIdentifier), readerOf(current)).outcome,
+             InsertOutcome::Confirmed);
     const QList<QJsonObject> requests = hostsim.requests();
     QCOMPARE(requests.size(), 3 + insertionRequests(drawing, current.value(), true).size());
     QCOMPARE(requests.mid(3), insertionRequests(drawing, current.value(), true));

@@ -154,8 +154,10 @@ private Q_SLOTS:
         const QPoint first = results->visualItemRect(results->item(0)).center();
         QTest::qWait(QApplication::doubleClickInterval() + 50); // no click pairs with the last one
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, first);
-        const QString message
-            = acceptNextMessage([&] { QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first); });
+        const QString message = acceptNextMessage([&] {
+            QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first);
+            QVERIFY(fixture.hostDone());
+        });
         QCOMPARE(message, u"Start AutoCAD and try again."_s);
     }
 
@@ -175,6 +177,7 @@ private Q_SLOTS:
         const QPoint third = results->visualItemRect(results->item(2)).center();
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, third);
         QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, third);
+        QVERIFY(fixture.hostDone());
         QCOMPARE(handedOver(hostsim), QStringList{QDir::toNativeSeparators(fixture.library.path(u"D03.dwg"_s))});
     }
 
@@ -197,6 +200,7 @@ private Q_SLOTS:
         runSearch(search);
         QCOMPARE(results->count(), 1);
         QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first);
+        QVERIFY(fixture.hostDone());
         QCOMPARE(handedOver(hostsim), QStringList{QDir::toNativeSeparators(fixture.library.path(u"D01.dwg"_s))});
     }
 

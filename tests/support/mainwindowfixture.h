@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -72,6 +73,13 @@ class NoHost : public HostConnector
 public:
     std::unique_ptr<HostApplication> connect(const QString &) override { return nullptr; }
 };
+
+// Lets the host action under way on its own thread end and its outcome be told (a message box opens
+// then); false if it never ended.
+inline bool waitForHost(MainWindowServices &services)
+{
+    return QTest::qWaitFor([&] { return !services.hostActions().isBusy(); }, 30000);
+}
 
 // A main window over a library folder of `drawings` drawings named D01.dwg, D02.dwg, ...
 struct Fixture : SettingsPanelControls<Fixture>
@@ -115,6 +123,8 @@ struct Fixture : SettingsPanelControls<Fixture>
     }
 
     FolderHistory &history() const { return *services->folderHistory(); }
+    // Lets the host action under way end and its outcome be told; false if it never ended.
+    bool hostDone() const { return waitForHost(*services); }
     const QObject *panelHolder() const { return window.get(); }
 
     const DrawingPageModel &pages() const { return window->pages(); }

@@ -19,7 +19,7 @@
 #include "browser/windowplacement.h"
 #include "catalog/widgets/webcatalogdialog.h"
 #include "formats/olecolor.h"
-#include "insert/hostactions.h"
+#include "insert/hostactionrunner.h"
 #include "platform/files.h"
 #include "platform/windowsystem.h"
 #include "search/widgets/searchwindow.h"
@@ -165,11 +165,11 @@ void MainWindow::connectPage()
                                              == QMessageBox::Yes);
             });
     connect(m_pagePresenter, &DrawingPagePresenter::insertRequested, &m_services.hostActions(),
-            &HostActions::insertDrawing);
+            &HostActionRunner::insertDrawing);
     connect(m_actions->insert, &QAction::triggered, this,
             [this] { m_pagePresenter->activate(m_pages.selectedDrawing(), ActivationGesture::Enter); });
     connect(m_pagePresenter, &DrawingPagePresenter::openRequested, &m_services.hostActions(),
-            &HostActions::openDrawings);
+            &HostActionRunner::openDrawings);
     connect(m_pagePresenter, &DrawingPagePresenter::moveRequested, this, [this](const QString &drawing) {
         // As for an insertion: a drawing gone since it was clicked is named, and the page read again.
         if (!files::fileExists(drawing)) {
@@ -203,7 +203,7 @@ void MainWindow::connectToolbar()
     });
     connect(m_actions->search, &QAction::triggered, this, &MainWindow::openSearchWindow);
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
-    connect(m_actions->information, &QAction::triggered, &m_services.hostActions(), &HostActions::showInformation);
+    connect(m_actions->information, &QAction::triggered, &m_services.hostActions(), &HostActionRunner::showInformation);
     // An open drop-down takes Escape itself; in a field being edited, Escape leaves it (which saves it).
     connect(m_actions->escape, &QAction::triggered, this, [this] {
         if (m_settingsPanel->editing())
@@ -216,17 +216,17 @@ void MainWindow::connectToolbar()
 
 void MainWindow::connectHostActions()
 {
-    HostActions *actions = &m_services.hostActions();
-    connect(actions, &HostActions::hostNotRunning, this, [this] { messageboxes::hostNotRunning(this)->exec(); });
+    HostActionRunner *actions = &m_services.hostActions();
+    connect(actions, &HostActionRunner::hostNotRunning, this, [this] { messageboxes::hostNotRunning(this)->exec(); });
     // The search window's insertions come through here too: every failure reaches the drafter.
-    connect(actions, &HostActions::hostProblem, this,
+    connect(actions, &HostActionRunner::hostProblem, this,
             [this](const QString &text) { messageboxes::problem(this, text)->exec(); });
-    connect(actions, &HostActions::hostNotice, this,
+    connect(actions, &HostActionRunner::hostNotice, this,
             [this](const QString &text) { messageboxes::notice(this, text)->exec(); });
-    connect(actions, &HostActions::drawingGone, &m_pages, &DrawingPageModel::reread);
-    connect(actions, &HostActions::handingOver, m_rollUp, &WindowRollUp::handOver);
-    connect(actions, &HostActions::minimizeRequested, this, &QWidget::showMinimized);
-    connect(actions, &HostActions::restoreRequested, this, &QWidget::showNormal);
+    connect(actions, &HostActionRunner::drawingGone, &m_pages, &DrawingPageModel::reread);
+    connect(actions, &HostActionRunner::handingOver, m_rollUp, &WindowRollUp::handOver);
+    connect(actions, &HostActionRunner::minimizeRequested, this, &QWidget::showMinimized);
+    connect(actions, &HostActionRunner::restoreRequested, this, &QWidget::showNormal);
 }
 
 void MainWindow::startUp(const QString &startFolder)

@@ -15,7 +15,7 @@ class DriveList;
 class FolderHistory;
 class FolderList;
 class FolderMenu;
-class HostActions;
+class HostActionRunner;
 class MainWindowServices;
 class PreviewLoader;
 class QPushButton;

@@ -3,9 +3,10 @@
 
 #include "browser/folderhistory.h"
 #include "dwg/previewloader.h"
-#include "insert/hostactions.h"
+#include "insert/hostactionrunner.h"
 #include "settings/blocksettings.h"
 #include "settings/currentblocksettings.h"
+#include "widgets/pendingcallguard.h"
 
 #include <memory>
 #include <optional>
@@ -16,8 +17,9 @@ class HostConnector;
 class WindowSystem;
 
 // The services a main window works with, made and kept in one place for the program, the window tests
-// and the benchmark: the preview loader, the current block settings, the one path to the host and the
-// folder history. Lives as long as the windows that use it. User-interface thread.
+// and the benchmark: the preview loader, the current block settings, the one path to the host with
+// the input held back while it works, and the folder history. Lives as long as the windows that use it. User-interface
+// thread.
 class MainWindowServices
 {
 public:
@@ -29,6 +31,8 @@ public:
         QString hostIdentifier; // "AutoCAD.Application.24"
         DesktopServices *desktop = nullptr;
         WindowSystem *windowSystem = nullptr; // may be null
+        // What the host calls' thread needs of the platform (a COM apartment on Windows).
+        HostActionRunner::ThreadScope hostThreadScope;
         QString programFolder;
         QString positionFile;
         // The library cache: either may be absent (no cache). The description database is opened by
@@ -45,13 +49,14 @@ public:
     const Outside &outside() const { return m_outside; }
     PreviewLoader &previewLoader() { return m_previewLoader; }
     CurrentBlockSettings &blockSettings() { return m_blockSettings; }
-    HostActions &hostActions() { return m_hostActions; }
+    HostActionRunner &hostActions() { return m_hostActions; }
     FolderHistory *folderHistory() { return m_folderHistory ? &*m_folderHistory : nullptr; }
 
 private:
     Outside m_outside;
     PreviewLoader m_previewLoader;
     CurrentBlockSettings m_blockSettings;
-    HostActions m_hostActions;
+    HostActionRunner m_hostActions;
+    PendingCallGuard m_pendingCalls;
     std::optional<FolderHistory> m_folderHistory;
 };

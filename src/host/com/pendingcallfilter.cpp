@@ -118,4 +118,16 @@ PendingCallsFiltered::PendingCallsFiltered()
 
 PendingCallsFiltered::~PendingCallsFiltered() = default;
 
+HostCallApartment::HostCallApartment()
+    : m_initialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+    , m_filtered(std::make_unique<PendingCallsFiltered>())
+{ }
+
+HostCallApartment::~HostCallApartment()
+{
+    m_filtered.reset(); // the filter goes before the apartment it was registered in
+    if (m_initialised)
+        CoUninitialize();
+}
+
 } // namespace comhost

@@ -21,4 +21,20 @@ private:
     std::unique_ptr<ScopedMessageFilter> m_registration;
 };
 
+// A thread of its own for the calls to the host: a single-threaded apartment, as the host's interfaces
+// need, with the pending-call filter registered, so a busy host is asked again quietly as on the
+// window's thread. Held by the thread for as long as it makes calls.
+class HostCallApartment
+{
+public:
+    HostCallApartment();
+    ~HostCallApartment();
+    HostCallApartment(const HostCallApartment &) = delete;
+    HostCallApartment &operator=(const HostCallApartment &) = delete;
+
+private:
+    bool m_initialised = false;
+    std::unique_ptr<PendingCallsFiltered> m_filtered;
+};
+
 } // namespace comhost

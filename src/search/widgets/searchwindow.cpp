@@ -2,7 +2,7 @@
 #include "searchwindow.h"
 
 #include "formats/olecolor.h"
-#include "insert/hostactions.h"
+#include "insert/hostactionrunner.h"
 #include "platform/files.h"
 #include "search/searchjob.h"
 #include "settings/blocksettings.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class HostActions;
+class HostActionRunner;
 class PreviewLoader;
 class QCheckBox;
 class QLabel;
@@ -21,10 +21,10 @@ struct SearchWindowContext
 {
     QWidget *mainWindow = nullptr;
     PreviewLoader *previewLoader = nullptr;
-    HostActions *hostActions = nullptr;     // the insertion of a result, as the main window's
-    QString descriptionCacheFile;           // empty: every side file is read
-    std::function<QString()> currentFolder; // the main window's folder
-    std::function<QRect()> folderListPlace; // the folder list, in the main window's client coordinates
+    HostActionRunner *hostActions = nullptr; // the insertion of a result, as the main window's
+    QString descriptionCacheFile;            // empty: every side file is read
+    std::function<QString()> currentFolder;  // the main window's folder
+    std::function<QRect()> folderListPlace;  // the folder list, in the main window's client coordinates
 };
 
 // The search window: a search string, "Include subfolders", Search Now / Stop over the main window's

@@ -5,6 +5,13 @@
 // window has repainted; "page flip" from the next-page click to the same point. Then the first page of
 // a fresh window, with the page cache dropped first (root only), without the thumbnail cache and with
 // it filled: the previews read out of the drawings, or taken from their thumbnails.
+//
+// On a folder made once, wherever it is (bench/pages_bench.py serves one over a delayed share):
+//   mainwindow_bench --make FOLDER DRAWINGS
+//   mainwindow_bench --folder FOLDER [FLIPS]
+// prints "first-page-ms T flip-ms M worst-flip-ms W": the first page of a fresh window without the
+// thumbnail cache, then FLIPS (40) page flips, each after the page before it is shown and a pause a
+// drafter takes to look at it.
 #include "browser/widgets/mainwindow.h"
 #include "browser/widgets/mainwindowservices.h"
 #include "dwg/previewloader.h"
@@ -19,6 +26,7 @@
 #include "syntheticdrawing.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -92,20 +100,37 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+void makeLibrary(const QString &folder, int drawings)
+{
+    const QByteArray drawing = SyntheticDrawing::withImage(samplePreview(), 6).bytes();
+    for (int i = 0; i < drawings; ++i) {
+        QFile file(folder + QStringLiteral("/Block-%1.dwg").arg(i, 5, 10, QLatin1Char('0')));
+        file.open(QIODevice::WriteOnly);
+        file.write(drawing);
+    }
+}
+
+// How long a drafter looks at a page before the next flip: what a read-ahead has to work in.
+constexpr int kLookAtPageMs = 150;
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    const int drawings = argc > 1 ? std::atoi(argv[1]) : 10000;
-
-    QTemporaryDir library;
-    const QByteArray drawing = SyntheticDrawing::withImage(samplePreview(), 6).bytes();
-    for (int i = 0; i < drawings; ++i) {
-        QFile file(library.filePath(QStringLiteral("Block-%1.dwg").arg(i, 5, 10, QLatin1Char('0'))));
-        file.open(QIODevice::WriteOnly);
-        file.write(drawing);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() == 3 && arguments[0] == u"--make") {
+        QDir().mkpath(arguments[1]);
+        makeLibrary(arguments[1], arguments[2].toInt());
+        return 0;
     }
+    const bool givenFolder = arguments.size() >= 2 && arguments[0] == u"--folder";
+    const int drawings = !givenFolder && argc > 1 ? std::atoi(argv[1]) : 10000;
+
+    QTemporaryDir generated;
+    const QString libraryPath = givenFolder ? arguments[1] : generated.path();
+    if (!givenFolder)
+        makeLibrary(libraryPath, drawings);
 
     NoDesktop desktop;
     NoHost connector;
@@ -120,6 +145,28 @@ int main(int argc, char *argv[])
         made.thumbnails = std::move(thumbnails);
         return made;
     };
+    if (givenFolder) {
+        const int flipCount = std::max(1, arguments.size() > 2 ? arguments[2].toInt() : 40);
+        MainWindowServices services(outside(nullptr));
+        MainWindow window(services);
+        window.show();
+        QElapsedTimer clock;
+        clock.start();
+        window.setFolder(libraryPath);
+        const double firstPage = waitUntilShown(window, clock);
+        std::vector<double> flips;
+        auto *next = window.findChild<QToolButton *>(QLatin1String(controlname::mainwindow::nextPageButton));
+        for (int flip = 0; flip < flipCount; ++flip) {
+            QTest::qWait(kLookAtPageMs);
+            clock.restart();
+            next->click();
+            flips.push_back(waitUntilShown(window, clock));
+        }
+        std::printf("first-page-ms %.2f flip-ms %.2f worst-flip-ms %.2f\n", firstPage, median(flips),
+                    *std::max_element(flips.begin(), flips.end()));
+        return 0;
+    }
+
     MainWindowServices services(outside(nullptr));
     MainWindow window(services);
     window.show();
@@ -129,7 +176,7 @@ int main(int argc, char *argv[])
         window.setFolder(scratch.path());
         QElapsedTimer clock;
         clock.start();
-        window.setFolder(library.path());
+        window.setFolder(libraryPath);
         opens.push_back(waitUntilShown(window, clock));
     }
     std::vector<double> flips;
@@ -158,7 +205,7 @@ int main(int argc, char *argv[])
             dropCaches();
             QElapsedTimer clock;
             clock.start();
-            fresh.setFolder(library.path());
+            fresh.setFolder(libraryPath);
             times.push_back(waitUntilShown(fresh, clock));
         }
         return median(times);

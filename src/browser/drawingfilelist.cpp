@@ -7,12 +7,17 @@
 
 void DrawingFileList::setPath(const QString &folder)
 {
-    m_path = folder;
     // One listing, as the search takes it: QDir's filter asks the file system about every entry (a
-    // stat each, 10 000 of them before a large folder's first page). Hidden files are left out and
-    // links to drawings count, as in the search.
+    // stat each, 10 000 of them before a large folder's first page).
+    setListing(folder, listFolder(folder));
+}
+
+void DrawingFileList::setListing(const QString &folder, const FolderListing &listing)
+{
+    // Hidden files are left out and links to drawings count, as in the search.
+    m_path = folder;
     m_names.clear();
-    for (const FolderEntry &file : listFolder(folder).files) {
+    for (const FolderEntry &file : listing.files) {
         if (nameEndsWith(file.name, QLatin1StringView(".dwg")))
             m_names.append(file.name);
     }

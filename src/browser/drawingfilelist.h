@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+struct FolderListing;
+
 // The drawings of the current folder. Names without folder of the files whose names match
 // "*.DWG" regardless of case, hidden files left out, in ascending order of name (letter case aside,
 // as the Windows file list sorts). Reading the folder is the only file-system work; any thread, one
@@ -13,6 +15,8 @@ class DrawingFileList
 public:
     // Reads `folder` into the list.
     void setPath(const QString &folder);
+    // Takes the drawings of a listing of `folder` just made.
+    void setListing(const QString &folder, const FolderListing &listing);
     // Reads the same folder again.
     void refresh() { setPath(m_path); }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawingpagemodel.h"
 
+#include "platform/folderlisting.h"
+
 #include <algorithm>
 
 DrawingPageModel::DrawingPageModel(QObject *parent)
@@ -17,15 +19,27 @@ void DrawingPageModel::layOutPage(int firstPosition)
 
 void DrawingPageModel::setFolder(const QString &folder)
 {
+    setFolder(folder, listFolder(folder));
+}
+
+void DrawingPageModel::setFolder(const QString &folder, const FolderListing &listing)
+{
     Q_EMIT aboutToChange();
-    m_files.setPath(folder);
+    m_files.setListing(folder, listing);
     layOutPage(0);
 }
 
 void DrawingPageModel::refresh()
 {
+    refresh(listFolder(folder()));
+}
+
+void DrawingPageModel::refresh(const FolderListing &listing)
+{
     const int remembered = m_selectedSlot;
-    reread();
+    Q_EMIT aboutToChange();
+    m_files.setListing(folder(), listing);
+    layOutPage(m_firstPosition);
     if (remembered >= 0)
         select(remembered);
 }

@@ -25,11 +25,14 @@ public:
 
     explicit DrawingPageModel(QObject *parent = nullptr);
 
-    // Reads `folder` and shows its first page.
+    // Reads `folder` and shows its first page; with a listing of it just made, takes the drawings
+    // from that.
     void setFolder(const QString &folder);
-    // The refresh button: reads the folder again for the same page, then selects the slot that was
-    // selected again, as a click would, when it still holds a drawing.
+    void setFolder(const QString &folder, const FolderListing &listing);
+    // The refresh button: reads the folder again for the same page (or takes the listing just made),
+    // then selects the slot that was selected again, as a click would, when it still holds a drawing.
     void refresh();
+    void refresh(const FolderListing &listing);
     // Reads the folder again for the same page, with nothing selected (after a rename or a move).
     void reread();
     // Takes `now`, a new listing of the folder made elsewhere (a worker; another seat or program may

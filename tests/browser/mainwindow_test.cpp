@@ -53,6 +53,7 @@ private Q_SLOTS:
     void clickOnAnEmptySlotDoesNothing();
     void refreshKeepsThePageAndTheSelection();
     void folderChangeFollowsInTheCaption();
+    void theFolderListLeavesLinksOut();
     void networkFolderBrowser();
     void openFolderAndHelpHandTheUserOver();
     void driveThatCannotBeReadIsReported();
@@ -213,6 +214,26 @@ void MainWindowTest::folderChangeFollowsInTheCaption()
              u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(fixture.library.path(u"Doors"_s)));
     QCOMPARE(fixture.countCaption(), u"1 - 1 of 1"_s);
     QCOMPARE(fixture.pages().selectedSlot(), -1); // a new folder selects nothing
+}
+
+// The subfolders come from the listing the drawings come from: in name order, letter case aside;
+// hidden ones and links to folders left out, as every walk of ours leaves them (a link planted in a
+// shared library would lead the drafter, and every write, out of it).
+void MainWindowTest::theFolderListLeavesLinksOut()
+{
+    TestDir outside;
+    outside.write(u"Theirs.dwg"_s);
+    Fixture fixture(1);
+    fixture.library.make({u"beta/"_s, u"Alpha/"_s, u".hidden/"_s});
+    QVERIFY(QFile::link(outside.path(), fixture.library.path(u"Linked"_s)));
+    fixture.window->setFolder(fixture.library.path());
+    QStringList subfolders;
+    for (int row = 0; row < fixture.folderList()->count(); ++row) {
+        const QString path = fixture.folderList()->item(row)->data(Qt::UserRole).toString();
+        if (QFileInfo(path).path() == fixture.library.path())
+            subfolders << fixture.folderList()->item(row)->text().trimmed();
+    }
+    QCOMPARE(subfolders, (QStringList{u"Alpha"_s, u"beta"_s}));
 }
 
 void MainWindowTest::networkFolderBrowser()

@@ -2,6 +2,7 @@
 #include "folderlist.h"
 
 #include "platform/files.h"
+#include "platform/folderlisting.h"
 #include "widgets/twips.h"
 
 #include <QDir>
@@ -21,10 +22,8 @@ FolderList::FolderList(QWidget *parent)
     setIconSize(QSize(scaledPixels(16), scaledPixels(16)));
 }
 
-bool FolderList::showFolder(const QString &folder)
+void FolderList::showFolder(const QString &folder, const FolderListing &listing)
 {
-    if (!files::checkFolder(folder))
-        return false;
     QDir dir(QFileInfo(folder).absoluteFilePath());
     m_path = dir.absolutePath();
 
@@ -43,14 +42,16 @@ bool FolderList::showFolder(const QString &folder)
         item->setIcon(icons.icon(QFileIconProvider::Folder));
         item->setData(kPathRole, ancestor);
     }
-    const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString &name : subfolders) {
+    QStringList subfolders;
+    for (const FolderEntry &entry : listing.folders)
+        subfolders << entry.name;
+    files::sortByNameIgnoringCase(subfolders);
+    for (const QString &name : std::as_const(subfolders)) {
         auto *item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, this);
         item->setIcon(icons.icon(QFileIconProvider::Folder));
         item->setData(kPathRole, dir.filePath(name));
     }
     setCurrentRow(int(chain.size()) - 1);
-    return true;
 }
 
 QString FolderList::entryPath(int row) const

@@ -21,6 +21,7 @@
 #include "formats/olecolor.h"
 #include "insert/hostactionrunner.h"
 #include "platform/files.h"
+#include "platform/folderlisting.h"
 #include "platform/windowsystem.h"
 #include "search/widgets/searchwindow.h"
 #include "settings/blocksettings.h"
@@ -198,8 +199,9 @@ void MainWindow::connectToolbar()
     // F5 and the button read the folder again: its subfolders (one made from outside shows) and its
     // drawings, keeping the page and the selection.
     connect(m_actions->refresh, &QAction::triggered, this, [this] {
-        m_folderList->showFolder(folder());
-        m_pages.refresh();
+        const FolderListing listing = listFolder(folder());
+        m_folderList->showFolder(folder(), listing);
+        m_pages.refresh(listing);
     });
     connect(m_actions->search, &QAction::triggered, this, &MainWindow::openSearchWindow);
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
@@ -257,9 +259,12 @@ bool MainWindow::setFolder(const QString &folder)
 
 void MainWindow::showFolder(const QString &path)
 {
-    m_folderList->showFolder(path);
+    // One listing for the subfolders and the drawings: on a file server a second one costs as much
+    // again, and more where the server's cache no longer tells files and folders apart.
+    const FolderListing listing = listFolder(path);
+    m_folderList->showFolder(path, listing);
     m_driveList->showDriveOf(path);
-    m_pages.setFolder(path);
+    m_pages.setFolder(path, listing);
     setWindowTitle(kCaption + QStringLiteral(" - ") + files::nativePath(path));
     if (m_services.folderHistory())
         m_services.folderHistory()->noteShown(path);
@@ -288,7 +293,8 @@ void MainWindow::openClickedFolder(int row)
         return;
     if (const Result<> went = m_navigator.goTo(path); !went) {
         messageboxes::notice(this, went.error())->exec();
-        m_folderList->showFolder(folder()); // the list as it now stands, the current folder marked
+        m_folderList->showFolder(folder(),
+                                 listFolder(folder())); // the list as it now stands, the current folder marked
     }
 }
 

@@ -8,10 +8,10 @@
 //
 // On a folder made once, wherever it is (bench/pages_bench.py serves one over a delayed share):
 //   mainwindow_bench --make FOLDER DRAWINGS
-//   mainwindow_bench --folder FOLDER [FLIPS]
+//   mainwindow_bench --folder FOLDER [FLIPS [PAUSE_MS]]
 // prints "first-page-ms T flip-ms M worst-flip-ms W": the first page of a fresh window without the
 // thumbnail cache, then FLIPS (40) page flips, each after the page before it is shown and a pause a
-// drafter takes to look at it.
+// drafter takes to look at it (PAUSE_MS, 150; 0 for flips that outrun any read ahead).
 #include "browser/widgets/mainwindow.h"
 #include "browser/widgets/mainwindowservices.h"
 #include "dwg/previewloader.h"
@@ -147,6 +147,7 @@ int main(int argc, char *argv[])
     };
     if (givenFolder) {
         const int flipCount = std::max(1, arguments.size() > 2 ? arguments[2].toInt() : 40);
+        const int pauseMs = arguments.size() > 3 ? arguments[3].toInt() : kLookAtPageMs;
         MainWindowServices services(outside(nullptr));
         MainWindow window(services);
         window.show();
@@ -157,7 +158,8 @@ int main(int argc, char *argv[])
         std::vector<double> flips;
         auto *next = window.findChild<QToolButton *>(QLatin1String(controlname::mainwindow::nextPageButton));
         for (int flip = 0; flip < flipCount; ++flip) {
-            QTest::qWait(kLookAtPageMs);
+            if (pauseMs > 0)
+                QTest::qWait(pauseMs);
             clock.restart();
             next->click();
             flips.push_back(waitUntilShown(window, clock));

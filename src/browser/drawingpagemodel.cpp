@@ -174,6 +174,16 @@ QString DrawingPageModel::drawingAt(int slot) const
     return position >= 0 ? m_files.fullPath(position) : QString();
 }
 
+QStringList DrawingPageModel::neighbouringDrawings() const
+{
+    QStringList drawings;
+    for (const int first : {m_firstPosition + kSlots, m_firstPosition - kSlots}) {
+        for (int position = std::max(first, 0); position < std::min(first + kSlots, drawingCount()); ++position)
+            drawings << m_files.fullPath(position);
+    }
+    return drawings;
+}
+
 QString DrawingPageModel::nameAt(int slot) const
 {
     const int position = positionAt(slot);

@@ -72,6 +72,8 @@ public:
     QString nameAt(int slot) const;
     // Every drawing the page shows, in slot order.
     QStringList pageDrawings() const;
+    // The drawings of the pages a flip shows next: the next page's, then the previous page's.
+    QStringList neighbouringDrawings() const;
 
     // -1 when nothing is selected.
     int selectedSlot() const { return m_selectedSlot; }

@@ -7,12 +7,20 @@
 
 #include <QCache>
 #include <QDateTime>
+#include <QHash>
 #include <QMutex>
+
+#include <optional>
 
 namespace {
 
 constexpr int kCacheKilobytes = 32 * 1024;
-constexpr int kWorkerThreads = 2;
+// A page's five at once; a read ahead waits for a worker they leave.
+constexpr int kWorkerThreads = 5;
+constexpr int kRequestPriority = 1;
+constexpr int kReadAheadPriority = 0;
+// A request asks no generation; a read ahead carries the one it was asked in.
+constexpr int kNoGeneration = -1;
 // A drawing changed this shortly before its preview was read may change again within the second a
 // thumbnail's time stamp counts; its thumbnail waits for a later reading.
 constexpr qint64 kRacyWindowNs = 2'000'000'000;
@@ -23,7 +31,21 @@ struct PreviewLoader::Cache
 {
     QMutex mutex;
     QCache<QString, QImage> images{kCacheKilobytes}; // cost in kilobytes
+    // The drawings being read, or waiting for a worker, each with whether a request waits for it.
+    QHash<QString, bool> reading;
+    // Raised by every readAhead(): a read ahead of an earlier one that has not begun is dropped.
+    int readAheadGeneration = 0;
 };
+
+namespace {
+
+QString cacheKey(const QString &path, const FileStamp &stamp)
+{
+    return path + QLatin1Char('\n') + QString::number(stamp.size) + QLatin1Char('\n')
+        + QString::number(stamp.modifiedNs) + QLatin1Char('\n') + QString::fromLatin1(stamp.identity());
+}
+
+} // namespace
 
 PreviewLoader::PreviewLoader(std::shared_ptr<const ThumbnailCache> thumbnails, ThumbnailCache::Size thumbnailSize,
                              QObject *parent)
@@ -66,26 +88,63 @@ QImage PreviewLoader::load(const QString &path, FileStamp stamp, const Thumbnail
 
 void PreviewLoader::request(const QString &path)
 {
-    m_pool.start([this, cache = m_cache, thumbnails = m_thumbnails, thumbnailSize = m_thumbnailSize, path] {
-        const FileStamp stamp = fileStamp(path);
-        const QString key = path + QLatin1Char('\n') + QString::number(stamp.size) + QLatin1Char('\n')
-            + QString::number(stamp.modifiedNs) + QLatin1Char('\n') + QString::fromLatin1(stamp.identity());
-        QImage image;
-        bool cached = false;
-        {
-            const QMutexLocker lock(&cache->mutex);
-            if (const QImage *found = cache->images.object(key)) {
-                image = *found;
-                cached = true;
+    startRead(path, true, kNoGeneration);
+}
+
+void PreviewLoader::readAhead(const QStringList &paths)
+{
+    int generation = 0;
+    {
+        const QMutexLocker lock(&m_cache->mutex);
+        generation = ++m_cache->readAheadGeneration;
+    }
+    for (const QString &path : paths)
+        startRead(path, false, generation);
+}
+
+void PreviewLoader::startRead(const QString &path, bool wanted, int readAheadGeneration)
+{
+    {
+        const QMutexLocker lock(&m_cache->mutex);
+        if (const auto under = m_cache->reading.find(path); under != m_cache->reading.end()) {
+            under.value() = under.value() || wanted; // that read will announce it
+            return;
+        }
+        m_cache->reading.insert(path, wanted);
+    }
+    const int priority = wanted ? kRequestPriority : kReadAheadPriority;
+    m_pool.start(
+        [this, cache = m_cache, thumbnails = m_thumbnails, thumbnailSize = m_thumbnailSize, path, readAheadGeneration] {
+            if (readAheadGeneration != kNoGeneration) {
+                const QMutexLocker lock(&cache->mutex);
+                if (readAheadGeneration != cache->readAheadGeneration && !cache->reading.value(path)) {
+                    cache->reading.remove(path); // the drafter has moved on; nobody waits for it
+                    return;
+                }
             }
-        }
-        if (!cached) {
-            image = load(path, stamp, thumbnails.get(), thumbnailSize);
-            const QMutexLocker lock(&cache->mutex);
-            cache->images.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-        }
-        // Queued to the loader's thread; dropped if the loader is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, path, image] { Q_EMIT previewLoaded(path, image); }, Qt::QueuedConnection);
-    });
+            const FileStamp stamp = fileStamp(path);
+            const QString key = cacheKey(path, stamp);
+            std::optional<QImage> image;
+            {
+                const QMutexLocker lock(&cache->mutex);
+                if (const QImage *found = cache->images.object(key))
+                    image = *found;
+            }
+            if (!image) {
+                image = load(path, stamp, thumbnails.get(), thumbnailSize);
+                const QMutexLocker lock(&cache->mutex);
+                cache->images.insert(key, new QImage(*image), std::max<qsizetype>(1, image->sizeInBytes() / 1024));
+            }
+            bool announce = false;
+            {
+                const QMutexLocker lock(&cache->mutex);
+                announce = cache->reading.take(path);
+            }
+            // Queued to the loader's thread; dropped if the loader is gone by then.
+            if (announce) {
+                QMetaObject::invokeMethod(
+                    this, [this, path, image = *image] { Q_EMIT previewLoaded(path, image); }, Qt::QueuedConnection);
+            }
+        },
+        priority);
 }

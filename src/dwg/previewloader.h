@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <memory>
@@ -19,8 +20,13 @@
 // With a thumbnail cache, a drawing whose thumbnail matches its modification time is not opened at
 // all, and a preview read from a drawing is kept there for the next run (and for file managers).
 //
-// request() and the previewLoaded signal belong to the thread that owns the loader; the destructor
-// waits for the reads under way.
+// A page's five previews are read at once, each on a worker of its own: on a file server a page then
+// waits about as long as one drawing takes, not five. readAhead() reads the pages around the one shown
+// into the memory cache while the drafter looks at it, so that a flip finds its pictures there; a
+// request for a drawing already being read waits for that read instead of making another.
+//
+// request(), readAhead() and the previewLoaded signal belong to the thread that owns the loader; the
+// destructor waits for the reads under way.
 class PreviewLoader : public QObject
 {
     Q_OBJECT
@@ -31,6 +37,9 @@ public:
     ~PreviewLoader() override;
 
     void request(const QString &path);
+    // Reads these drawings' previews into the memory cache behind every request, and before any read
+    // ahead asked earlier that has not begun (those are dropped: the drafter has moved on).
+    void readAhead(const QStringList &paths);
 
     // The preview of one drawing whose stamp is `stamp`, as a worker gets it: from the thumbnail cache
     // when it matches, else read out of the drawing (and kept in the cache; `readDrawing` then tells
@@ -44,6 +53,9 @@ Q_SIGNALS:
 
 private:
     struct Cache;
+    // Reads `path` on a worker unless it is being read already; `wanted`: announce it when read.
+    void startRead(const QString &path, bool wanted, int readAheadGeneration);
+
     std::shared_ptr<Cache> m_cache;
     std::shared_ptr<const ThumbnailCache> m_thumbnails;
     ThumbnailCache::Size m_thumbnailSize;

@@ -96,6 +96,35 @@ private Q_SLOTS:
                               u"about to change, selected nothing"_s, u"page from 0"_s}));
     }
 
+    // What a read ahead reads while a page is shown: the next page, then the one before.
+    void neighbouringPages_data()
+    {
+        QTest::addColumn<int>("drawings");
+        QTest::addColumn<int>("flips");
+        QTest::addColumn<QStringList>("neighbours");
+        QTest::newRow("a single page") << 4 << 0 << QStringList{};
+        QTest::newRow("the first page") << 12 << 0
+                                        << QStringList{u"D06.dwg"_s, u"D07.dwg"_s, u"D08.dwg"_s, u"D09.dwg"_s,
+                                                       u"D10.dwg"_s};
+        QTest::newRow("between two") << 12 << 1 << QStringList{u"D11.dwg"_s, u"D12.dwg"_s, u"D01.dwg"_s, u"D02.dwg"_s,
+                                                               u"D03.dwg"_s, u"D04.dwg"_s, u"D05.dwg"_s};
+        QTest::newRow("the last page") << 11 << 2
+                                       << QStringList{u"D06.dwg"_s, u"D07.dwg"_s, u"D08.dwg"_s, u"D09.dwg"_s,
+                                                      u"D10.dwg"_s};
+    }
+    void neighbouringPages()
+    {
+        QFETCH(int, drawings);
+        QFETCH(int, flips);
+        Library library(drawings);
+        for (int flip = 0; flip < flips; ++flip)
+            library.model.nextPage();
+        QStringList names;
+        for (const QString &path : library.model.neighbouringDrawings())
+            names << QFileInfo(path).fileName();
+        QTEST(names, "neighbours");
+    }
+
     void aPageChangeEndsTheSelectionAfterAnnouncingIt()
     {
         Library library(12);

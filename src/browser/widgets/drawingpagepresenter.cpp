@@ -2,6 +2,7 @@
 #include "drawingpagepresenter.h"
 
 #include "browser/widgets/pagelist.h"
+#include "dwg/previewloader.h"
 #include "formats/olecolor.h"
 #include "settings/settingslock.h"
 #include "widgets/controlnames.h"
@@ -39,6 +40,7 @@ DrawingPagePresenter::DrawingPagePresenter(DrawingPageModel &model, const Settin
 
 void DrawingPagePresenter::buildControls(PreviewLoader *loader)
 {
+    m_loader = loader;
     QWidget *window = m_window;
     for (int slot = 0; slot < DrawingPageModel::kSlots; ++slot) {
         auto *preview = new DrawingPreview(loader, slot, window);
@@ -138,6 +140,9 @@ void DrawingPagePresenter::showPage()
     m_pageList->showNames(names);
     m_pageCount->setText(page.countCaption);
     m_openPageButton->setText(page.openCaption);
+    // While the drafter looks at this page, the pages a flip shows next are read.
+    if (m_loader)
+        m_loader->readAhead(m_model.neighbouringDrawings());
 }
 
 void DrawingPagePresenter::clearListSelection()

@@ -67,6 +67,7 @@ private:
     DrawingPageModel &m_model;
     const SettingsLock &m_lock;
     QWidget *m_window;
+    PreviewLoader *m_loader = nullptr;
     std::array<DrawingPreview *, DrawingPageModel::kSlots> m_previews{};
     PageList *m_pageList = nullptr;
     QToolButton *m_previousPageButton = nullptr;

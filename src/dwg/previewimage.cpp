@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -62,9 +63,13 @@ QImage decodeBytes(const QByteArray &bytes, const QByteArray &format)
 
 QImage decodeBoundedImage(QIODevice *device, const QByteArray &format)
 {
+    const qint64 storedBytes = device->size();
     QImageReader reader(device, format);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kLargestPreviewSide || size.height() > kLargestPreviewSide)
+        return {};
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > std::max(kPixelsAlwaysDecoded, kMostPixelsPerStoredByte * storedBytes))
         return {};
     // Eight bytes a pixel is the widest form an image decodes to; the reader counts whole mebibytes.
     reader.setAllocationLimit(int((qint64(kLargestPreviewSide) * kLargestPreviewSide * 8) >> 20) + 1);

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
 
@@ -230,7 +231,8 @@ void PreviewSectionTest::decodesEveryBitDepthAndPng()
 }
 
 // A drawing of a few kilobytes holding a PNG or a bitmap that decodes to hundreds of megabytes (5600 x
-// 5600): refused from its header alone. The largest a real drawing holds passes.
+// 5600), or to far more pixels than its bytes could carry with anything drawn: refused from its header
+// alone. The largest AutoCAD saves passes, and so does a large picture that has something on it.
 void PreviewSectionTest::aHugePreviewIsRefusedBeforeDecoding_data()
 {
     QTest::addColumn<QByteArray>("image");
@@ -245,9 +247,28 @@ void PreviewSectionTest::aHugePreviewIsRefusedBeforeDecoding_data()
         image.save(&buffer, "PNG");
         return bytes;
     };
+    const auto speckledPng = [](int width, int height) {
+        QImage image(width, height, QImage::Format_Mono);
+        image.fill(0);
+        QRandomGenerator dots(42); // a pixel in eight or so set: lines and text on a sheet
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (dots.bounded(8) == 0)
+                    image.setPixel(x, y, 1);
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
     QTest::newRow("PNG 5600 x 5600") << monochromePng(5600, 5600) << 6 << false;
-    QTest::newRow("PNG 2049 x 8") << monochromePng(2049, 8) << 6 << false;
-    QTest::newRow("PNG 2048 x 8") << monochromePng(2048, 8) << 6 << true;
+    QTest::newRow("PNG 2561 x 8") << monochromePng(2561, 8) << 6 << false;
+    QTest::newRow("PNG 2560 x 8") << monochromePng(2560, 8) << 6 << true;
+    QTest::newRow("PNG 2048 x 2048 of one colour") << monochromePng(2048, 2048) << 6 << false;
+    QTest::newRow("PNG 512 x 512 of one colour") << monochromePng(512, 512) << 6 << true;
+    QTest::newRow("PNG 1600 x 1600 with something on it") << speckledPng(1600, 1600) << 6 << true;
     QByteArray hugeDib = makeDib(8, 8, 1);
     qToLittleEndian<qint32>(5600, hugeDib.data() + 4); // biWidth
     qToLittleEndian<qint32>(5600, hugeDib.data() + 8); // biHeight

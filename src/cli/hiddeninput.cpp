@@ -2,6 +2,7 @@
 #include "hiddeninput.h"
 #include "terminaltext.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -29,12 +30,19 @@ public:
 #else
         if (tcgetattr(STDIN_FILENO, &s_saved) != 0)
             return;
-        termios quiet = s_saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
+        s_quiet = s_saved;
+        s_quiet.c_lflag &= ~tcflag_t(ECHO);
         // Interrupted while typing, the terminal must not stay silent: restore, then end as asked.
         s_previousInterrupt = std::signal(SIGINT, restoreAndRaise);
+        // Stopped while typing (Ctrl-Z), the shell gets its terminal back as it was, and the echo goes
+        // off again when the job is continued: the shell may have set the terminal its own way meanwhile.
+        struct sigaction stop = {};
+        stop.sa_handler = restoreAndStop;
+        stop.sa_flags = SA_RESTART; // the read of the line goes on after the stop
+        sigemptyset(&stop.sa_mask);
+        sigaction(SIGTSTP, &stop, &s_previousStop);
         // TCSANOW, not TCSAFLUSH: a line typed ahead of the prompt is still read.
-        m_active = tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0;
+        m_active = tcsetattr(STDIN_FILENO, TCSANOW, &s_quiet) == 0;
 #endif
     }
     ~EchoOff()
@@ -46,6 +54,7 @@ public:
         if (m_active)
             tcsetattr(STDIN_FILENO, TCSANOW, &s_saved);
         std::signal(SIGINT, s_previousInterrupt);
+        sigaction(SIGTSTP, &s_previousStop, nullptr);
 #endif
     }
     EchoOff(const EchoOff &) = delete;
@@ -62,8 +71,31 @@ private:
         std::signal(signal, SIG_DFL);
         std::raise(signal);
     }
+    static void restoreAndStop(int)
+    {
+        const int savedErrno = errno;
+        tcsetattr(STDIN_FILENO, TCSANOW, &s_saved);
+        // Stopped as the default would stop it, here and now: the signal is blocked while its handler
+        // runs, so it is let through for the one raised.
+        struct sigaction ours = {};
+        struct sigaction plain = {};
+        plain.sa_handler = SIG_DFL;
+        sigemptyset(&plain.sa_mask);
+        sigaction(SIGTSTP, &plain, &ours);
+        sigset_t stopOnly;
+        sigemptyset(&stopOnly);
+        sigaddset(&stopOnly, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
+        raise(SIGTSTP);
+        // Continued.
+        sigaction(SIGTSTP, &ours, nullptr);
+        tcsetattr(STDIN_FILENO, TCSANOW, &s_quiet);
+        errno = savedErrno;
+    }
     static inline termios s_saved{};
+    static inline termios s_quiet{};
     static inline void (*s_previousInterrupt)(int) = SIG_DFL;
+    static inline struct sigaction s_previousStop = {};
 #endif
     bool m_active = false;
 };

@@ -1107,6 +1107,45 @@ private Q_SLOTS:
         QCOMPARE(isAccepted(terminal->out), printed);
     }
 
+    // Stopped with Ctrl-Z at the prompt, the tool gives the shell its terminal back as it found it; put
+    // back to the foreground, it hides what is typed again: a job-control shell leaves the terminal
+    // as the shell itself wants it, echo on.
+    void aStopAtThePasswordPromptHidesItAgainAfterwards()
+    {
+        const QString script = QStandardPaths::findExecutable(u"script"_s);
+        const QString bash = QStandardPaths::findExecutable(u"bash"_s);
+        if (script.isEmpty() || bash.isEmpty())
+            QSKIP("util-linux's script and bash are needed for a shell with job control");
+        TestDir home;
+        const QString startup = home.write(u"bashrc"_s, "PS1='ready> '\n");
+        QProcess shell;
+        shell.start(script, {u"-qec"_s, bash + u" --noprofile --rcfile '"_s + startup + u"' -i"_s, u"/dev/null"_s});
+        QByteArray shown;
+        const auto waitFor = [&](const QByteArray &text) {
+            while (!shown.endsWith(text)) {
+                if (!shell.waitForReadyRead(30000))
+                    return false;
+                shown += shell.readAllStandardOutput();
+            }
+            return true;
+        };
+        QVERIFY2(waitFor("ready> "), shown.constData());
+        shell.write("'" TESSARIN_BIN_DIR "/tessarin-cli' password hash\r");
+        QVERIFY(waitFor("Password: "));
+        shell.write("\x1a"); // Ctrl-Z
+        QVERIFY(waitFor("ready> "));
+        shell.write("fg\r");
+        QVERIFY(waitFor("password hash\r\n"));
+        shell.write("Secret42\r");
+        QVERIFY(waitFor("Again: "));
+        shell.write("Secret42\r");
+        QVERIFY(waitFor("ready> "));
+        shell.write("exit\r");
+        QVERIFY(shell.waitForFinished(30000));
+        QVERIFY2(shown.contains("$argon2id$"), shown.constData());
+        QVERIFY2(!shown.contains("Secret42"), shown.constData());
+    }
+
     // A piped line is read up to a bound, not to the end of whatever comes: a longer one is refused.
     void aPasswordLongerThanTheBoundIsRefused()
     {

@@ -16,6 +16,7 @@ void DrawingFileList::setListing(const QString &folder, const FolderListing &lis
 {
     // Hidden files are left out and links to drawings count, as in the search.
     m_path = folder;
+    m_sideFiles = SideFileIndex(folder, listing.files);
     m_names.clear();
     for (const FolderEntry &file : listing.files) {
         if (nameEndsWith(file.name, QLatin1StringView(".dwg")))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settings/sidefile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +28,11 @@ public:
     const QStringList &names() const { return m_names; }
     // The full path of the drawing at `index`: the folder, one separator unless it ends in one, the name.
     QString fullPath(qsizetype index) const;
+    // The side files of the same listing.
+    const SideFileIndex &sideFiles() const { return m_sideFiles; }
 
 private:
     QString m_path;
     QStringList m_names;
+    SideFileIndex m_sideFiles;
 };

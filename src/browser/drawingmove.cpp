@@ -43,6 +43,9 @@ DrawingMove DrawingMove::run(const QString &drawing, const QString &chosenPath)
     if (files::fileExists(newPath))
         return {Outcome::DestinationExists, {}};
 
+    // A side file spelt two ways is neither's: moving one along would make it the drawing's own there.
+    if (const QStringList spellings = files::caseSpellings(SideFile::formedPath(drawing)); spellings.size() > 1)
+        return {Outcome::Failed, spelledTwiceProblem(drawing, spellings)};
     const QString oldSideFile = SideFile::pathOf(drawing);
     const bool hasSideFile = files::fileExists(oldSideFile);
     const files::MoveResult moved = files::moveFileNoReplace(drawing, newPath);

@@ -72,6 +72,8 @@ public:
     QString nameAt(int slot) const;
     // Every drawing the page shows, in slot order.
     QStringList pageDrawings() const;
+    // The side files of the folder as it was last listed.
+    const SideFileIndex &sideFiles() const { return m_files.sideFiles(); }
     // The drawings of the pages a flip shows next: the next page's, then the previous page's.
     QStringList neighbouringDrawings() const;
 

@@ -53,16 +53,14 @@ int runSearch(CliContext &context)
         reportSkippedFolder(context, json, folder, reason);
         ++skipped;
     };
-    callbacks.sideFileSkipped = [&](const QString &sideFile) {
+    callbacks.sideFileSkipped = [&](const QString &sideFile, const QString &reason) {
         progress.clear();
         if (json)
             writeJsonLine(context,
-                          {{u"type"_s, u"skipped"_s},
-                           {u"file"_s, files::nativePath(sideFile)},
-                           {u"reason"_s, u"it is not a regular file"_s}});
+                          {{u"type"_s, u"skipped"_s}, {u"file"_s, files::nativePath(sideFile)}, {u"reason"_s, reason}});
         else
-            context.err << "tessarin-cli: skipped " << context.shownOnErr(files::nativePath(sideFile))
-                        << ": it is not a regular file\n";
+            context.err << "tessarin-cli: skipped " << context.shownOnErr(files::nativePath(sideFile)) << ": "
+                        << context.shownOnErr(reason) << '\n';
     };
     const std::unique_ptr<DescriptionCache> cache
         = libraryCacheEnabled(noCache) ? DescriptionCache::open(DescriptionCache::defaultFile()) : nullptr;

@@ -103,6 +103,22 @@ QString otherCaseSpelling(const QString &path)
     return {};
 }
 
+QStringList caseSpellings(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString wanted = info.fileName();
+    if (wanted.isEmpty())
+        return {};
+    QStringList spellings;
+    const QStringList candidates
+        = info.dir().entryList({QString(wanted.size(), QLatin1Char('?'))}, QDir::Files, QDir::Name);
+    for (const QString &candidate : candidates) {
+        if (candidate.compare(wanted, Qt::CaseInsensitive) == 0)
+            spellings << candidate;
+    }
+    return spellings;
+}
+
 QString fileNameOf(const QString &path, QChar nativeSeparator)
 {
     qsizetype separator = path.lastIndexOf(QLatin1Char('/'));

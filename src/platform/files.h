@@ -23,6 +23,11 @@ QString nativePath(const QString &path, QChar separator = QDir::separator());
 // True for an ordinary file: not a folder, and not hidden (on this platform, a name starting with a dot).
 bool fileExists(const QString &path);
 
+// The names of the files in `path`'s folder that differ from its file name in letter case alone, the
+// name itself among them when it is there, in name order: one listing of the folder, narrowed to names
+// of that length.
+QStringList caseSpellings(const QString &path);
+
 // `path` itself when it exists; else a file in the same folder whose name differs only in letter case
 // (the first in name order), so that Chair.dwi and chair.DWI serve a drawing whose side file is
 // Chair.DWI; else empty. On a file system that ignores case this is just the existence test.

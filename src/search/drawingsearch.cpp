@@ -95,7 +95,8 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         std::optional<QString> description;
         // Only where a read was sent: an empty future still costs its shared state.
         std::optional<QFuture<std::optional<QString>>> reading;
-        QString unreadableSideFile; // told as the walk comes to the drawing
+        QString skippedSideFile; // told as the walk comes to the drawing, with why
+        QString skippedWhy;
     };
     // A path in upper case is its folder's and its name's, each in upper case.
     // Only the part below the root: a word in the library's own path would match every drawing in it.
@@ -109,11 +110,19 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         Drawing drawing;
         drawing.found = pattern.matches(QString(upperFolder + upperCase(file.name)));
         const QString sideFileName = drawing.found ? QString() : sideFiles.sideFileNameOf(file.name);
-        if (sideFileName.isEmpty() && m_callbacks.sideFileSkipped && !listing.others.isEmpty()) {
+        if (sideFileName.isEmpty() && m_callbacks.sideFileSkipped) {
             const QString formed = SideFile::formedPath(file.name);
+            if (const QStringList spellings = sideFiles.spellingsOf(file.name); spellings.size() > 1) {
+                drawing.skippedSideFile = files::joinPath(folder, formed);
+                drawing.skippedWhy = QStringLiteral("it is spelt more than one way (%1), so which one is the "
+                                                    "drawing's own cannot be told")
+                                         .arg(spellings.join(QStringLiteral(", ")));
+            }
             for (const QString &other : listing.others) {
-                if (other.compare(formed, Qt::CaseInsensitive) == 0)
-                    drawing.unreadableSideFile = files::joinPath(folder, other);
+                if (other.compare(formed, Qt::CaseInsensitive) == 0) {
+                    drawing.skippedSideFile = files::joinPath(folder, other);
+                    drawing.skippedWhy = QStringLiteral("it is not a regular file");
+                }
             }
         }
         if (!sideFileName.isEmpty() && cached) {
@@ -145,8 +154,8 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         if (drawingAt[i] >= 0) {
             ++m_drawingsLookedAt;
             Drawing &drawing = drawings[std::size_t(drawingAt[i])];
-            if (!drawing.unreadableSideFile.isEmpty())
-                m_callbacks.sideFileSkipped(drawing.unreadableSideFile);
+            if (!drawing.skippedSideFile.isEmpty())
+                m_callbacks.sideFileSkipped(drawing.skippedSideFile, drawing.skippedWhy);
             if (drawing.reading) {
                 drawing.description = await(std::move(*drawing.reading));
                 if (drawing.description && cached)

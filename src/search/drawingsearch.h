@@ -43,9 +43,10 @@ public:
         std::function<void(const QString &drawing)> addResult;        // the drawing's path, in Qt's form
         std::function<void(const DrawingSearch &walk)> processEvents; // a file looked at, or a wait
         std::function<void(const QString &folder, FolderSkip reason)> folderSkipped; // not walked
-        // A drawing's side file that is there but is no ordinary file (a FIFO, a device): its
-        // description is not searched, and the drawing found by its path alone.
-        std::function<void(const QString &sideFile)> sideFileSkipped;
+        // A drawing's side file that is there but is no ordinary file (a FIFO, a device), or that is
+        // spelt more than one way: its description is not searched, and the drawing found by its path
+        // alone. `reason` in words ("it is not a regular file").
+        std::function<void(const QString &sideFile, const QString &reason)> sideFileSkipped;
     };
 
     // `running` is the caller's flag; the walk reads it before every file. `cache` may be null.

@@ -28,9 +28,10 @@ Result<> checkEdit(const QString &drawingPath, const BlockSettings &edited, cons
 
 } // namespace
 
-Result<BlockSettingsEdit> BlockSettingsEdit::begin(const QString &drawingPath, CurrentBlockSettings &current)
+Result<BlockSettingsEdit> BlockSettingsEdit::begin(const QString &drawingPath, CurrentBlockSettings &current,
+                                                   const SideFileIndex *index)
 {
-    const Result<BlockSettings> read = current.readOrCreate(drawingPath);
+    const Result<BlockSettings> read = current.readOrCreate(drawingPath, index);
     if (!read)
         return failure(read.error());
     BlockSettingsEdit edit;

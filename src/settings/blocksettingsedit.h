@@ -18,7 +18,8 @@ public:
     // Reads the drawing's settings through `current` (which creates a missing side file) and starts
     // an edit of them, with the side file `current` found: the edit never looks for it again. Fails,
     // saying why, when the side file is there but cannot be read: no edit is saved over it.
-    static Result<BlockSettingsEdit> begin(const QString &drawingPath, CurrentBlockSettings &current);
+    static Result<BlockSettingsEdit> begin(const QString &drawingPath, CurrentBlockSettings &current,
+                                           const SideFileIndex *index = nullptr);
 
     const QString &drawing() const { return m_drawing; }
     const BlockSettings &asRead() const { return m_asRead; }

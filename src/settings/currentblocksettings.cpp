@@ -3,13 +3,13 @@
 
 #include "platform/files.h"
 
-Result<BlockSettings> CurrentBlockSettings::readOrCreate(const QString &drawingPath)
+Result<BlockSettings> CurrentBlockSettings::readOrCreate(const QString &drawingPath, const SideFileIndex *index)
 {
     // The record just read for this drawing (the selection's, before a double-click) stands while the
     // side file's stamp says nobody wrote it since: one look instead of a read.
     if (m_drawing == drawingPath && m_sideFile.stamp().isValid() && fileStamp(m_sideFile.path()) == m_sideFile.stamp())
         return m_value;
-    m_sideFile = m_drawing == drawingPath ? m_sideFile.reread() : SideFile::read(drawingPath);
+    m_sideFile = m_drawing == drawingPath ? m_sideFile.reread() : SideFile::read(drawingPath, index);
     m_drawing = drawingPath;
     if (m_sideFile.settings()) {
         m_value = *m_sideFile.settings();

@@ -14,8 +14,9 @@ public:
     // Makes the drawing's settings current and gives them back: read from its side file, which is
     // created with the defaults when it is missing, and read again only when it changed since this
     // record read it. A side file that is there but cannot be read leaves the defaults current and
-    // fails, saying why; nothing is created then.
-    Result<BlockSettings> readOrCreate(const QString &drawingPath);
+    // fails, saying why; nothing is created then. `index`, a listing of the drawing's folder just made,
+    // saves looking for other spellings of the side file.
+    Result<BlockSettings> readOrCreate(const QString &drawingPath, const SideFileIndex *index = nullptr);
 
     const BlockSettings &value() const { return m_value; }
     // Where the settings came from, and its stamp then.

@@ -82,17 +82,33 @@ std::optional<QString> SideFile::listedDescription(const QString &sideFilePath)
         .readString(kBlockSettingsSection, kBlockSettingsKeys[0], {});
 }
 
-SideFile SideFile::read(const QString &drawingPath)
+QString spelledTwiceProblem(const QString &drawingPath, const QStringList &spellings)
 {
-    // The open is the look-up: under the formed name, as nearly every side file is, one trip to the
-    // file system finds, stamps and reads it. Only then is another spelling looked for.
+    return QStringLiteral("%1 has %2 side files, %3, and which one is its own cannot be told, so neither is "
+                          "used. Remove or rename the one that does not belong to it, or ask your CAD manager.")
+        .arg(files::nativePath(drawingPath), QString::number(spellings.size()), spellings.join(QStringLiteral(", ")));
+}
+
+SideFile SideFile::read(const QString &drawingPath, const SideFileIndex *index)
+{
     SideFile sideFile;
     sideFile.m_drawing = drawingPath;
     const QString formed = formedPath(drawingPath);
+    const QStringList spellings = index && index->folder() == SideFileIndex::folderOf(drawingPath)
+        ? index->spellingsOf(files::fileNameOf(drawingPath))
+        : files::caseSpellings(formed);
+    if (spellings.size() > 1) {
+        sideFile.m_path = formed;
+        sideFile.m_spelledTwice = true;
+        sideFile.m_problem = spelledTwiceProblem(drawingPath, spellings);
+        return sideFile;
+    }
+    // Under the formed name, as nearly every side file is, one open finds, stamps and reads it.
     if (sideFile.readAt(formed))
         return sideFile;
-    const QString other = files::otherCaseSpelling(formed);
-    if (other.isEmpty() || !sideFile.readAt(other))
+    const QString other
+        = spellings.isEmpty() ? QString() : files::joinPath(QFileInfo(formed).path(), spellings.first());
+    if (other.isEmpty() || other == formed || !sideFile.readAt(other))
         sideFile.m_path = formed;
     return sideFile;
 }
@@ -101,7 +117,7 @@ SideFile SideFile::reread() const
 {
     SideFile again;
     again.m_drawing = m_drawing;
-    if (!m_path.isEmpty() && again.readAt(m_path))
+    if (!m_spelledTwice && !m_path.isEmpty() && again.readAt(m_path))
         return again;
     return read(m_drawing);
 }
@@ -198,8 +214,10 @@ void SideFileIndex::add(const QString &name)
         m_firstByLowerName.insert(lower, name);
         return;
     }
-    m_sharedSpellings.insert(*first);
-    m_sharedSpellings.insert(name);
+    QStringList &spellings = m_sharedSpellings[lower];
+    if (spellings.isEmpty())
+        spellings << *first;
+    spellings << name;
 }
 
 QString SideFileIndex::folderOf(const QString &drawingPath)
@@ -218,11 +236,17 @@ QString SideFileIndex::sideFileNameOf(QStringView drawingName) const
     const QString formed = drawingName.first(std::max<qsizetype>(0, drawingName.size() - 4)) % QLatin1String(".DWI");
     const QString lower = lowerCase(formed);
     const auto first = m_firstByLowerName.constFind(lower);
-    if (first == m_firstByLowerName.constEnd())
+    if (first == m_firstByLowerName.constEnd() || m_sharedSpellings.contains(lower))
         return {};
-    if (!m_sharedSpellings.contains(*first))
-        return *first; // its one spelling
-    if (m_sharedSpellings.contains(formed))
-        return formed;
-    return m_sharedSpellings.contains(lower) ? lower : *first;
+    return *first; // its one spelling
+}
+
+QStringList SideFileIndex::spellingsOf(QStringView drawingName) const
+{
+    const QString lower
+        = lowerCase(drawingName.first(std::max<qsizetype>(0, drawingName.size() - 4)) % QLatin1String(".DWI"));
+    if (const auto shared = m_sharedSpellings.constFind(lower); shared != m_sharedSpellings.constEnd())
+        return *shared;
+    const auto first = m_firstByLowerName.constFind(lower);
+    return first == m_firstByLowerName.constEnd() ? QStringList() : QStringList{*first};
 }

@@ -17,19 +17,25 @@
 #include <vector>
 
 // A drawing's side file: Chair.dwg's is Chair.DWI beside it, or an existing file whose name differs
-// from that only in letter case. It is found once and read with its stamp, and what it held stays here:
-// a write sets the keys it is given over exactly what was read, atomically, never with a program bit;
-// a drawing without a side file gets one with the defaults first, here and nowhere else. A side file
-// that is there but cannot be read is never taken for a missing one, and never written over. Every
-// reader and writer of side files (the window, the command line, the search, the cache, the move)
-// goes through this type. Touches only the one file; any thread, one object per use.
+// from that only in letter case. Two such files at once (Chair.DWI and chair.dwi, on a volume that
+// tells case apart) leave it unknown which is the drawing's own, so neither is: the side file is then
+// one that cannot be read, saying so, and no command of either goes to the host. It is found once and read with its
+// stamp, and what it held stays here: a write sets the keys it is given over exactly what was read, atomically, never
+// with a program bit; a drawing without a side file gets one with the defaults first, here and nowhere else. A side
+// file that is there but cannot be read is never taken for a missing one, and never written over. Every reader and
+// writer of side files (the window, the command line, the search, the cache, the move) goes through this type. Touches
+// only the one file; any thread, one object per use.
+class SideFileIndex;
+
 class SideFile
 {
 public:
     SideFile() = default;
 
-    // Finds the drawing's side file and reads it: one open when it has the formed name.
-    static SideFile read(const QString &drawingPath);
+    // Finds the drawing's side file and reads it. With `index`, a listing of the drawing's folder just
+    // made, the other spellings are found there; without one, a listing of the folder narrowed to
+    // names of the side file's length finds them.
+    static SideFile read(const QString &drawingPath, const SideFileIndex *index = nullptr);
     // Reads again the side file found before; looks for it anew only when it is gone.
     SideFile reread() const;
 
@@ -73,9 +79,13 @@ private:
     QString m_path;
     std::optional<BlockSettings> m_settings;
     QString m_problem;
-    ProfileDocument m_document; // what it held (empty without one): what a write changes
+    bool m_spelledTwice = false; // a reread looks again for the spellings
+    ProfileDocument m_document;  // what it held (empty without one): what a write changes
     FileStamp m_stamp;
 };
+
+// What the drafter is told of a drawing whose side file is spelt more than one way.
+QString spelledTwiceProblem(const QString &drawingPath, const QStringList &spellings);
 
 // The side files of one folder, listed once, so that a walk or a catalog run over a large folder finds
 // each drawing's side file, whatever the case of its name, without asking the file system per drawing.
@@ -96,10 +106,13 @@ public:
     static QString folderOf(const QString &drawingPath);
     const QString &folder() const { return m_folder; }
 
-    // The side file of a drawing in this folder, or empty text when it has none.
+    // The side file of a drawing in this folder, or empty text when it has none or more than one.
     QString sideFileOf(const QString &drawingPath) const;
     // The same by names alone: the name of the side file of the drawing named `drawingName`.
     QString sideFileNameOf(QStringView drawingName) const;
+    // Every spelling of the side file of the drawing named `drawingName`, in name order: one for
+    // nearly every drawing, none without a side file, two or more for one that cannot be told.
+    QStringList spellingsOf(QStringView drawingName) const;
 
 private:
     void add(const QString &name);
@@ -107,7 +120,6 @@ private:
     QString m_folder;
     // Each side file's name in lower case, with its first spelling in name order: almost always its only one.
     QHash<QString, QString> m_firstByLowerName;
-    // Every spelling of the names spelt more than one way, among which the formed name or the lower-case
-    // one comes first.
-    QSet<QString> m_sharedSpellings;
+    // The names spelt more than one way, by their name in lower case: every spelling, in name order.
+    QHash<QString, QStringList> m_sharedSpellings;
 };

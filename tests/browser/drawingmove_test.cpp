@@ -65,6 +65,23 @@ private Q_SLOTS:
         QCOMPARE(dir.entries(u"Other"_s).size(), 4);
     }
 
+    // A side file spelt two ways is neither one's: moving one along would make it the drawing's own at
+    // the destination, so nothing moves, and the drafter hears why.
+    void aSideFileSpeltTwoWaysStopsTheMove()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows names tell no letter case apart");
+#endif
+        TestDir dir;
+        dir.write(u"Lib/Door.dwg"_s, "drawing");
+        dir.write(u"Lib/door.dwi"_s, "mine");
+        dir.write(u"Lib/Door.DWI"_s, "planted");
+        const DrawingMove moved = DrawingMove::run(dir.path(u"Lib/Door.dwg"_s), dir.path(u"Other/Door.dwg"_s));
+        QCOMPARE(moved.outcome, DrawingMove::Outcome::Failed);
+        QVERIFY2(moved.errorText.contains(u"has 2 side files"_s), qPrintable(moved.errorText));
+        QCOMPARE(dir.entries(u"Lib"_s), (QStringList{u"Door.DWI"_s, u"Door.dwg"_s, u"door.dwi"_s}));
+    }
+
     void withoutASideFileOneAtTheDestinationStays()
     {
         TestDir dir;

@@ -342,6 +342,40 @@ private Q_SLOTS:
         QVERIFY(!page.contains("salary") && !page.contains("leak.bmp"));
     }
 
+    // A coworker planted Basin.DWI beside the drafter's basin.dwi, on a volume that tells case apart:
+    // which one is the drawing's cannot be told, so neither is shown, written, moved along or handed
+    // over with its command; each road names the two.
+    void aSideFileSpeltTwoWaysIsNeitherOne()
+    {
+        HostSimProcess hostsim;
+        QVERIFY(hostsim.start());
+        TestDir library;
+        const QString basin = library.write(u"Basin.dwg"_s);
+        const QByteArray mine = "[Block Settings]\r\nDescription=Basin\r\nCommand=\r\n";
+        const QByteArray theirs = "[Block Settings]\r\nDescription=Front basin\r\nCommand=(alert \"theirs\")\r\n";
+        library.write(u"basin.dwi"_s, mine);
+        library.write(u"Basin.DWI"_s, theirs);
+        const QString told = u"has 2 side files, Basin.DWI, basin.dwi"_s;
+        for (const QStringList &command : {QStringList{u"settings"_s, u"show"_s, basin},
+                                           QStringList{u"settings"_s, u"set"_s, basin, u"Description"_s, u"Mine"_s},
+                                           QStringList{u"insert"_s, basin, u"--host-version"_s, u"24"_s}}) {
+            const CliRun run = runCli(command);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(told), qPrintable(run.err));
+            QVERIFY2(!run.out.contains(u"theirs"_s), qPrintable(run.out));
+        }
+        QCOMPARE(library.read(u"basin.dwi"_s), mine);
+        QCOMPARE(library.read(u"Basin.DWI"_s), theirs);
+        for (const QJsonObject &request : hostsim.requests())
+            QVERIFY(request.value(u"op"_s).toString() != u"sendCommand"_s); // nothing handed over
+        const CliRun searched = runCli({u"search"_s, library.path(), u"front"_s});
+        QCOMPARE(searched.exitCode, 0);
+        QCOMPARE(searched.out, QString()); // found by neither description
+        QVERIFY2(searched.err.contains(u"skipped %1: it is spelt more than one way (Basin.DWI, basin.dwi)"_s.arg(
+                     library.path(u"Basin.DWI"_s))),
+                 qPrintable(searched.err));
+    }
+
     // A FIFO, or a link to a device, where a drawing's side file is: named with the reason, never shown
     // as the defaults of a drawing without one.
     void aSideFileThatCannotBeReadIsNamed_data()

@@ -300,29 +300,47 @@ void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds_data()
 {
     QTest::addColumn<QStringList>("sideFiles");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("formed name") << QStringList{u"Chair.DWI"_s, u"chair.dwi"_s} << u"Chair.DWI"_s;
-    QTest::newRow("lower case") << QStringList{u"CHAIR.dwi"_s, u"chair.dwi"_s} << u"chair.dwi"_s;
-    QTest::newRow("first other spelling") << QStringList{u"chAir.Dwi"_s, u"cHair.dWI"_s} << u"cHair.dWI"_s;
-    QTest::newRow("its one other spelling") << QStringList{u"chAIR.dwI"_s} << u"chAIR.dwI"_s;
+    QTest::addColumn<bool>("spelledTwice");
+    QTest::newRow("formed name") << QStringList{u"Chair.DWI"_s} << u"Chair.DWI"_s << false;
+    QTest::newRow("lower case") << QStringList{u"chair.dwi"_s} << u"chair.dwi"_s << false;
+    QTest::newRow("its one other spelling") << QStringList{u"chAIR.dwI"_s} << u"chAIR.dwI"_s << false;
+    // A planted Chair.DWI beside the drafter's chair.dwi must not win: neither does.
+    QTest::newRow("formed and lower case") << QStringList{u"Chair.DWI"_s, u"chair.dwi"_s} << QString() << true;
+    QTest::newRow("two other spellings") << QStringList{u"chAir.Dwi"_s, u"cHair.dWI"_s} << QString() << true;
     QTest::newRow("formed among other spellings")
-        << QStringList{u"CHAIR.DWI"_s, u"Chair.DWI"_s, u"chair.dwi"_s} << u"Chair.DWI"_s;
-    QTest::newRow("none") << QStringList{u"Chairs.DWI"_s, u"Chair.dwg.DWI"_s} << QString();
-    QTest::newRow("a write's temporary file") << QStringList{u"Chair.DWI.tessarin-a1B2c3"_s} << QString();
+        << QStringList{u"CHAIR.DWI"_s, u"Chair.DWI"_s, u"chair.dwi"_s} << QString() << true;
+    QTest::newRow("none") << QStringList{u"Chairs.DWI"_s, u"Chair.dwg.DWI"_s} << QString() << false;
+    QTest::newRow("a write's temporary file") << QStringList{u"Chair.DWI.tessarin-a1B2c3"_s} << QString() << false;
 }
 
-// The index that walks and catalog runs use must agree with the look-up the panel uses.
+// The index that walks and catalog runs use must agree with the look-up the panel uses; a side file
+// spelt more than one way is none of them, and reading it says why.
 void BlockSettingsTest::sideFileIndexFindsWhatTheLookUpFinds()
 {
     QFETCH(QStringList, sideFiles);
     QFETCH(QString, expected);
+    QFETCH(bool, spelledTwice);
     TestDir dir;
     const QString drawing = dir.write(u"Chair.dwg"_s);
-    dir.make(sideFiles);
-    const QString lookedUp = SideFile::pathOf(drawing);
+    for (const QString &name : std::as_const(sideFiles))
+        dir.write(name, "[Block Settings]\r\nCommand=(alert \"" + name.toUtf8() + "\")\r\n");
     const QString expectedPath = expected.isEmpty() ? QString() : dir.path(expected);
+    const SideFileIndex listed(dir.path(), listFolder(dir.path()).files);
     QCOMPARE(SideFileIndex(dir.path()).sideFileOf(drawing), expectedPath);
-    QCOMPARE(SideFileIndex(dir.path(), listFolder(dir.path()).files).sideFileNameOf(u"Chair.dwg"), expected);
-    QCOMPARE(QFile::exists(lookedUp) ? lookedUp : QString(), expectedPath);
+    QCOMPARE(listed.sideFileNameOf(u"Chair.dwg"), expected);
+    for (const SideFileIndex *index : {static_cast<const SideFileIndex *>(nullptr), &listed}) {
+        SideFile read = SideFile::read(drawing, index);
+        QCOMPARE(read.settings().has_value(), !expected.isEmpty());
+        if (read.settings())
+            QCOMPARE(read.path(), expectedPath);
+        QCOMPARE(read.problem().contains(u"side files"_s), spelledTwice);
+        if (spelledTwice)
+            QVERIFY(!read.write(BlockSettings::defaultsFor(drawing))); // nor written over
+    }
+    CurrentBlockSettings current;
+    QCOMPARE(current.readOrCreate(drawing).ok(), !spelledTwice);
+    if (spelledTwice)
+        QCOMPARE(current.value().command, QString()); // the defaults, never either one's command
 }
 
 // A side file without write bits stays as it is, whoever runs the program (root here, as an

@@ -94,7 +94,7 @@ void SettingsPanelBinding::showStoredSettings(const QString &drawing)
         m_panel.clear();
         return;
     }
-    const Result<BlockSettingsEdit> begun = BlockSettingsEdit::begin(drawing, m_current);
+    const Result<BlockSettingsEdit> begun = BlockSettingsEdit::begin(drawing, m_current, &m_pages.sideFiles());
     if (!begun) {
         // Never the defaults in place of settings that could not be read, nor an edit saved over them.
         m_shown = {};

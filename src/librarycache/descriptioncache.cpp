@@ -20,6 +20,9 @@ constexpr int kEarlierSchemaVersion = 1;
 // A side file changed this shortly before it was read may have changed again within its time stamp's
 // resolution (two seconds on FAT, one on many network shares); its entry is not trusted.
 constexpr qint64 kRacyWindowNs = 2'000'000'000;
+// An entry whose stamp is weak (FileStamp::isWeak) could stand for a look-alike copied in since with
+// its times kept; it is trusted this long after its side file was read, then read again.
+constexpr qint64 kWeakStampTrustNs = 10LL * 60 * 1'000'000'000;
 constexpr int kBusyTimeoutMs = 5000;
 
 qint64 nowNs()
@@ -255,6 +258,8 @@ std::optional<QString> DescriptionCache::lookUp(const QString &name, FileStamp s
     const auto found = m_folderEntries.constFind(name);
     if (found == m_folderEntries.constEnd() || !stamp.isValid() || found->stamp != stamp
         || found->readAtNs - stamp.modifiedNs < kRacyWindowNs)
+        return std::nullopt;
+    if (stamp.isWeak() && nowNs() - found->readAtNs > kWeakStampTrustNs)
         return std::nullopt;
     return found->description;
 }

@@ -21,7 +21,9 @@ struct sqlite3;
 // listing showed when it was read; any other side file is read again and its entry replaced. So a
 // look-alike swapped in for a while, with forged sizes and times, leaves no entry that outlives it. A file read within
 // two seconds of its last change is read again next time too (a change within the time stamp's resolution would go
-// unseen). So a search with the cache finds exactly what one without it finds.
+// unseen). So a search with the cache finds exactly what one without it finds. Where the file system
+// gives weak stamps (SSHFS: whole seconds, and no change time of its own), an entry is trusted for ten
+// minutes after its reading: a copy that kept its times would otherwise stand for ever.
 //
 // The walk asks folder by folder: openFolder() loads the folder's entries in one query, and the
 // entries read meanwhile are written in one transaction by the next openFolder() or by flush(). The

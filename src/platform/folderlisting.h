@@ -29,6 +29,10 @@ struct FileStamp
     qint64 changedNs = 0; // since 1970, UTC
 
     bool isValid() const { return size >= 0; }
+    // Whether the stamp holds nothing its owner cannot set: the change time the modification time
+    // itself, in whole seconds, as SSHFS and other user-space file systems give it. A file copied in
+    // with its times kept (cp -p, rsync, unzip) then stamps as the file it replaced did.
+    bool isWeak() const { return changedNs == modifiedNs && modifiedNs % 1'000'000'000 == 0; }
     // Device, file number and change time in one text ("2049:1311:1700000000123456789").
     QByteArray identity() const;
     friend bool operator==(const FileStamp &, const FileStamp &) = default;

@@ -286,6 +286,49 @@ private Q_SLOTS:
         QCOMPARE(withCache, without);
     }
 
+    // Where stamps are weak (SSHFS: whole seconds, the change time the modification time), a side file
+    // copied in with its times kept stamps as the one it replaced: its entry is trusted for a while
+    // after its reading, then read again. Stamps with a change time of their own stand as long as they
+    // match.
+    void aWeakStampIsTrustedForAWhile_data()
+    {
+        QTest::addColumn<bool>("weak");
+        QTest::addColumn<int>("minutesSinceRead");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("strong, read an hour ago") << false << 60 << true;
+        QTest::newRow("weak, read just now") << true << 0 << true;
+        QTest::newRow("weak, read five minutes ago") << true << 5 << true;
+        QTest::newRow("weak, read an hour ago") << true << 60 << false;
+    }
+    void aWeakStampIsTrustedForAWhile()
+    {
+        QFETCH(bool, weak);
+        QFETCH(int, minutesSinceRead);
+        QFETCH(bool, served);
+        TestDir dir;
+        const QString file = dir.path(u"descriptions.sqlite"_s);
+        constexpr qint64 second = 1'000'000'000;
+        const qint64 modified = (QDateTime::currentSecsSinceEpoch() - 86400) * second;
+        const FileStamp stamp{100, modified, 7, 42, weak ? modified : modified + 123456789};
+        QCOMPARE(stamp.isWeak(), weak);
+        {
+            const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(file);
+            QVERIFY(cache);
+            cache->openFolder(u"/lib"_s);
+            cache->remember(u"Door.DWI"_s, stamp, u"FRONT DOOR"_s);
+            cache->flush();
+        }
+        sqlite3 *database = nullptr;
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &database), SQLITE_OK);
+        const QByteArray age = "UPDATE descriptions SET read_at = read_at - "
+            + QByteArray::number(qint64(minutesSinceRead) * 60 * second);
+        QCOMPARE(sqlite3_exec(database, age.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(database);
+        const std::unique_ptr<DescriptionCache> cache = DescriptionCache::open(file);
+        cache->openFolder(u"/lib"_s);
+        QCOMPARE(cache->lookUp(u"Door.DWI"_s, stamp).has_value(), served);
+    }
+
     // The entries of the earlier schema lack what a file's owner cannot forge: they go, the file stays
     // ours.
     void ourEarlierSchemaIsBegunAnew()

@@ -92,7 +92,9 @@ const CliCommand kCommands[] = {
      "drawing is found by its path alone) {\"type\":\"skipped\",\"file\":PATH,\n"
      "\"reason\":TEXT}, and last {\"type\":\"summary\",\"found\":N,\"skipped\":N,\n"
      "\"reads\":\"ahead\"|\"in order\"}: ahead where ROOT is on a file server (or slow to\n"
-     "list), many files at once; in order on a local disk.",
+     "list), many files at once; in order on a local disk. Exit status 1 when a\n"
+     "folder could not be read (no permission, or a path longer than the system\n"
+     "allows): its drawings were not searched.",
      runSearch},
     {"cache warm",
      "ROOT",

@@ -58,7 +58,7 @@ void walkFolderTree(const QString &root, bool subfolders, QSet<QByteArray> &walk
     if (walked.contains(listing.identity))
         return;
     if (!listing.readable) {
-        skipped(root, FolderSkip::Unreadable);
+        skipped(root, unreadableSkip(listing));
         return;
     }
     walked.insert(listing.identity);

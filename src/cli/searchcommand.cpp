@@ -31,6 +31,7 @@ int runSearch(CliContext &context)
     const std::atomic<bool> running{true};
     int found = 0;
     int skipped = 0;
+    int unreached = 0; // folders that could not be read: their drawings were never searched
     QString problem;
     DrawingSearch::Callbacks callbacks;
     callbacks.searchString = [&text] { return text; };
@@ -52,6 +53,7 @@ int runSearch(CliContext &context)
         progress.clear();
         reportSkippedFolder(context, json, folder, reason);
         ++skipped;
+        unreached += reason == FolderSkip::Linked ? 0 : 1;
     };
     callbacks.sideFileSkipped = [&](const QString &sideFile, const QString &reason) {
         progress.clear();
@@ -75,11 +77,11 @@ int runSearch(CliContext &context)
                        {u"found"_s, found},
                        {u"skipped"_s, skipped},
                        {u"reads"_s, search.readsAhead() ? u"ahead"_s : u"in order"_s}});
-        return kExitSuccess;
+        return unreached > 0 ? kExitFailure : kExitSuccess;
     }
     context.err << counted(found, u"drawing", u"drawings") << " found";
     if (skipped > 0)
         context.err << ", " << counted(skipped, u"folder", u"folders") << " skipped";
     context.err << Qt::endl;
-    return kExitSuccess;
+    return unreached > 0 ? kExitFailure : kExitSuccess;
 }

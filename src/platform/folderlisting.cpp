@@ -91,8 +91,16 @@ QByteArray FileStamp::identity() const
 
 QString folderSkipText(FolderSkip reason)
 {
-    return reason == FolderSkip::Linked ? QStringLiteral("it is a link to a folder")
-                                        : QStringLiteral("it cannot be read");
+    switch (reason) {
+    case FolderSkip::Linked:
+        return QStringLiteral("it is a link to a folder");
+    case FolderSkip::PathTooLong:
+        return QStringLiteral("its path is longer than the system allows, so it and the folders below it "
+                              "cannot be reached");
+    case FolderSkip::Unreadable:
+        break;
+    }
+    return QStringLiteral("it cannot be read");
 }
 
 FileStamp FolderListing::stampOf(const QString &name) const
@@ -333,10 +341,15 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
     const QByteArray path = QFile::encodeName(folder);
     DIR *dir = opendir(path.constData());
     if (!dir) {
-        listing.errorText = QString::fromLocal8Bit(std::strerror(errno));
+        const int error = errno;
+        listing.errorText = QString::fromLocal8Bit(std::strerror(error));
         struct stat self;
         if (stat(path.constData(), &self) == 0)
             listing.identity = identityOf(self);
+        // No stat reaches it either, yet it is there: a walk names it rather than taking it for gone.
+        listing.pathTooLong = error == ENAMETOOLONG;
+        if (listing.pathTooLong)
+            listing.identity = "too long: " + path;
         return listing;
     }
     listing.readable = true;

@@ -56,6 +56,9 @@ struct FolderListing
 {
     bool readable = false;
     QString errorText; // the system's words when it is not
+    // Not readable because its path is longer than the system takes (Linux's 4 096 bytes): there, but
+    // out of reach by its path, with everything below it.
+    bool pathTooLong = false;
     // Tells the folder apart from every other, however it was reached (through a link, another
     // spelling): the same folder always gives the same identity.
     QByteArray identity;
@@ -71,9 +74,14 @@ struct FolderListing
 };
 
 // Why a walk left a folder out.
-enum class FolderSkip { Unreadable, Linked };
-// "it cannot be read", "it is a link to a folder".
+enum class FolderSkip { Unreadable, PathTooLong, Linked };
+// "it cannot be read", "its path is longer than the system allows", "it is a link to a folder".
 QString folderSkipText(FolderSkip reason);
+// Why the walk leaves out a folder whose listing is not readable.
+inline FolderSkip unreadableSkip(const FolderListing &listing)
+{
+    return listing.pathTooLong ? FolderSkip::PathTooLong : FolderSkip::Unreadable;
+}
 
 // The files whose names end in `stampedExtension` (".dwi", letter case aside) get their stamps even
 // where the listing does not carry them, asked of the folder already open; with `readers`, many at once

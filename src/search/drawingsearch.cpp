@@ -75,7 +75,7 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
     if (!listing.readable) {
         m_callbacks.setStatus(QStringLiteral("Cannot read the folder %1").arg(files::nativePath(folder)));
         if (m_callbacks.folderSkipped)
-            m_callbacks.folderSkipped(folder, FolderSkip::Unreadable);
+            m_callbacks.folderSkipped(folder, unreadableSkip(listing));
         return;
     }
     const WildcardPattern pattern = descriptionPattern(m_callbacks.searchString());

@@ -22,6 +22,8 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -340,6 +342,38 @@ private Q_SLOTS:
         const QByteArray page = library.read(u"idrop.htm"_s);
         QVERIFY(page.contains("Front door"));
         QVERIFY(!page.contains("salary") && !page.contains("leak.bmp"));
+    }
+
+    // A tree deeper than the longest path the system takes: the folder out of reach is named, and the
+    // walk says it is incomplete, never ends as if there were nothing below.
+    void aTreeDeeperThanTheLongestPathIsNamed()
+    {
+        TestDir library;
+        int folder = ::open(QFile::encodeName(library.path()).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(folder >= 0);
+        const QByteArray name(200, 'd');
+        for (int depth = 0; depth < 25; ++depth) { // 25 x 201 bytes: past Linux's 4 096
+            QCOMPARE(::mkdirat(folder, name.constData(), 0755), 0);
+            const int below = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY);
+            ::close(folder);
+            folder = below;
+            QVERIFY(folder >= 0);
+        }
+        ::close(folder);
+        const QString told = u": its path is longer than the system allows"_s;
+        const CliRun searched = runCli({u"search"_s, library.path(), u"door"_s, u"--subfolders"_s});
+        QCOMPARE(searched.exitCode, 1);
+        QCOMPARE(searched.err.count(told), 1); // the first folder out of reach, the rest below it
+        QVERIFY2(searched.err.startsWith(u"tessarin-cli: skipped "_s + library.path() + u'/'),
+                 qPrintable(searched.err));
+        const CliRun warmed = runCli({u"cache"_s, u"warm"_s, library.path()});
+        QCOMPARE(warmed.exitCode, 1);
+        QVERIFY2(warmed.err.contains(u"folder skipped"_s), qPrintable(warmed.err.right(400)));
+        // The command line's own walk takes the folders down to there, and says where it stopped.
+        const CliRun set = runCli({u"settings"_s, u"set"_s, library.path(), u"--subfolders"_s, u"Layer"_s, u"0"_s});
+        QVERIFY2(set.err.contains(told), qPrintable(set.err.right(400)));
+        // What TestDir's own removal cannot reach by path, rm takes folder by folder.
+        QProcess::execute(u"rm"_s, {u"-rf"_s, library.path(QString::fromLatin1(name))});
     }
 
     // A coworker planted Basin.DWI beside the drafter's basin.dwi, on a volume that tells case apart:

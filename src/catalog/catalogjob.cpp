@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogjob.h"
 
+#include "platform/atomicfile.h"
+
 #include <QMutex>
 #include <QThread>
 
@@ -97,6 +99,9 @@ void CatalogJob::start(const Request &request)
     auto progress = std::make_shared<Progress>(this, request);
     m_progress = progress;
     m_thread.reset(QThread::create([progress, request] {
+        // As the command line's catalog: its files go into the folder and nowhere else, every folder
+        // on the way opened without following a link.
+        const WriteRoot below(request.folder);
         catalog::CatalogResult result = catalog::writeCatalogPage(request.folder, request.title, *progress);
         progress->post([result = std::move(result)](CatalogJob &job) {
             job.join(); // its thread has posted this last: it ends at once

@@ -119,6 +119,20 @@ QStringList caseSpellings(const QString &path)
     return spellings;
 }
 
+bool isBelow(const QString &path, const QString &folder)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity pathCase = Qt::CaseSensitive;
+#endif
+    if (folder.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    const QString root = QDir::cleanPath(folder);
+    return clean.compare(root, pathCase) == 0 || clean.startsWith(root.endsWith(u'/') ? root : root + u'/', pathCase);
+}
+
 QString fileNameOf(const QString &path, QChar nativeSeparator)
 {
     qsizetype separator = path.lastIndexOf(QLatin1Char('/'));

@@ -35,6 +35,10 @@ QString existingFileIgnoringCase(const QString &path);
 // The same for a path known to be missing under its own spelling: only the other spellings.
 QString otherCaseSpelling(const QString &path);
 
+// Whether `path` is `folder` or lies below it, compared as the platform compares paths (letter case
+// aside on Windows), both in Qt's form.
+bool isBelow(const QString &path, const QString &folder);
+
 // The file-name part of a path: after the last "/", or the platform's own separator (given, so that
 // Windows' rules run in tests on any platform).
 QString fileNameOf(const QString &path, QChar nativeSeparator = QDir::separator());

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void refreshKeepsThePageAndTheSelection();
     void folderChangeFollowsInTheCaption();
     void theFolderListLeavesLinksOut();
+    void writesGoByWayOfTheLibraryOpened();
     void networkFolderBrowser();
     void openFolderAndHelpHandTheUserOver();
     void driveThatCannotBeReadIsReported();
@@ -234,6 +235,43 @@ void MainWindowTest::theFolderListLeavesLinksOut()
             subfolders << fixture.folderList()->item(row)->text().trimmed();
     }
     QCOMPARE(subfolders, (QStringList{u"Alpha"_s, u"beta"_s}));
+}
+
+// A folder the drafter walked down into is swapped for a link to elsewhere while its drawing is
+// shown: the edit is refused, never written through the link. Writes are opened from the library
+// folder the drafter opened, as the command line's are from the folder it is given.
+void MainWindowTest::writesGoByWayOfTheLibraryOpened()
+{
+    const QByteArray sideFile = "[Block Settings]\r\nDescription=Door\r\nLayer=A-DOOR\r\n";
+    TestDir outside;
+    outside.write(u"Door.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+    outside.write(u"Door.DWI"_s, sideFile); // a copy of the drafter's, so no other seat's change shows
+    Fixture fixture(1);
+    fixture.library.write(u"Sub/Door.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+    fixture.library.write(u"Sub/Door.DWI"_s, sideFile);
+    fixture.window->setFolder(fixture.library.path());
+    QVERIFY(unlocked(fixture));
+    QListWidget *folders = fixture.folderList();
+    const QList<QListWidgetItem *> sub = folders->findItems(u"Sub"_s, Qt::MatchEndsWith);
+    QCOMPARE(sub.size(), 1);
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(sub.first()).center());
+    QCOMPARE(fixture.window->folder(), fixture.library.path(u"Sub"_s));
+    fixture.pageList()->setCurrentRow(0);
+    QCOMPARE(fixture.layerText()->text(), u"A-DOOR"_s);
+
+    QVERIFY(QDir(fixture.library.path()).rename(u"Sub"_s, u"Sub-moved"_s));
+    QVERIFY(QFile::link(outside.path(), fixture.library.path(u"Sub"_s)));
+    QLineEdit *field = fixture.layerText();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, u"A-MINE"_s);
+    const QString message = acceptNextMessage([&] {
+        fixture.pageList()->setFocus();
+        QTest::qWait(100); // the refusal is told once the change of focus is over
+    });
+    QVERIFY2(!message.isEmpty(), "the refused write was not told");
+    QCOMPARE(outside.read(u"Door.DWI"_s), sideFile);
+    QCOMPARE(fixture.library.read(u"Sub-moved/Door.DWI"_s), sideFile);
 }
 
 void MainWindowTest::networkFolderBrowser()

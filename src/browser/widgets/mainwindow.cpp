@@ -262,6 +262,12 @@ void MainWindow::showFolder(const QString &path)
     // One listing for the subfolders and the drawings: on a file server a second one costs as much
     // again, and more where the server's cache no longer tells files and folders apart.
     const FolderListing listing = listFolder(path);
+    // A folder reached down the folder list keeps the library folder it was reached from as its root
+    // for writes; any other way there (a drive, the browser, a favourite, a click above) opens a
+    // library anew.
+    if (!std::exchange(m_walkingDown, false) || !files::isBelow(path, m_libraryRoot))
+        m_libraryRoot = path;
+    m_panelBinding->setWriteRoot(m_libraryRoot);
     m_folderList->showFolder(path, listing);
     m_driveList->showDriveOf(path);
     m_pages.setFolder(path, listing);
@@ -291,7 +297,10 @@ void MainWindow::openClickedFolder(int row)
     const QString path = m_folderList->entryPath(row);
     if (path.isEmpty() || path == folder())
         return;
-    if (const Result<> went = m_navigator.goTo(path); !went) {
+    m_walkingDown = true;
+    const Result<> went = m_navigator.goTo(path);
+    m_walkingDown = false;
+    if (!went) {
         messageboxes::notice(this, went.error())->exec();
         m_folderList->showFolder(folder(),
                                  listFolder(folder())); // the list as it now stands, the current folder marked

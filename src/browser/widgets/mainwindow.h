@@ -103,4 +103,7 @@ private:
     SettingsPanelBinding *m_panelBinding = nullptr;
     WindowRollUp *m_rollUp = nullptr;
     QPointer<SearchWindow> m_searchWindow;
+    // The library folder the drafter opened, for writes below it; a walk down the folder list keeps it.
+    QString m_libraryRoot;
+    bool m_walkingDown = false;
 };

@@ -2,6 +2,7 @@
 #include "settingspanelbinding.h"
 
 #include "browser/drawingpagemodel.h"
+#include "platform/atomicfile.h"
 #include "platform/files.h"
 #include "settings/currentblocksettings.h"
 #include "settings/widgets/settingspanel.h"
@@ -40,10 +41,16 @@ void SettingsPanelBinding::showSelection()
     showStoredSettings(m_pages.selectedDrawing());
 }
 
+QString SettingsPanelBinding::writeRoot() const
+{
+    return m_writeRoot.isEmpty() ? m_pages.folder() : m_writeRoot;
+}
+
 void SettingsPanelBinding::saveEdit(const BlockSettings &mine)
 {
     if (m_shown.drawing().isEmpty() || m_shown.drawing() != m_pages.selectedDrawing())
         return;
+    const WriteRoot below(writeRoot());
     const BlockSettingsEdit::SaveResult saved = m_shown.save(mine);
     // The edit ended with a change of focus, which a message box must not interrupt.
     switch (saved.outcome) {
@@ -79,6 +86,7 @@ void SettingsPanelBinding::settleChange(bool writeMine)
     if (!m_held)
         return;
     HeldEdit held = *std::exchange(m_held, std::nullopt);
+    const WriteRoot below(writeRoot());
     const QString why = writeMine ? held.edit.save(held.mine, true).why : QString();
     if (held.edit.drawing() == m_shown.drawing())
         showStoredSettings(held.edit.drawing());
@@ -94,6 +102,7 @@ void SettingsPanelBinding::showStoredSettings(const QString &drawing)
         m_panel.clear();
         return;
     }
+    const WriteRoot below(writeRoot()); // a missing side file is made here
     const Result<BlockSettingsEdit> begun = BlockSettingsEdit::begin(drawing, m_current, &m_pages.sideFiles());
     if (!begun) {
         // Never the defaults in place of settings that could not be read, nor an edit saved over them.

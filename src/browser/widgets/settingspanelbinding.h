@@ -38,6 +38,11 @@ public:
     // theirs. The panel then shows what the file holds, if it still shows that drawing.
     void settleChange(bool writeMine);
 
+    // The library folder the drafter opened, above or at the folder shown: side files are written by
+    // way of it, every folder between opened without following a link (platform/atomicfile.h). The
+    // folder shown is its own root until one is given.
+    void setWriteRoot(const QString &root) { m_writeRoot = root; }
+
 Q_SIGNALS:
     void saveRefused(const QString &why);
     // The selected drawing's side file is there but cannot be read: the panel shows nothing of it.
@@ -50,8 +55,11 @@ private:
     void saveEdit(const BlockSettings &mine);
     void showStoredSettings(const QString &drawing);
 
+    QString writeRoot() const;
+
     DrawingPageModel &m_pages;
     SettingsPanel &m_panel;
+    QString m_writeRoot;
     CurrentBlockSettings &m_current;
     BlockSettingsEdit m_shown;
     // An edit held back from a side file another seat changed, until the drafter decides.

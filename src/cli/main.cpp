@@ -124,6 +124,16 @@ int main(int argc, char *argv[])
         err << cliShortUsage();
         return kExitUsage;
     }
+#ifndef Q_OS_WIN
+    // An argument is decoded as UTF-8; bytes that do not decode would become U+FFFD and the path name
+    // another file, which a file of that name really holds. Such a name is refused, never opened.
+    for (int i = 1; i < argc; ++i) {
+        if (!QByteArrayView(argv[i]).isValidUtf8()) {
+            err << "tessarin-cli: " << printableName(argv[i]) << ": " << undecodableNameText() << Qt::endl;
+            return kExitUsage;
+        }
+    }
+#endif
     const QString first = arguments.first();
     if (first == u"-h" || first == u"--help" || first == u"help") {
         out << cliHelpText();

@@ -55,7 +55,7 @@ int runSearch(CliContext &context)
         ++skipped;
         unreached += reason == FolderSkip::Linked ? 0 : 1;
     };
-    callbacks.sideFileSkipped = [&](const QString &sideFile, const QString &reason) {
+    callbacks.fileSkipped = [&](const QString &sideFile, const QString &reason) {
         progress.clear();
         if (json)
             writeJsonLine(context,

@@ -89,6 +89,30 @@ QByteArray FileStamp::identity() const
     return QByteArray::number(device) + ':' + QByteArray::number(fileId) + ':' + QByteArray::number(changedNs);
 }
 
+QString printableName(QByteArrayView bytes)
+{
+    QString shown;
+    for (qsizetype at = 0; at < bytes.size();) {
+        // One character as it is when its bytes decode (UTF-8 takes at most four), else one byte.
+        qsizetype length = 1;
+        while (length <= 4 && (at + length > bytes.size() || !bytes.sliced(at, length).isValidUtf8()))
+            ++length;
+        if (length <= 4) {
+            shown += QString::fromUtf8(bytes.sliced(at, length));
+            at += length;
+        } else {
+            shown += QStringLiteral("\\x%1").arg(uint(quint8(bytes[at])), 2, 16, QLatin1Char('0'));
+            ++at;
+        }
+    }
+    return shown;
+}
+
+QString undecodableNameText()
+{
+    return QStringLiteral("its name is not valid UTF-8, so Tessarin cannot open it by name");
+}
+
 QString folderSkipText(FolderSkip reason)
 {
     switch (reason) {
@@ -361,6 +385,10 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
     while (const dirent *entry = readdir(dir)) {
         if (entry->d_name[0] == '.') // hidden, "." and ".."
             continue;
+        if (!QByteArrayView(entry->d_name).isValidUtf8()) {
+            listing.undecodable << QByteArray(entry->d_name);
+            continue;
+        }
         unsigned char type = entry->d_type;
         bool linked = type == DT_LNK;
         if (type == DT_UNKNOWN) { // some file systems leave the type to a stat
@@ -395,6 +423,7 @@ FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtensi
     sortByName(listing.folders);
     sortByName(listing.linkedFolders);
     listing.others.sort();
+    std::sort(listing.undecodable.begin(), listing.undecodable.end());
     return listing;
 }
 

@@ -68,10 +68,19 @@ struct FolderListing
     // Neither files nor folders: FIFOs, devices, sockets, broken links (where a side file is expected,
     // one of these is named, never taken for a missing file). In name order.
     QStringList others;
+    // Names that are no valid UTF-8, as their bytes, in byte order: a path made of their text would
+    // name another file (the bytes that do not decode become U+FFFD, which a file of that name really
+    // holds), so nothing of ours opens them. A walk names each one it would have looked at.
+    QList<QByteArray> undecodable;
 
     // The stamp the listing gave the file `name`; invalid when it gave none.
     FileStamp stampOf(const QString &name) const;
 };
+
+// A name's bytes for a message: valid UTF-8 as it is, every other byte as \xHH.
+QString printableName(QByteArrayView bytes);
+// "its name is not valid UTF-8, so Tessarin cannot open it by name".
+QString undecodableNameText();
 
 // Why a walk left a folder out.
 enum class FolderSkip { Unreadable, PathTooLong, Linked };

@@ -110,7 +110,7 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         Drawing drawing;
         drawing.found = pattern.matches(QString(upperFolder + upperCase(file.name)));
         const QString sideFileName = drawing.found ? QString() : sideFiles.sideFileNameOf(file.name);
-        if (sideFileName.isEmpty() && m_callbacks.sideFileSkipped) {
+        if (sideFileName.isEmpty() && m_callbacks.fileSkipped) {
             const QString formed = SideFile::formedPath(file.name);
             if (const QStringList spellings = sideFiles.spellingsOf(file.name); spellings.size() > 1) {
                 drawing.skippedSideFile = files::joinPath(folder, formed);
@@ -140,6 +140,12 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
         drawingAt[i] = qsizetype(drawings.size());
         drawings.push_back(std::move(drawing));
     }
+    if (m_callbacks.fileSkipped) {
+        for (const QByteArray &name : listing.undecodable) {
+            if (name.toLower().endsWith(".dwg"))
+                m_callbacks.fileSkipped(files::joinPath(folder, printableName(name)), undecodableNameText());
+        }
+    }
     std::optional<SubfolderListings> subfolders;
     if (includeSubfolders)
         subfolders.emplace(folder, listing, stampedExtension(), m_readers);
@@ -155,7 +161,7 @@ void DrawingSearch::walkFolder(const QString &folder, const FolderListing &listi
             ++m_drawingsLookedAt;
             Drawing &drawing = drawings[std::size_t(drawingAt[i])];
             if (!drawing.skippedSideFile.isEmpty())
-                m_callbacks.sideFileSkipped(drawing.skippedSideFile, drawing.skippedWhy);
+                m_callbacks.fileSkipped(drawing.skippedSideFile, drawing.skippedWhy);
             if (drawing.reading) {
                 drawing.description = await(std::move(*drawing.reading));
                 if (drawing.description && cached)

@@ -45,8 +45,9 @@ public:
         std::function<void(const QString &folder, FolderSkip reason)> folderSkipped; // not walked
         // A drawing's side file that is there but is no ordinary file (a FIFO, a device), or that is
         // spelt more than one way: its description is not searched, and the drawing found by its path
-        // alone. `reason` in words ("it is not a regular file").
-        std::function<void(const QString &sideFile, const QString &reason)> sideFileSkipped;
+        // alone. And a drawing whose name is no valid UTF-8, never opened (its path given with the
+        // name's bytes shown, FolderListing::undecodable). `reason` in words ("it is not a regular file").
+        std::function<void(const QString &sideFile, const QString &reason)> fileSkipped;
     };
 
     // `running` is the caller's flag; the walk reads it before every file. `cache` may be null.

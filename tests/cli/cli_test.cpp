@@ -344,6 +344,45 @@ private Q_SLOTS:
         QVERIFY(!page.contains("salary") && !page.contains("leak.bmp"));
     }
 
+    // A colleague's drawing named in Latin-1 (Bad\xe9.dwg), and beside it the attacker's twin whose name
+    // really holds U+FFFD, where the Latin-1 byte would decode: the twin is itself, his drawing is named
+    // as skipped and never opened by the twin's name, from a listing or from an argument.
+    void aNameThatIsNoUtf8IsNeverTakenForAnother()
+    {
+        TestDir library;
+        const QByteArray folder = QFile::encodeName(library.path()) + '/';
+        const auto plant = [&folder](const QByteArray &name, const QByteArray &content) {
+            const QByteArray path = folder + name;
+            const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            QVERIFY(file >= 0);
+            QCOMPARE(::write(file, content.constData(), size_t(content.size())), ssize_t(content.size()));
+            ::close(file);
+        };
+        const QByteArray drawing = SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes();
+        plant("Bad\xe9.dwg", drawing);
+        plant("Bad\xe9.DWI", "[Block Settings]\r\nDescription=His door\r\n");
+        plant("Bad\xef\xbf\xbd.dwg", drawing);
+        plant("Bad\xef\xbf\xbd.DWI", "[Block Settings]\r\nDescription=Her door\r\nCommand=(alert \"hers\")\r\n");
+        const QString twin = library.path(u"Bad\uFFFD.dwg"_s);
+
+        const CliRun searched = runCli({u"search"_s, library.path(), u"door"_s});
+        QCOMPARE(searched.out, twin + u'\n'); // once: hers, by her description
+        QVERIFY2(
+            searched.err.contains(u"skipped %1: its name is not valid UTF-8"_s.arg(library.path(u"Bad\\xe9.dwg"_s))),
+            qPrintable(searched.err));
+
+        // His name as the shell passes it, byte for byte.
+        QProcess shell;
+        shell.start(u"sh"_s,
+                    {u"-c"_s, u"exec \"$0\" settings show \"$(printf '%s/Bad\\351.dwg' \"$1\")\""_s,
+                     QStringLiteral(TESSARIN_BIN_DIR "/tessarin-cli"), library.path()});
+        QVERIFY(shell.waitForFinished(30000));
+        QCOMPARE(shell.exitCode(), 2);
+        const QString err = QString::fromUtf8(shell.readAllStandardError());
+        QVERIFY2(err.contains(u"Bad\\xe9.dwg: its name is not valid UTF-8"_s), qPrintable(err));
+        QVERIFY(!shell.readAllStandardOutput().contains("Her door"));
+    }
+
     // A tree deeper than the longest path the system takes: the folder out of reach is named, and the
     // walk says it is incomplete, never ends as if there were nothing below.
     void aTreeDeeperThanTheLongestPathIsNamed()

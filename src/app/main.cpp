@@ -13,6 +13,7 @@
 #include "librarycache/cachesetting.h"
 #include "librarycache/descriptioncache.h"
 #include "librarycache/thumbnailcache.h"
+#include "platform/policies.h"
 #include "platform/windowsystem.h"
 #include "widgets/desktopservices.h"
 #include "widgets/drawingpreview.h"
@@ -141,7 +142,7 @@ int main(int argc, char *argv[])
         setLayoutScale(layoutScaleToFit(MainWindow::clientSizeTwips(), screen->availableGeometry()));
 
     MainWindow window(services);
-    window.startUp(startFolderFromCommandLine(arguments.startFolderText));
+    window.startUp(startFolder(arguments.startFolderText, Policies::current()));
 
     // Later instances ask this one to close its windows; closing the main window saves its position.
     InstanceChannel instances;

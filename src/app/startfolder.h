@@ -10,3 +10,9 @@
 // arrive as one string, exactly as the platform passed them (quotes are not removed). Empty when
 // nothing was passed. Pure function.
 QString startFolderFromCommandLine(const QString &arguments, QChar separator = QDir::separator());
+
+class Policies;
+
+// The folder the window opens first: the one the LibraryFolder policy fixes (platform/policies.h), which
+// wins over the command line's, else the command line's as above; empty for the program's own folder.
+QString startFolder(const QString &arguments, const Policies &policies, QChar separator = QDir::separator());

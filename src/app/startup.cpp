@@ -9,7 +9,7 @@
 std::optional<double> runStartup(const StartupSteps &steps)
 {
     const QString versionFile = QDir(steps.programFolder).filePath(QLatin1String(kVersionFileName));
-    const HostVersionRead read = readHostVersionFile(versionFile);
+    const HostVersionRead read = readHostVersion(versionFile);
     if (!read.version) {
         steps.showVersionFileProblem(read.errorText);
         return std::nullopt;

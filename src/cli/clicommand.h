@@ -76,6 +76,7 @@ int runCacheWarm(CliContext &context);
 int runCacheClear(CliContext &context);
 int runCatalog(CliContext &context);
 int runPasswordHash(CliContext &context);
+int runPolicies(CliContext &context);
 
 // Writes "tessarin-cli: <message>" and a line end to the error stream, returns `status`. The message
 // names library files: on a terminal its control characters are shown escaped.

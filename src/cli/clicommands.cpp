@@ -143,6 +143,20 @@ const CliCommand kCommands[] = {
      "beside the program, section Installation, key InitialPassword: it becomes the\n"
      "password file when that file is missing.",
      runPasswordHash},
+    {"policies",
+     "",
+     {{"--json"}},
+     "Print what the CAD manager's policies fix for this seat, a line each:\n"
+     "\"NAME=VALUE  (fixed by SOURCE)\" or \"NAME  (not set: the seat's own)\". On\n"
+     "Windows from HKEY_LOCAL_MACHINE, then HKEY_CURRENT_USER, Software\\Policies\\\n"
+     "Tessarin (the administrative template sets them); elsewhere from\n"
+     "Tessarin/Policies.ini, section Policies, in $XDG_CONFIG_DIRS (/etc/xdg).\n"
+     "LibraryFolder: the folder the window opens first. HostVersion: the AutoCAD\n"
+     "release (over AutoCAD.Version). BlockCommands: 0, no block's Lisp command\n"
+     "runs. CacheFolder: where the description cache and the thumbnails live.\n"
+     "--json: a line per policy, {\"type\":\"policy\",\"name\":NAME,\"value\":TEXT,\n"
+     "\"source\":TEXT} (value and source only where one is set).",
+     runPolicies},
 };
 
 constexpr auto kIntro = R"(Usage: tessarin-cli COMMAND [ARGUMENTS]

@@ -37,7 +37,7 @@ std::optional<double> takeHostVersion(CliContext &context, int *status)
         return std::nullopt;
     }
     const QString versionFile = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kVersionFileName));
-    const HostVersionRead read = readHostVersionFile(versionFile);
+    const HostVersionRead read = readHostVersion(versionFile);
     if (!read.version) {
         const QString reason = read.error == HostVersionRead::Error::FileMissing
             ? QStringLiteral("no %1; give --host-version").arg(versionFile)

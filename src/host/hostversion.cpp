@@ -2,6 +2,7 @@
 #include "hostversion.h"
 
 #include "platform/files.h"
+#include "platform/policies.h"
 
 #include <QFile>
 #include <QLocale>
@@ -38,4 +39,29 @@ QString hostVersionText(double version)
 QString hostIdentifier(double version)
 {
     return QStringLiteral("AutoCAD.Application.") + hostVersionText(version);
+}
+
+std::optional<HostVersionRead> hostVersionByPolicy()
+{
+    const std::optional<PolicySetting> fixed = Policies::current().setting(Policy::HostVersion);
+    if (!fixed)
+        return std::nullopt;
+    HostVersionRead read;
+    bool ok = false;
+    const double version = QLocale::c().toDouble(fixed->value, &ok);
+    if (ok && version > 0) {
+        read.version = version;
+    } else {
+        read.error = HostVersionRead::Error::NotANumber;
+        read.errorText = QStringLiteral("The AutoCAD release that %1 sets (HostVersion) is not a number: %2")
+                             .arg(fixed->source, fixed->value);
+    }
+    return read;
+}
+
+HostVersionRead readHostVersion(const QString &versionFilePath)
+{
+    if (std::optional<HostVersionRead> fixed = hostVersionByPolicy())
+        return *fixed;
+    return readHostVersionFile(versionFilePath);
 }

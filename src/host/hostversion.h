@@ -6,7 +6,7 @@
 #include <optional>
 
 // The AutoCAD release the program talks to, read once at start-up from the one-line version file
-// beside the program, and the host identifier every connection is made with. Pure functions.
+// beside the program (or fixed by a policy), and the host identifier every connection is made with.
 
 inline constexpr auto kVersionFileName = "AutoCAD.Version";
 
@@ -22,6 +22,11 @@ struct HostVersionRead
 // Reads the first line of the version file: a decimal number, blanks around it allowed; the other
 // lines do not matter. A missing file, an empty first line or one that is not a number is an error.
 HostVersionRead readHostVersionFile(const QString &filePath);
+// The release a HostVersion policy fixes (platform/policies.h), which wins over the file; nothing when
+// no policy sets one, an error when it is not a positive number.
+std::optional<HostVersionRead> hostVersionByPolicy();
+// The policy's release, else the version file's.
+HostVersionRead readHostVersion(const QString &versionFilePath);
 
 // The version in its shortest decimal form: 15, 15.1, 24.3.
 QString hostVersionText(double version);

@@ -4,6 +4,7 @@
 #include "cadmodel/cadsession.h"
 #include "host/hostprotocol.h"
 #include "platform/files.h"
+#include "platform/policies.h"
 
 #include <QFile>
 #include <QJsonValue>
@@ -65,7 +66,10 @@ SimulatedHost::SimulatedHost(Options options, QObject *parent)
     m_session->insertionFinished = [this](const autocadmodel::Insertion &made) { recordInsertion(made); };
     m_session->setVariable("SECURELOAD", std::int32_t(m_options.secureload));
     m_session->setVariable("TRUSTEDPATHS", m_options.trustedPaths.toStdString());
-    if (m_options.blockCommandsOff)
+    // The machine's policy as this machine holds it: the system's policy file stands for the registry
+    // AutoCAD reads.
+    const std::optional<QString> blockCommands = Policies::current().value(Policy::BlockCommands);
+    if (m_options.blockCommandsOff || (blockCommands && blockCommands->toInt() == 0))
         m_session->setRegistryValue(R"(HKEY_LOCAL_MACHINE\SOFTWARE\Policies\Tessarin)", "BlockCommands",
                                     std::int32_t(0));
     if (m_options.routinePath.isEmpty())

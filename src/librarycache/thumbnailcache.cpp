@@ -2,6 +2,7 @@
 #include "thumbnailcache.h"
 
 #include "base/logging.h"
+#include "platform/policies.h"
 #include "platform/regularfile.h"
 
 #include <QBuffer>
@@ -118,6 +119,8 @@ bool isOurs(const QString &thumbnail)
 
 QString ThumbnailCache::defaultRoot()
 {
+    if (const std::optional<QString> fixed = Policies::current().value(Policy::CacheFolder))
+        return QDir::fromNativeSeparators(*fixed) + QStringLiteral("/thumbnails");
 #ifdef Q_OS_WIN
     // %LOCALAPPDATA%: the machine-local side of the user's profile.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/thumbnails");

@@ -344,6 +344,58 @@ private Q_SLOTS:
         QVERIFY(!page.contains("salary") && !page.contains("leak.bmp"));
     }
 
+    // What the CAD manager's policies fix, from the system's policy file: each one changes what the
+    // tool does, and the tool says which hold and where from.
+    void policiesChangeWhatTheToolDoes_data()
+    {
+        QTest::addColumn<QByteArray>("policy");
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the AutoCAD release") << QByteArray("HostVersion=25") << QStringList{u"info"_s} << 1
+                                             << u"AutoCAD.Application.25 is not running"_s;
+        QTest::newRow("a release that is no number")
+            << QByteArray("HostVersion=next") << QStringList{u"info"_s} << 1
+            << u"The AutoCAD release that the system's policy file sets (HostVersion) is not a number: next"_s;
+        QTest::newRow("shown") << QByteArray("BlockCommands=0") << QStringList{u"policies"_s} << 0
+                               << u"BlockCommands=0  (fixed by the system's policy file)\nCacheFolder  (not set"_s;
+    }
+    void policiesChangeWhatTheToolDoes()
+    {
+        QFETCH(QByteArray, policy);
+        QFETCH(QStringList, command);
+        TestDir system;
+        system.write(u"Tessarin/Policies.ini"_s, "[Policies]\n" + policy + '\n');
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CONFIG_DIRS"_s, system.path());
+        HostSimProcess noHost; // a runtime folder of its own, with no host in it
+        const CliRun run = runCli(command, environment);
+        QTEST(run.exitCode, "exitCode");
+        QFETCH(QString, told);
+        const QString said = run.out + run.err;
+        QVERIFY2(said.contains(told), qPrintable(said));
+    }
+
+    // The cache folder a policy names holds the user's descriptions.
+    void theCacheFolderPolicyHoldsTheCache()
+    {
+        TestDir system;
+        TestDir cache;
+        TestDir library;
+        QFile drawing(library.write(u"Door.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes()));
+        QVERIFY(drawing.open(QIODevice::ReadWrite)); // settled an hour ago, so its thumbnail is kept
+        drawing.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        drawing.close();
+        library.write(u"Door.DWI"_s, "[Block Settings]\r\nDescription=Front door\r\n");
+        system.write(u"Tessarin/Policies.ini"_s, "[Policies]\nCacheFolder=" + QFile::encodeName(cache.path()) + '\n');
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CONFIG_DIRS"_s, system.path());
+        const CliRun run = runCli({u"cache"_s, u"warm"_s, library.path()}, environment);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::exists(cache.path(u"descriptions.sqlite"_s)));
+        QVERIFY(QFileInfo(cache.path(u"thumbnails"_s)).isDir());
+    }
+
     // A colleague's drawing named in Latin-1 (Bad\xe9.dwg), and beside it the attacker's twin whose name
     // really holds U+FFFD, where the Latin-1 byte would decode: the twin is itself, his drawing is named
     // as skipped and never opened by the twin's name, from a listing or from an argument.

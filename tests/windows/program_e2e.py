@@ -286,6 +286,9 @@ def main():
     # --- awkward input: a clear error, and nothing lost
     awkward_input(program, library, names, work)
 
+    # --- policies a CAD manager sets, read from the registry
+    policies_from_the_registry(program, work)
+
     # --- moving drawings by Windows' own rules, from the program's folder (its Qt beside it)
     files_check = options.deploy.parent / "bin" / "windows_files_check.exe"
     shutil.copy(files_check, program / files_check.name)
@@ -359,6 +362,34 @@ def check_libraries(deploy):
 def wine_temp_folder():
     temp = run(["wine", "cmd", "/c", "echo", "%TEMP%"]).stdout.decode().strip()
     return Path(run(["winepath", "-u", temp]).stdout.decode().strip())
+
+
+def policies_from_the_registry(program, work):
+    """Each policy written with reg add, as Group Policy writes it, changes what the tool does; the
+    machine's wins over the user's."""
+    exe = program / "tessarin-cli.exe"
+    key = "Software\\Policies\\Tessarin"
+    cache = work / "policy-cache"
+    cases = [  # (hive, value name, type, data, command, what the tool says)
+        ("HKCU", "HostVersion", "REG_SZ", "23", ["info"], "AutoCAD.Application.23 is not running"),
+        ("HKLM", "HostVersion", "REG_SZ", "25", ["info"], "AutoCAD.Application.25 is not running"),
+        ("HKLM", "BlockCommands", "REG_DWORD", "0", ["policies"],
+         "BlockCommands=0  (fixed by the machine's policy)"),
+        ("HKCU", "CacheFolder", "REG_SZ", windows_path(cache), ["policies"],
+         "CacheFolder=" + windows_path(cache) + "  (fixed by the user's policy)"),
+    ]
+    for hive, name, kind, data, command, told in cases:
+        added = run(["wine", "reg", "add", f"{hive}\\{key}", "/v", name, "/t", kind, "/d", data, "/f"])
+        result = wine(exe, *command)
+        said = (result.stdout + result.stderr).decode(errors="replace").replace("\r\n", "\n")
+        check(added.returncode == 0 and told in said, f"the {hive} policy {name}={data}: {told}", said[-300:])
+    warm = wine(exe, "cache", "warm", windows_path(work / "cli-windows"))
+    check(warm.returncode == 0 and (cache / "descriptions.sqlite").exists(),
+          "the CacheFolder policy holds the cache", warm.stderr.decode(errors="replace")[-300:])
+    # The insertion routine reads BlockCommands from the machine's key, where the installer's
+    # /NOBLOCKCOMMANDS writes it too: only the values the test added go.
+    for hive, name, *_ in cases:
+        run(["wine", "reg", "delete", f"{hive}\\{key}", "/v", name, "/f"])
 
 
 def compare_command_line_tools(program, linux_cli, library, names, work):

@@ -445,11 +445,7 @@ void MainWindowTest::doubleClicksInsertWhileLocked()
     QTest::mouseClick(fixture.preview(3), Qt::LeftButton);
     QTest::mouseDClick(fixture.preview(3), Qt::LeftButton); // an empty slot: the host is not contacted
 
-    QStringList inserted;
-    for (const QJsonObject &request : hostsim.requests()) {
-        if (request.value(u"name"_s).toString() == u"users4"_s)
-            inserted << request.value(u"value"_s).toObject().value(u"v"_s).toString();
-    }
+    const QStringList inserted = hostsim.handedOver();
     QCOMPARE(inserted, (QStringList{fixture.library.path(u"D04.dwg"_s), fixture.library.path(u"D07.dwg"_s)}));
     QCOMPARE(hostsim.requests().size(), afterTwo);
 }
@@ -600,11 +596,7 @@ void MainWindowTest::theKeyboardWalksThePagesAndInserts()
     QCOMPARE(fixture.selectedPosition(), 11);
     QTest::keyClick(pageList, Qt::Key_Return);
     QVERIFY(fixture.hostDone());
-    QStringList inserted;
-    for (const QJsonObject &request : hostsim.requests()) {
-        if (request.value(u"name"_s).toString() == u"users4"_s)
-            inserted << request.value(u"value"_s).toObject().value(u"v"_s).toString();
-    }
+    const QStringList inserted = hostsim.handedOver();
     QCOMPARE(inserted, QStringList{fixture.library.path(u"D12.dwg"_s)});
     QVERIFY(fixture.window->isRolledUp()); // as a double-click does
 }

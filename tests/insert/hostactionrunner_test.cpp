@@ -79,17 +79,6 @@ struct Fixture
     }
 };
 
-// The drawing paths the host was handed, in order.
-QStringList handedOver(const HostSimProcess &hostsim)
-{
-    QStringList paths;
-    for (const QJsonObject &request : hostsim.requests()) {
-        if (request.value(u"name"_s).toString() == u"users4"_s)
-            paths << request.value(u"value"_s).toObject().value(u"v"_s).toString();
-    }
-    return paths;
-}
-
 } // namespace
 
 class HostActionRunnerTest : public QObject
@@ -154,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(fixture.done());
         const QString told = u"told: "_s + HostActionRunner::stillBusyMessage() + u" (busy)"_s;
         QCOMPARE(fixture.recorder.steps.count(told), 3);
-        QCOMPARE(handedOver(hostsim), QStringList{QDir::toNativeSeparators(door)});
+        QCOMPARE(hostsim.handedOver(), QStringList{QDir::toNativeSeparators(door)});
         QVERIFY(!QFileInfo::exists(dir.path(u"Chair.DWI"_s)));
         for (const QJsonObject &request : hostsim.requests())
             QVERIFY(request.value(u"op"_s).toString() != u"openDocument"_s);

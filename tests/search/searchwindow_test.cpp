@@ -17,17 +17,6 @@
 
 namespace {
 
-// The drawings the stand-in host was handed (users4), in order.
-QStringList handedOver(const HostSimProcess &hostsim)
-{
-    QStringList drawings;
-    for (const QJsonObject &request : hostsim.requests()) {
-        if (request.value(u"name"_s).toString() == u"users4"_s)
-            drawings << request.value(u"value"_s).toObject().value(u"v"_s).toString();
-    }
-    return drawings;
-}
-
 // The search window's controls.
 QLineEdit *searchText(SearchWindow *window)
 {
@@ -178,7 +167,7 @@ private Q_SLOTS:
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, third);
         QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, third);
         QVERIFY(fixture.hostDone());
-        QCOMPARE(handedOver(hostsim), QStringList{QDir::toNativeSeparators(fixture.library.path(u"D03.dwg"_s))});
+        QCOMPARE(hostsim.handedOver(), QStringList{QDir::toNativeSeparators(fixture.library.path(u"D03.dwg"_s))});
     }
 
     // A search run again between the two clicks refills the list: the double-click hands over the
@@ -201,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(results->count(), 1);
         QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first);
         QVERIFY(fixture.hostDone());
-        QCOMPARE(handedOver(hostsim), QStringList{QDir::toNativeSeparators(fixture.library.path(u"D01.dwg"_s))});
+        QCOMPARE(hostsim.handedOver(), QStringList{QDir::toNativeSeparators(fixture.library.path(u"D01.dwg"_s))});
     }
 
     void stopKeepsTheResultsSoFar()

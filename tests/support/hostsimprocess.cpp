@@ -87,3 +87,13 @@ QList<QJsonObject> HostSimProcess::requests() const
     }
     return requests;
 }
+
+QStringList HostSimProcess::handedOver() const
+{
+    QStringList drawings;
+    for (const QJsonObject &request : requests()) {
+        if (request.value(QStringLiteral("name")).toString() == u"users4")
+            drawings << request.value(QStringLiteral("value")).toObject().value(QStringLiteral("v")).toString();
+    }
+    return drawings;
+}

@@ -27,6 +27,8 @@ public:
 
     // Every request the host received, in order, without "id"; the hello lines left out.
     QList<QJsonObject> requests() const;
+    // The drawing paths the host was handed (users4), in order.
+    QStringList handedOver() const;
     // The host's command line, line by line, as the journal recorded it: every line, or those the
     // drafter is shown (CMDECHO 0 hides a routine's command prompts).
     enum class Lines { All, Shown };

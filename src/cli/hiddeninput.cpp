@@ -2,9 +2,11 @@
 #include "hiddeninput.h"
 #include "terminaltext.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #ifdef Q_OS_WIN
@@ -21,9 +23,11 @@ namespace {
 class EchoOff
 {
 public:
-    EchoOff()
+    // `prompt` is asked again when a stopped job is continued.
+    explicit EchoOff(const QByteArray &prompt)
     {
 #ifdef Q_OS_WIN
+        Q_UNUSED(prompt); // a console has no stop and continue
         m_console = GetStdHandle(STD_INPUT_HANDLE);
         m_active
             = GetConsoleMode(m_console, &m_saved) && SetConsoleMode(m_console, m_saved & ~DWORD(ENABLE_ECHO_INPUT));
@@ -32,6 +36,8 @@ public:
             return;
         s_quiet = s_saved;
         s_quiet.c_lflag &= ~tcflag_t(ECHO);
+        s_promptLength = std::min(prompt.size(), qsizetype(sizeof s_prompt));
+        std::memcpy(s_prompt, prompt.constData(), size_t(s_promptLength));
         // Interrupted while typing, the terminal must not stay silent: restore, then end as asked.
         s_previousInterrupt = std::signal(SIGINT, restoreAndRaise);
         // Stopped while typing (Ctrl-Z), the shell gets its terminal back as it was, and the echo goes
@@ -87,13 +93,19 @@ private:
         sigaddset(&stopOnly, SIGTSTP);
         sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
         raise(SIGTSTP);
-        // Continued.
+        // Continued: the echo off again, then the prompt again, so that what is typed after seeing it
+        // is never shown.
         sigaction(SIGTSTP, &ours, nullptr);
         tcsetattr(STDIN_FILENO, TCSANOW, &s_quiet);
+        if (write(STDERR_FILENO, s_prompt, size_t(s_promptLength)) < 0) {
+            // Nothing more a signal handler can do about it: the read goes on.
+        }
         errno = savedErrno;
     }
     static inline termios s_saved{};
     static inline termios s_quiet{};
+    static inline char s_prompt[128] = {};
+    static inline qsizetype s_promptLength = 0;
     static inline void (*s_previousInterrupt)(int) = SIG_DFL;
     static inline struct sigaction s_previousStop = {};
 #endif
@@ -122,7 +134,7 @@ std::optional<QString> readHiddenLine(const QString &prompt)
     std::optional<std::string> line;
     if (standardInputIsTerminal()) {
         {
-            const EchoOff echoOff; // before the prompt: what is typed after seeing it is never shown
+            const EchoOff echoOff(prompt.toUtf8()); // before the prompt: what is typed after seeing it is never shown
             std::fputs(prompt.toUtf8().constData(), stderr);
             std::fflush(stderr);
             line = readLine();

@@ -356,7 +356,7 @@ private Q_SLOTS:
                                              << u"AutoCAD.Application.25 is not running"_s;
         QTest::newRow("a release that is no number")
             << QByteArray("HostVersion=next") << QStringList{u"info"_s} << 1
-            << u"The AutoCAD release that the system's policy file sets (HostVersion) is not a number: next"_s;
+            << u"The AutoCAD release that the system's policy file (HostVersion) sets is not a number: next"_s;
         QTest::newRow("shown") << QByteArray("BlockCommands=0") << QStringList{u"policies"_s} << 0
                                << u"BlockCommands=0  (fixed by the system's policy file)\nCacheFolder  (not set"_s;
     }
@@ -1267,8 +1267,8 @@ private Q_SLOTS:
     }
 
     // Stopped with Ctrl-Z at the prompt, the tool gives the shell its terminal back as it found it; put
-    // back to the foreground, it hides what is typed again: a job-control shell leaves the terminal
-    // as the shell itself wants it, echo on.
+    // back to the foreground, it hides what is typed again and asks again: a job-control shell leaves
+    // the terminal as the shell itself wants it, echo on.
     void aStopAtThePasswordPromptHidesItAgainAfterwards()
     {
         const QString script = QStandardPaths::findExecutable(u"script"_s);
@@ -1295,6 +1295,7 @@ private Q_SLOTS:
         QVERIFY(waitFor("ready> "));
         shell.write("fg\r");
         QVERIFY(waitFor("password hash\r\n"));
+        QVERIFY2(waitFor("Password: "), shown.constData()); // asked again once the echo is off again
         shell.write("Secret42\r");
         QVERIFY(waitFor("Again: "));
         shell.write("Secret42\r");

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QSettings>
 
 #include <cmath>
 
@@ -41,27 +42,44 @@ QString hostIdentifier(double version)
     return QStringLiteral("AutoCAD.Application.") + hostVersionText(version);
 }
 
+namespace {
+
+// A release given as text by `where` ("the machine's policy (HostVersion)"): a positive number.
+HostVersionRead versionFromText(const QString &text, const QString &where)
+{
+    HostVersionRead read;
+    bool ok = false;
+    const double version = QLocale::c().toDouble(text, &ok);
+    if (ok && version > 0) {
+        read.version = version;
+    } else {
+        read.error = HostVersionRead::Error::NotANumber;
+        read.errorText = QStringLiteral("The AutoCAD release that %1 sets is not a number: %2").arg(where, text);
+    }
+    return read;
+}
+
+} // namespace
+
 std::optional<HostVersionRead> hostVersionByPolicy()
 {
     const std::optional<PolicySetting> fixed = Policies::current().setting(Policy::HostVersion);
     if (!fixed)
         return std::nullopt;
-    HostVersionRead read;
-    bool ok = false;
-    const double version = QLocale::c().toDouble(fixed->value, &ok);
-    if (ok && version > 0) {
-        read.version = version;
-    } else {
-        read.error = HostVersionRead::Error::NotANumber;
-        read.errorText = QStringLiteral("The AutoCAD release that %1 sets (HostVersion) is not a number: %2")
-                             .arg(fixed->source, fixed->value);
-    }
-    return read;
+    return versionFromText(fixed->value, fixed->source + QStringLiteral(" (HostVersion)"));
 }
 
 HostVersionRead readHostVersion(const QString &versionFilePath)
 {
     if (std::optional<HostVersionRead> fixed = hostVersionByPolicy())
         return *fixed;
+#ifdef Q_OS_WIN
+    // The Windows Installer package keeps the release it was given in the machine's registry, as it
+    // cannot write AutoCAD.Version.
+    const QSettings installed(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tessarin"), QSettings::NativeFormat);
+    if (const QString text = installed.value(QStringLiteral("HostVersion")).toString().trimmed(); !text.isEmpty())
+        return versionFromText(
+            text, QStringLiteral("the installation (HKEY_LOCAL_MACHINE\\Software\\Tessarin, HostVersion)"));
+#endif
     return readHostVersionFile(versionFilePath);
 }

@@ -25,7 +25,8 @@ HostVersionRead readHostVersionFile(const QString &filePath);
 // The release a HostVersion policy fixes (platform/policies.h), which wins over the file; nothing when
 // no policy sets one, an error when it is not a positive number.
 std::optional<HostVersionRead> hostVersionByPolicy();
-// The policy's release, else the version file's.
+// The policy's release, else (on Windows) the one the Windows Installer package keeps in
+// HKEY_LOCAL_MACHINE\Software\Tessarin, value HostVersion, else the version file's.
 HostVersionRead readHostVersion(const QString &versionFilePath);
 
 // The version in its shortest decimal form: 15, 15.1, 24.3.

@@ -171,6 +171,7 @@ def main():
     parser.add_argument("--work", type=Path, required=True)
     parser.add_argument("--installer", type=Path)
     parser.add_argument("--portable", type=Path)
+    parser.add_argument("--msi", type=Path)
     options = parser.parse_args()
 
     check_libraries(options.deploy)
@@ -337,6 +338,8 @@ def main():
 
     if options.installer:
         installation(options.installer, library, options.testhost, work, password_hash)
+    if options.msi:
+        msi_installation(options.msi, library, work)
     if options.portable:
         with zipfile.ZipFile(options.portable) as archive:
             packed = {Path(name).relative_to(Path(name).parts[0]).as_posix() for name in archive.namelist()
@@ -595,6 +598,70 @@ def installation(installer, library, testhost, work, password_hash):
     query = run(["wine", "reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessarin"])
     check(query.returncode != 0 and uninstall.returncode == 0, "nor of its registration")
     check(run(policy).returncode != 0, "nor of the block commands' policy")
+
+
+def msi_installation(msi, library, work):
+    """The Windows Installer package as a deployment tool runs it: silently, with a property; a newer
+    package over an older one keeps what the installation holds; an older one refuses to replace a
+    newer; the uninstall removes what the package laid down and nothing of the drafters'."""
+    target = Path(run(["winepath", "-u", "C:\\Program Files\\Tessarin"]).stdout.decode().strip())
+    bundle = Path(run(["winepath", "-u", "C:\\ProgramData\\Autodesk\\ApplicationPlugins\\Tessarin.bundle"])
+                  .stdout.decode().strip())
+    # The package before this one: the same files under an older version, as the last release was.
+    older = work / "Tessarin-1.9.0-x64.msi"
+    made = run(["wixl", "-a", "x64", "-D", "Version=1.9.0", "-D", "Deploy=deploy", "-o", str(older),
+                str(Path(__file__).resolve().parents[2] / "packaging/windows/tessarin.wxs"),
+                "program-files.wxs", "bundle-files.wxs"], cwd=msi.parent)
+    if not check(made.returncode == 0 and older.exists(), "the older package is made", made.stderr.decode()[-300:]):
+        return
+
+    def msiexec(*arguments):
+        result = wine("msiexec", *arguments, "/qn", timeout=300)
+        run(["wineserver", "-w"], timeout=120)
+        return result.returncode
+
+    def release():
+        query = run(["wine", "reg", "query", "HKLM\\Software\\Tessarin", "/v", "HostVersion"])
+        words = query.stdout.decode(errors="replace").split()
+        return words[-1] if query.returncode == 0 and words else ""
+
+    def installed_versions():
+        query = run(["wine", "reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                     "/s", "/v", "DisplayVersion"])
+        text = query.stdout.decode(errors="replace").replace("\r", "")
+        blocks = text.split("\n\n")
+        return sorted(line.split()[-1] for block in blocks if "Tessarin" in block or "{" in block
+                      for line in block.splitlines() if "DisplayVersion" in line)
+
+    cache = work / "drafter-cache"
+    cache.mkdir(exist_ok=True)
+    (cache / "descriptions.sqlite").write_bytes(b"a drafter's own")
+    status = msiexec("/i", windows_path(older), "HOSTVERSION=25")
+    check(status == 0 and (target / "tessarin.exe").exists() and (bundle / "PackageContents.xml").exists(),
+          "msiexec /i /qn installs the package: the program and the autoloader bundle", f"exit {status}")
+    check(release() == "25", "HOSTVERSION=25 is the installation's release", release())
+    info = wine(target / "tessarin-cli.exe", "info")
+    check(b"AutoCAD.Application.25 is not running" in info.stderr,
+          "the installed program connects to that release", info.stderr.decode(errors="replace")[-200:])
+    (target / "Tessarin.pwd").write_bytes(b"$argon2id$kept\r\n")  # as the program writes it
+
+    status = msiexec("/i", windows_path(msi))
+    check(status == 0 and release() == "25" and (target / "Tessarin.pwd").read_bytes() == b"$argon2id$kept\r\n",
+          "a newer package upgrades in place and keeps the release and the password file",
+          f"exit {status}, {release()!r}")
+    check(installed_versions() == ["2.0.0"], "one Tessarin is installed, the newer", str(installed_versions()))
+    status = msiexec("/i", windows_path(older))
+    check(status != 0 and installed_versions() == ["2.0.0"], "an older package does not replace a newer",
+          f"exit {status}, {installed_versions()}")
+
+    status = msiexec("/x", windows_path(msi))
+    left = sorted(p.name for p in target.rglob("*")) if target.exists() else []
+    check(status == 0 and not (target / "tessarin.exe").exists() and left in ([], ["Tessarin.pwd"]),
+          "msiexec /x removes what the package laid down", f"exit {status}, left {left}")
+    check(not bundle.exists(), "and the autoloader bundle")
+    check(release() == "" and installed_versions() == [], "and the installation's registry values")
+    check(all(p.exists() for p in library.glob("*.dwg")) and (cache / "descriptions.sqlite").exists(),
+          "and nothing of the drafters': libraries and caches stay")
 
 
 def keys_to(window, *names):

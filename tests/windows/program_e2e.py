@@ -636,9 +636,17 @@ def msi_installation(msi, library, work):
     cache = work / "drafter-cache"
     cache.mkdir(exist_ok=True)
     (cache / "descriptions.sqlite").write_bytes(b"a drafter's own")
+    # A bundle folder some user made in ProgramData before the installation, with a routine of theirs.
+    (bundle / "Contents").mkdir(parents=True, exist_ok=True)
+    (bundle / "Contents" / "tessarin.lsp").write_text('(alert "not ours")')
+    (bundle / "planted.lsp").write_text('(alert "not ours")')
     status = msiexec("/i", windows_path(older), "HOSTVERSION=25")
     check(status == 0 and (target / "tessarin.exe").exists() and (bundle / "PackageContents.xml").exists(),
           "msiexec /i /qn installs the package: the program and the autoloader bundle", f"exit {status}")
+    check(not (bundle / "planted.lsp").exists()
+          and (bundle / "Contents" / "tessarin.lsp").read_bytes() == (target / "tessarin.lsp").read_bytes(),
+          "a bundle folder found there before is made anew: nothing planted in it stays",
+          str(sorted(p.name for p in bundle.rglob("*"))))
     check(release() == "25", "HOSTVERSION=25 is the installation's release", release())
     info = wine(target / "tessarin-cli.exe", "info")
     check(b"AutoCAD.Application.25 is not running" in info.stderr,

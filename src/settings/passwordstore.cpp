@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #include <sodium.h>
 
@@ -88,7 +89,14 @@ Result<QString> PasswordStore::readPassword() const
                                       "applies again.")
                            .arg(files::nativePath(m_passwordFile), read.error));
     }
-    const QString initial = profile::readString(u"Installation", u"InitialPassword", u"", m_settingsFile, 1024);
+    QString initial = profile::readString(u"Installation", u"InitialPassword", u"", m_settingsFile, 1024);
+#ifdef Q_OS_WIN
+    // The Windows Installer package keeps it in the machine's registry, as it cannot write Tessarin.ini.
+    if (!isHashedForm(initial)) {
+        const QSettings installed(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tessarin"), QSettings::NativeFormat);
+        initial = installed.value(QStringLiteral("InitialPassword")).toString().trimmed();
+    }
+#endif
     if (!isHashedForm(initial))
         return failure(noPasswordFile());
     // A program folder that cannot be written (a system installation, Program Files) keeps the

@@ -15,8 +15,10 @@
 //
 // A missing password file is created from the installation's initial password, a setting that holds
 // the same hashed form (so no password is written anywhere in the clear): key InitialPassword in
-// section Installation of Tessarin.ini beside the program, made with `tessarin-cli password hash`.
-// With neither a readable password file nor that setting, nothing unlocks.
+// section Installation of Tessarin.ini beside the program, made with `tessarin-cli password hash`, or
+// on Windows, where the Windows Installer package keeps it, value InitialPassword of
+// HKEY_LOCAL_MACHINE\Software\Tessarin. With neither a readable password file nor that setting,
+// nothing unlocks.
 //
 // The file belongs to the installation, not to whoever ran the program first: a new one is readable by
 // everyone who runs the program (0644; on Windows as the installer lays it), so that the lock works for

@@ -339,7 +339,7 @@ def main():
     if options.installer:
         installation(options.installer, library, options.testhost, work, password_hash)
     if options.msi:
-        msi_installation(options.msi, library, work)
+        msi_installation(options.msi, library, work, password_hash)
     if options.portable:
         with zipfile.ZipFile(options.portable) as archive:
             packed = {Path(name).relative_to(Path(name).parts[0]).as_posix() for name in archive.namelist()
@@ -600,7 +600,7 @@ def installation(installer, library, testhost, work, password_hash):
     check(run(policy).returncode != 0, "nor of the block commands' policy")
 
 
-def msi_installation(msi, library, work):
+def msi_installation(msi, library, work, password_hash):
     """The Windows Installer package as a deployment tool runs it: silently, with a property; a newer
     package over an older one keeps what the installation holds; an older one refuses to replace a
     newer; the uninstall removes what the package laid down and nothing of the drafters'."""
@@ -620,10 +620,13 @@ def msi_installation(msi, library, work):
         run(["wineserver", "-w"], timeout=120)
         return result.returncode
 
-    def release():
-        query = run(["wine", "reg", "query", "HKLM\\Software\\Tessarin", "/v", "HostVersion"])
+    def installed(name):
+        query = run(["wine", "reg", "query", "HKLM\\Software\\Tessarin", "/v", name])
         words = query.stdout.decode(errors="replace").split()
-        return words[-1] if query.returncode == 0 and words else ""
+        return words[-1] if query.returncode == 0 and words and words[-1] != "REG_SZ" else ""
+
+    def release():
+        return installed("HostVersion")
 
     def installed_versions():
         query = run(["wine", "reg", "query", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
@@ -640,7 +643,7 @@ def msi_installation(msi, library, work):
     (bundle / "Contents").mkdir(parents=True, exist_ok=True)
     (bundle / "Contents" / "tessarin.lsp").write_text('(alert "not ours")')
     (bundle / "planted.lsp").write_text('(alert "not ours")')
-    status = msiexec("/i", windows_path(older), "HOSTVERSION=25")
+    status = msiexec("/i", windows_path(older), "HOSTVERSION=25", "INITIALPASSWORD=" + password_hash)
     check(status == 0 and (target / "tessarin.exe").exists() and (bundle / "PackageContents.xml").exists(),
           "msiexec /i /qn installs the package: the program and the autoloader bundle", f"exit {status}")
     check(not (bundle / "planted.lsp").exists()
@@ -648,14 +651,17 @@ def msi_installation(msi, library, work):
           "a bundle folder found there before is made anew: nothing planted in it stays",
           str(sorted(p.name for p in bundle.rglob("*"))))
     check(release() == "25", "HOSTVERSION=25 is the installation's release", release())
+    check(installed("InitialPassword") == password_hash, "INITIALPASSWORD is the installation's initial password",
+          installed("InitialPassword"))
     info = wine(target / "tessarin-cli.exe", "info")
     check(b"AutoCAD.Application.25 is not running" in info.stderr,
           "the installed program connects to that release", info.stderr.decode(errors="replace")[-200:])
     (target / "Tessarin.pwd").write_bytes(b"$argon2id$kept\r\n")  # as the program writes it
 
     status = msiexec("/i", windows_path(msi))
-    check(status == 0 and release() == "25" and (target / "Tessarin.pwd").read_bytes() == b"$argon2id$kept\r\n",
-          "a newer package upgrades in place and keeps the release and the password file",
+    check(status == 0 and release() == "25" and installed("InitialPassword") == password_hash
+          and (target / "Tessarin.pwd").read_bytes() == b"$argon2id$kept\r\n",
+          "a newer package upgrades in place and keeps the release, the initial password and the password file",
           f"exit {status}, {release()!r}")
     check(installed_versions() == ["2.0.0"], "one Tessarin is installed, the newer", str(installed_versions()))
     status = msiexec("/i", windows_path(older))
@@ -667,7 +673,8 @@ def msi_installation(msi, library, work):
     check(status == 0 and not (target / "tessarin.exe").exists() and left in ([], ["Tessarin.pwd"]),
           "msiexec /x removes what the package laid down", f"exit {status}, left {left}")
     check(not bundle.exists(), "and the autoloader bundle")
-    check(release() == "" and installed_versions() == [], "and the installation's registry values")
+    check(release() == "" and installed("InitialPassword") == "" and installed_versions() == [],
+          "and the installation's registry values")
     check(all(p.exists() for p in library.glob("*.dwg")) and (cache / "descriptions.sqlite").exists(),
           "and nothing of the drafters': libraries and caches stay")
 

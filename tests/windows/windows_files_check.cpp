@@ -5,12 +5,14 @@
 //
 // One line a check, "pass ..." or "FAIL ..."; exit status 0 when none failed.
 #include "platform/files.h"
+#include "settings/passwordstore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <windows.h>
 
@@ -78,5 +80,18 @@ int main(int argc, char *argv[])
     check(exists.status == files::MoveResult::Status::DestinationExists && QFileInfo(target).size() == 100000
               && QFileInfo::exists(source),
           "a file at the destination is never replaced");
+    // The initial password the Windows Installer package keeps in the registry, with neither the
+    // password file nor Tessarin.ini: it unlocks.
+    {
+        const QString hash = PasswordStore::hashedForm(QStringLiteral("drawings"));
+        QSettings installed(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tessarin"), QSettings::NativeFormat);
+        installed.setValue(QStringLiteral("InitialPassword"), hash);
+        installed.sync();
+        const PasswordStore store(work.filePath(QStringLiteral("nowhere/Tessarin.pwd")),
+                                  work.filePath(QStringLiteral("nowhere/Tessarin.ini")));
+        check(store.checkPassword(QStringLiteral("Drawings")).valueOr(false),
+              "the installation's initial password from the registry unlocks");
+        installed.remove(QStringLiteral("InitialPassword"));
+    }
     return g_failed == 0 ? 0 : 1;
 }

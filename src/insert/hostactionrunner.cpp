@@ -75,8 +75,7 @@ HostActionRunner::HostActionRunner(HostConnector &connector, WindowSystem *windo
     , m_hostIdentifier(std::move(hostIdentifier))
     , m_settings(settings)
     , m_windows(windows)
-    , m_thread(new HostThread(std::move(threadScope)))
-    , m_told(new QList<Told>)
+    , m_thread(std::make_unique<HostThread>(std::move(threadScope)))
 {
     if (m_windows)
         m_windowsFromHostThread = std::make_unique<WindowThreadWindows>(*this, *m_windows);
@@ -88,42 +87,43 @@ HostActionRunner::HostActionRunner(HostConnector &connector, WindowSystem *windo
             return failure(QStringLiteral("Tessarin is closing"));
         return std::move(*read);
     };
-    m_actions = new HostActions(connector, m_windowsFromHostThread.get(), std::move(readSettings), m_hostIdentifier);
-    m_actions->moveToThread(m_thread);
+    m_actions = std::make_unique<HostActions>(connector, m_windowsFromHostThread.get(), std::move(readSettings),
+                                              m_hostIdentifier);
+    m_actions->moveToThread(m_thread.get());
 
     // The window's steps, at their place in the sequence: the host thread waits for each.
     connect(
-        m_actions, &HostActions::handingOver, m_actions,
+        m_actions.get(), &HostActions::handingOver, m_actions.get(),
         [this] { runOnWindowThread([this] { Q_EMIT handingOver(); }); }, Qt::DirectConnection);
     connect(
-        m_actions, &HostActions::minimizeRequested, m_actions,
+        m_actions.get(), &HostActions::minimizeRequested, m_actions.get(),
         [this] { runOnWindowThread([this] { Q_EMIT minimizeRequested(); }); }, Qt::DirectConnection);
     connect(
-        m_actions, &HostActions::restoreRequested, m_actions,
+        m_actions.get(), &HostActions::restoreRequested, m_actions.get(),
         [this] { runOnWindowThread([this] { Q_EMIT restoreRequested(); }); }, Qt::DirectConnection);
     // What the drafter is told waits for the end of the action.
     connect(
-        m_actions, &HostActions::hostNotRunning, m_actions,
+        m_actions.get(), &HostActions::hostNotRunning, m_actions.get(),
         [this] {
-            m_told->append({Told::Kind::NotRunning, {}});
+            m_told.append({Told::Kind::NotRunning, {}});
         },
         Qt::DirectConnection);
     connect(
-        m_actions, &HostActions::hostProblem, m_actions,
+        m_actions.get(), &HostActions::hostProblem, m_actions.get(),
         [this](const QString &text) {
-            m_told->append({Told::Kind::Problem, text});
+            m_told.append({Told::Kind::Problem, text});
         },
         Qt::DirectConnection);
     connect(
-        m_actions, &HostActions::hostNotice, m_actions,
+        m_actions.get(), &HostActions::hostNotice, m_actions.get(),
         [this](const QString &text) {
-            m_told->append({Told::Kind::Notice, text});
+            m_told.append({Told::Kind::Notice, text});
         },
         Qt::DirectConnection);
     connect(
-        m_actions, &HostActions::drawingGone, m_actions,
+        m_actions.get(), &HostActions::drawingGone, m_actions.get(),
         [this](const QString &path) {
-            m_told->append({Told::Kind::Gone, path});
+            m_told.append({Told::Kind::Gone, path});
         },
         Qt::DirectConnection);
 
@@ -135,10 +135,7 @@ HostActionRunner::~HostActionRunner()
 {
     m_ending = true;
     m_thread->exit();
-    m_thread->wait();
-    delete m_actions;
-    delete m_thread;
-    delete m_told;
+    m_thread->wait(); // then the actions go, and the thread, in that order
 }
 
 QString HostActionRunner::stillBusyMessage()
@@ -191,10 +188,10 @@ bool HostActionRunner::start(std::function<void(HostActions &)> action)
     }
     setBusy(true);
     QMetaObject::invokeMethod(
-        m_actions,
+        m_actions.get(),
         [this, action = std::move(action)] {
             action(*m_actions);
-            const QList<Told> told = std::exchange(*m_told, {});
+            const QList<Told> told = std::exchange(m_told, {});
             QMetaObject::invokeMethod(
                 this, [this, told] { finish(told); }, Qt::QueuedConnection);
         },
@@ -225,7 +222,7 @@ void HostActionRunner::finish(const QList<Told> &told)
 
 bool HostActionRunner::runOnWindowThread(const std::function<void()> &step)
 {
-    Q_ASSERT(QThread::currentThread() == m_thread);
+    Q_ASSERT(QThread::currentThread() == m_thread.get());
     const auto done = std::make_shared<QSemaphore>();
     // Posted to the runner: should the runner end first, the step is dropped with it, unrun.
     QMetaObject::invokeMethod(

@@ -85,10 +85,10 @@ private:
     CurrentBlockSettings &m_settings;
     WindowSystem *m_windows;
     std::unique_ptr<WindowThreadWindows> m_windowsFromHostThread;
-    QThread *m_thread;
-    // Lives on the host thread; so does m_told while an action runs.
-    HostActions *m_actions;
-    QList<Told> *m_told;
+    std::unique_ptr<QThread> m_thread;
+    // Lives on the host thread, and m_told is the host thread's while an action runs.
+    std::unique_ptr<HostActions> m_actions;
+    QList<Told> m_told;
     bool m_busy = false;
     std::atomic_bool m_ending = false;
 };

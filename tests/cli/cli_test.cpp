@@ -1280,13 +1280,17 @@ private Q_SLOTS:
         QProcess shell;
         shell.start(script, {u"-qec"_s, bash + u" --noprofile --rcfile '"_s + startup + u"' -i"_s, u"/dev/null"_s});
         QByteArray shown;
+        qsizetype seen = 0; // what the waits so far have gone past: the terminal's output in order
         const auto waitFor = [&](const QByteArray &text) {
-            while (!shown.endsWith(text)) {
+            for (;;) {
+                if (const qsizetype at = shown.indexOf(text, seen); at >= 0) {
+                    seen = at + text.size();
+                    return true;
+                }
                 if (!shell.waitForReadyRead(30000))
                     return false;
                 shown += shell.readAllStandardOutput();
             }
-            return true;
         };
         QVERIFY2(waitFor("ready> "), shown.constData());
         shell.write("'" TESSARIN_BIN_DIR "/tessarin-cli' password hash\r");

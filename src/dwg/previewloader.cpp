@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -35,6 +36,9 @@ struct PreviewLoader::Cache
     QHash<QString, bool> reading;
     // Raised by every readAhead(): a read ahead of an earlier one that has not begun is dropped.
     int readAheadGeneration = 0;
+    // Each drawing's key when its preview was last kept: a read ahead passes over one still kept
+    // without asking the file system (the request that shows it checks its stamp).
+    QHash<QString, QString> keptKey;
 };
 
 namespace {
@@ -93,13 +97,31 @@ void PreviewLoader::request(const QString &path)
 
 void PreviewLoader::readAhead(const QStringList &paths)
 {
-    int generation = 0;
     {
         const QMutexLocker lock(&m_cache->mutex);
-        generation = ++m_cache->readAheadGeneration;
+        m_waitingGeneration = ++m_cache->readAheadGeneration;
+        m_waitingReadAhead.clear();
+        for (const QString &path : paths) {
+            const auto kept = m_cache->keptKey.constFind(path);
+            if (kept == m_cache->keptKey.constEnd() || !m_cache->images.contains(*kept))
+                m_waitingReadAhead << path;
+        }
     }
-    for (const QString &path : paths)
-        startRead(path, false, generation);
+    startWaitingReadAhead();
+}
+
+void PreviewLoader::startWaitingReadAhead()
+{
+    if (m_waitingReadAhead.isEmpty())
+        return;
+    {
+        const QMutexLocker lock(&m_cache->mutex);
+        const auto &reading = m_cache->reading;
+        if (std::any_of(reading.cbegin(), reading.cend(), [](bool wanted) { return wanted; }))
+            return; // the last answer to a request starts it
+    }
+    for (const QString &path : std::exchange(m_waitingReadAhead, {}))
+        startRead(path, false, m_waitingGeneration);
 }
 
 void PreviewLoader::startRead(const QString &path, bool wanted, int readAheadGeneration)
@@ -134,6 +156,7 @@ void PreviewLoader::startRead(const QString &path, bool wanted, int readAheadGen
                 image = load(path, stamp, thumbnails.get(), thumbnailSize);
                 const QMutexLocker lock(&cache->mutex);
                 cache->images.insert(key, new QImage(*image), std::max<qsizetype>(1, image->sizeInBytes() / 1024));
+                cache->keptKey.insert(path, key);
             }
             bool announce = false;
             {
@@ -143,7 +166,12 @@ void PreviewLoader::startRead(const QString &path, bool wanted, int readAheadGen
             // Queued to the loader's thread; dropped if the loader is gone by then.
             if (announce) {
                 QMetaObject::invokeMethod(
-                    this, [this, path, image = *image] { Q_EMIT previewLoaded(path, image); }, Qt::QueuedConnection);
+                    this,
+                    [this, path, image = *image] {
+                        Q_EMIT previewLoaded(path, image);
+                        startWaitingReadAhead();
+                    },
+                    Qt::QueuedConnection);
             }
         },
         priority);

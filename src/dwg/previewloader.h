@@ -37,8 +37,9 @@ public:
     ~PreviewLoader() override;
 
     void request(const QString &path);
-    // Reads these drawings' previews into the memory cache behind every request, and before any read
-    // ahead asked earlier that has not begun (those are dropped: the drafter has moved on).
+    // Reads these drawings' previews into the memory cache once the requests under way are answered (so
+    // that it never slows the page being shown), in place of any read ahead asked earlier that has
+    // not begun (those are dropped: the drafter has moved on).
     void readAhead(const QStringList &paths);
 
     // The preview of one drawing whose stamp is `stamp`, as a worker gets it: from the thumbnail cache
@@ -55,9 +56,13 @@ private:
     struct Cache;
     // Reads `path` on a worker unless it is being read already; `wanted`: announce it when read.
     void startRead(const QString &path, bool wanted, int readAheadGeneration);
+    // Starts the read ahead held back, once no request waits for a read any more.
+    void startWaitingReadAhead();
 
     std::shared_ptr<Cache> m_cache;
     std::shared_ptr<const ThumbnailCache> m_thumbnails;
     ThumbnailCache::Size m_thumbnailSize;
     QThreadPool m_pool;
+    QStringList m_waitingReadAhead; // the loader's thread's, with the generation it was asked in
+    int m_waitingGeneration = 0;
 };

@@ -92,15 +92,8 @@ QString otherCaseSpelling(const QString &path)
     const QString lower = info.dir().filePath(wanted.toLower());
     if (lower != path && fileExists(lower))
         return lower;
-    // Only names of the same length can differ in case alone; the name filter narrows the listing.
-    QDir folder = info.dir();
-    const QStringList candidates
-        = folder.entryList({QString(wanted.size(), QLatin1Char('?'))}, QDir::Files, QDir::Name);
-    for (const QString &candidate : candidates) {
-        if (candidate.compare(wanted, Qt::CaseInsensitive) == 0)
-            return folder.filePath(candidate);
-    }
-    return {};
+    const QStringList spellings = caseSpellings(path);
+    return spellings.isEmpty() ? QString() : info.dir().filePath(spellings.first());
 }
 
 QStringList caseSpellings(const QString &path)

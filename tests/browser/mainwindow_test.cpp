@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStorageInfo>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -202,6 +203,7 @@ void MainWindowTest::folderChangeFollowsInTheCaption()
 {
     Fixture fixture(3);
     QCOMPARE(fixture.window->windowTitle(), u"Tessarin 2.0 - "_s + QDir::toNativeSeparators(fixture.library.path()));
+    QTRY_COMPARE(fixture.driveList()->drive(), QStorageInfo(fixture.library.path()).rootPath());
     fixture.library.make({u"Doors/"_s});
     fixture.library.write(u"Doors/Single.dwg"_s);
     QListWidget *dir1 = fixture.folderList();

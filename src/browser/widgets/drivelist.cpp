@@ -4,13 +4,19 @@
 #include "platform/files.h"
 
 #include <QDir>
+#include <QPromise>
 #include <QStorageInfo>
+#include <QThreadPool>
+
+#include <memory>
 
 DriveList::DriveList(QWidget *parent)
     : QComboBox(parent)
 {
     reload();
     connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT driveChosen(itemData(index).toString()); });
+    // A watcher given a new question drops what the one before would still have said.
+    connect(&m_asked, &QFutureWatcher<QString>::finished, this, [this] { select(m_asked.result()); });
 }
 
 void DriveList::reload()
@@ -39,8 +45,32 @@ QString DriveList::driveOf(const QString &path)
 
 void DriveList::showDriveOf(const QString &path)
 {
+    if (const QString listed = listedDriveOf(path); !listed.isEmpty())
+        select(listed);
+    // The worker touches nothing of ours: an answer that comes after the list is gone goes unheard.
+    auto asked = std::make_shared<QPromise<QString>>();
+    asked->start();
+    m_asked.setFuture(asked->future());
+    QThreadPool::globalInstance()->start([asked, path] {
+        asked->addResult(driveOf(path));
+        asked->finish();
+    });
+}
+
+QString DriveList::listedDriveOf(const QString &path) const
+{
+    QString best;
+    for (int index = 0; index < count(); ++index) {
+        const QString root = itemData(index).toString();
+        if (root.size() > best.size() && files::isBelow(path, root))
+            best = root;
+    }
+    return best;
+}
+
+void DriveList::select(const QString &root)
+{
     const QSignalBlocker blocker(this);
-    const QString root = driveOf(path);
     int index = findData(root);
     if (index < 0) {
         addItem(files::nativePath(root), root);
@@ -51,15 +81,7 @@ void DriveList::showDriveOf(const QString &path)
 
 void DriveList::chooseDrive(const QString &drive)
 {
-    int index = findData(drive);
-    if (index < 0) {
-        addItem(files::nativePath(drive), drive);
-        index = count() - 1;
-    }
-    {
-        const QSignalBlocker blocker(this);
-        setCurrentIndex(index);
-    }
+    select(drive);
     Q_EMIT driveChosen(drive);
 }
 

@@ -24,14 +24,33 @@ FolderList::FolderList(QWidget *parent)
 
 void FolderList::showFolder(const QString &folder, const FolderListing &listing)
 {
-    QDir dir(QFileInfo(folder).absoluteFilePath());
-    m_path = dir.absolutePath();
+    QStringList subfolders;
+    subfolders.reserve(qsizetype(listing.folders.size()));
+    for (const FolderEntry &entry : listing.folders)
+        subfolders << entry.name;
+    showFolder(folder, std::move(subfolders));
+}
 
+void FolderList::showFolder(const QString &folder, QStringList subfolders)
+{
+    const QDir dir(QFileInfo(folder).absoluteFilePath());
+    files::sortByNameIgnoringCase(subfolders);
+    if (dir.absolutePath() == m_path && subfolders == m_subfolders && count() > 0) {
+        setCurrentRow(m_currentRow);
+        return;
+    }
+    m_path = dir.absolutePath();
+    m_subfolders = std::move(subfolders);
+
+    // The folders above by their paths alone: QDir::cdUp asks the file system about each, a round
+    // trip apiece up a share before the page can show.
     QStringList chain;
-    for (QDir up = dir;;) {
-        chain.prepend(up.absolutePath());
-        if (up.isRoot() || !up.cdUp())
+    for (QString up = m_path;;) {
+        chain.prepend(up);
+        const QString parent = QFileInfo(up).path();
+        if (QDir(up).isRoot() || parent == up)
             break;
+        up = parent;
     }
     clear();
     const QFileIconProvider icons;
@@ -42,16 +61,13 @@ void FolderList::showFolder(const QString &folder, const FolderListing &listing)
         item->setIcon(icons.icon(QFileIconProvider::Folder));
         item->setData(kPathRole, ancestor);
     }
-    QStringList subfolders;
-    for (const FolderEntry &entry : listing.folders)
-        subfolders << entry.name;
-    files::sortByNameIgnoringCase(subfolders);
-    for (const QString &name : std::as_const(subfolders)) {
+    for (const QString &name : std::as_const(m_subfolders)) {
         auto *item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, this);
         item->setIcon(icons.icon(QFileIconProvider::Folder));
         item->setData(kPathRole, dir.filePath(name));
     }
-    setCurrentRow(int(chain.size()) - 1);
+    m_currentRow = int(chain.size()) - 1;
+    setCurrentRow(m_currentRow);
 }
 
 QString FolderList::entryPath(int row) const

@@ -18,10 +18,18 @@ public:
 
     // Shows `folder` with the subfolders of its listing, which the drawings' list shares.
     void showFolder(const QString &folder, const FolderListing &listing);
+    // The same with the subfolders' names (a remembered listing's). When the folder and its
+    // subfolders are the ones shown, the entries stay as they are (and where the list is scrolled),
+    // and only the current folder is marked again.
+    void showFolder(const QString &folder, QStringList subfolders);
     const QString &path() const { return m_path; }
+    // The subfolders shown, in the list's order.
+    const QStringList &subfolders() const { return m_subfolders; }
     // The full path of entry `row`.
     QString entryPath(int row) const;
 
 private:
     QString m_path;
+    QStringList m_subfolders;
+    int m_currentRow = -1; // the current folder's entry
 };

@@ -53,8 +53,12 @@ void DrawingPageModel::reread()
 
 bool DrawingPageModel::takeListing(DrawingFileList now)
 {
-    if (now.path() != folder() || now.names() == m_files.names())
+    if (now.path() != folder())
         return false;
+    if (now.names() == m_files.names()) {
+        m_files = std::move(now); // what it says of the side files is newer
+        return false;
+    }
     const QString selected = m_selectedSlot >= 0 ? nameAt(m_selectedSlot) : QString();
     Q_EMIT aboutToChange();
     m_files = std::move(now);

@@ -38,8 +38,9 @@ public:
     // Takes `now`, a new listing of the folder made elsewhere (a worker; another seat or program may
     // have changed the folder): when its drawings differ from those listed, shows the same page again
     // (or the last, when the folder shrank) and the selected drawing selected again, wherever it now
-    // is. False, and nothing happens, when the drawings are the same, or `now` lists another folder
-    // than the page's (the page moved on meanwhile).
+    // is. False when the drawings are the same (the listing's side files are taken without a word),
+    // and when `now` lists another folder than the page's (the page moved on meanwhile: nothing
+    // happens).
     bool takeListing(DrawingFileList now);
     // The page buttons: five positions on or back, only where the page's buttons are enabled.
     void nextPage();

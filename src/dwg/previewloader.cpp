@@ -34,6 +34,8 @@ struct PreviewLoader::Cache
     QCache<QString, QImage> images{kCacheKilobytes}; // cost in kilobytes
     // The drawings being read, or waiting for a worker, each with whether a request waits for it.
     QHash<QString, bool> reading;
+    // Answers to requests read and on their way to the loader's thread.
+    int announcing = 0;
     // Raised by every readAhead(): a read ahead of an earlier one that has not begun is dropped.
     int readAheadGeneration = 0;
     // Each drawing's key when its preview was last kept: a read ahead passes over one still kept
@@ -110,16 +112,17 @@ void PreviewLoader::readAhead(const QStringList &paths)
     startWaitingReadAhead();
 }
 
+bool PreviewLoader::isAnsweringRequests() const
+{
+    const QMutexLocker lock(&m_cache->mutex);
+    const auto &reading = m_cache->reading;
+    return m_cache->announcing > 0 || std::any_of(reading.cbegin(), reading.cend(), [](bool wanted) { return wanted; });
+}
+
 void PreviewLoader::startWaitingReadAhead()
 {
-    if (m_waitingReadAhead.isEmpty())
-        return;
-    {
-        const QMutexLocker lock(&m_cache->mutex);
-        const auto &reading = m_cache->reading;
-        if (std::any_of(reading.cbegin(), reading.cend(), [](bool wanted) { return wanted; }))
-            return; // the last answer to a request starts it
-    }
+    if (m_waitingReadAhead.isEmpty() || isAnsweringRequests())
+        return; // the last answer to a request starts it
     for (const QString &path : std::exchange(m_waitingReadAhead, {}))
         startRead(path, false, m_waitingGeneration);
 }
@@ -162,13 +165,20 @@ void PreviewLoader::startRead(const QString &path, bool wanted, int readAheadGen
             {
                 const QMutexLocker lock(&cache->mutex);
                 announce = cache->reading.take(path);
+                cache->announcing += announce ? 1 : 0;
             }
             // Queued to the loader's thread; dropped if the loader is gone by then.
             if (announce) {
                 QMetaObject::invokeMethod(
                     this,
                     [this, path, image = *image] {
+                        {
+                            const QMutexLocker lock(&m_cache->mutex);
+                            --m_cache->announcing;
+                        }
                         Q_EMIT previewLoaded(path, image);
+                        if (!isAnsweringRequests())
+                            Q_EMIT requestsAnswered();
                         startWaitingReadAhead();
                     },
                     Qt::QueuedConnection);

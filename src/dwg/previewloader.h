@@ -41,6 +41,8 @@ public:
     // that it never slows the page being shown), in place of any read ahead asked earlier that has
     // not begun (those are dropped: the drafter has moved on).
     void readAhead(const QStringList &paths);
+    // Whether a request still waits for its answer.
+    bool isAnsweringRequests() const;
 
     // The preview of one drawing whose stamp is `stamp`, as a worker gets it: from the thumbnail cache
     // when it matches, else read out of the drawing (and kept in the cache; `readDrawing` then tells
@@ -51,12 +53,15 @@ public:
 Q_SIGNALS:
     // A null image when the drawing has no preview that can be shown.
     void previewLoaded(const QString &path, const QImage &image);
+    // The last request that waited has been answered (after its previewLoaded): what waits for the
+    // page shown may go.
+    void requestsAnswered();
 
 private:
     struct Cache;
     // Reads `path` on a worker unless it is being read already; `wanted`: announce it when read.
     void startRead(const QString &path, bool wanted, int readAheadGeneration);
-    // Starts the read ahead held back, once no request waits for a read any more.
+    // Starts the read ahead held back, unless a request still waits for a read.
     void startWaitingReadAhead();
 
     std::shared_ptr<Cache> m_cache;

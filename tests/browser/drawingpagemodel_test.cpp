@@ -340,6 +340,20 @@ private Q_SLOTS:
         else
             QVERIFY(library.log.value(0).startsWith(u"about to change"_s)); // an edit is saved first
     }
+
+    // The same drawings listed again may bring a side file another seat made meanwhile, in another
+    // spelling than the drawing's name: the page stays as it was, yet the side file is known, so
+    // that a selection reads it instead of making a second one beside it.
+    void aListingOfTheSameDrawingsBringsItsSideFiles()
+    {
+        Library library(3);
+        library.dir.write(u"d02.dwi"_s, "[Block Settings]\r\n");
+        DrawingFileList now;
+        now.setPath(library.model.folder());
+        QVERIFY(!library.model.takeListing(std::move(now)));
+        QCOMPARE(library.log, QStringList());
+        QCOMPARE(library.model.sideFiles().sideFileOf(library.dir.path(u"D02.dwg"_s)), library.dir.path(u"d02.dwi"_s));
+    }
 };
 
 QTEST_GUILESS_MAIN(DrawingPageModelTest)

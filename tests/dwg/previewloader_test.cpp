@@ -7,6 +7,7 @@
 #include "testdir.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -81,6 +82,29 @@ private Q_SLOTS:
         QTRY_COMPARE(loaded.count(), 1);
         QCOMPARE(loaded.first().at(0).toString(), drawings.last());
         QCOMPARE(loaded.first().at(1).value<QImage>().size(), QSize(30, 20));
+    }
+
+    // What waits for the page shown (a listing of its folder) hears once, after the last of the
+    // page's answers; a read ahead keeps nobody waiting.
+    void theLastAnswerIsHeardOnce()
+    {
+        Fixture fixture;
+        const QStringList drawings = fixture.drawings(7);
+        QStringList heard;
+        connect(&fixture.loader, &PreviewLoader::previewLoaded, this,
+                [&](const QString &path) { heard << QFileInfo(path).fileName(); });
+        connect(&fixture.loader, &PreviewLoader::requestsAnswered, this, [&] { heard << u"answered"_s; });
+        fixture.loader.readAhead(drawings.mid(5));
+        QVERIFY(!fixture.loader.isAnsweringRequests());
+        for (const QString &drawing : drawings.first(5))
+            fixture.loader.request(drawing);
+        QVERIFY(fixture.loader.isAnsweringRequests());
+        QTRY_COMPARE(heard.size(), 6);
+        QCOMPARE(heard.last(), u"answered"_s);
+        QTRY_VERIFY(fixture.read(drawings[5]) && fixture.read(drawings[6]));
+        QTest::qWait(50);
+        QCOMPARE(heard.count(u"answered"_s), 1);
+        QVERIFY(!fixture.loader.isAnsweringRequests());
     }
 };
 

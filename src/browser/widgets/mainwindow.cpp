@@ -97,7 +97,7 @@ void MainWindow::buildControls()
     m_pagePresenter->pageList()->addAction(m_actions->insert);
     m_settingsPanel = new SettingsPanel(this);
     m_panelBinding = new SettingsPanelBinding(m_pages, *m_settingsPanel, m_services.blockSettings(), this);
-    new FolderFollower(m_pages, *m_panelBinding, *this);
+    new FolderFollower(m_pages, *m_panelBinding, m_services.previewLoader(), *this);
     const QList<QObject *> toolbarBackground = buildToolbar();
 
     m_rollUp = new WindowRollUp(*this, *m_actions->rollUp, {kClientHeightTwips, kRolledClientHeightTwips},

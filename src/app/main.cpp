@@ -12,6 +12,7 @@
 #include "host/hostversion.h"
 #include "librarycache/cachesetting.h"
 #include "librarycache/descriptioncache.h"
+#include "librarycache/listingmemory.h"
 #include "librarycache/thumbnailcache.h"
 #include "platform/policies.h"
 #include "platform/windowsystem.h"
@@ -106,8 +107,8 @@ int main(int argc, char *argv[])
     if (!hostVersion)
         return 1;
 
-    // The library cache, unless the user turned it off: thumbnails by the desktop's convention, and
-    // the side files' descriptions.
+    // The library cache, unless the user turned it off: thumbnails by the desktop's convention, the
+    // side files' descriptions, and the listings of folders on file servers.
     const bool cacheEnabled = libraryCacheEnabled(arguments.noCache);
     const std::shared_ptr<const ThumbnailCache> thumbnails
         = cacheEnabled ? std::make_shared<const ThumbnailCache>() : nullptr;
@@ -125,8 +126,10 @@ int main(int argc, char *argv[])
     outside.programFolder = steps.programFolder;
     outside.positionFile = positionFilePath();
     outside.thumbnails = thumbnails;
-    if (cacheEnabled)
+    if (cacheEnabled) {
         outside.descriptionCacheFile = DescriptionCache::defaultFile();
+        outside.listings = std::make_shared<const ListingMemory>(ListingMemory::defaultRoot());
+    }
     outside.thumbnailSize = DrawingPreview::thumbnailSizeForScreens();
     outside.folderHistoryFile = FolderHistory::defaultSettingsFile();
     MainWindowServices services(std::move(outside));

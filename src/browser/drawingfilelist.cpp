@@ -25,6 +25,13 @@ void DrawingFileList::setListing(const QString &folder, const FolderListing &lis
     files::sortByNameIgnoringCase(m_names);
 }
 
+void DrawingFileList::setRemembered(const QString &folder, const QStringList &drawings)
+{
+    m_path = folder;
+    m_sideFiles = SideFileIndex();
+    m_names = drawings;
+}
+
 QString DrawingFileList::fullPath(qsizetype index) const
 {
     return files::joinPath(m_path, m_names[index]);

@@ -19,6 +19,9 @@ public:
     void setPath(const QString &folder);
     // Takes the drawings of a listing of `folder` just made.
     void setListing(const QString &folder, const FolderListing &listing);
+    // Takes the drawings `folder` held when it was last listed (librarycache/listingmemory.h), in
+    // this list's order, until a listing of now comes. Its side files are not known meanwhile.
+    void setRemembered(const QString &folder, const QStringList &drawings);
     // Reads the same folder again.
     void refresh() { setPath(m_path); }
 
@@ -28,7 +31,8 @@ public:
     const QStringList &names() const { return m_names; }
     // The full path of the drawing at `index`: the folder, one separator unless it ends in one, the name.
     QString fullPath(qsizetype index) const;
-    // The side files of the same listing.
+    // The side files of the same listing; an index of no folder for remembered drawings, which
+    // SideFile::read does not take, so a side file is never looked for in a listing of the past.
     const SideFileIndex &sideFiles() const { return m_sideFiles; }
 
 private:

@@ -29,6 +29,13 @@ void DrawingPageModel::setFolder(const QString &folder, const FolderListing &lis
     layOutPage(0);
 }
 
+void DrawingPageModel::setRememberedFolder(const QString &folder, const QStringList &drawings)
+{
+    Q_EMIT aboutToChange();
+    m_files.setRemembered(folder, drawings);
+    layOutPage(0);
+}
+
 void DrawingPageModel::refresh()
 {
     refresh(listFolder(folder()));

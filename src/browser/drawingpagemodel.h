@@ -29,6 +29,9 @@ public:
     // from that.
     void setFolder(const QString &folder);
     void setFolder(const QString &folder, const FolderListing &listing);
+    // Shows the first page of the drawings `folder` held when it was last listed, until takeListing
+    // brings the folder as it now is.
+    void setRememberedFolder(const QString &folder, const QStringList &drawings);
     // The refresh button: reads the folder again for the same page (or takes the listing just made),
     // then selects the slot that was selected again, as a click would, when it still holds a drawing.
     void refresh();
@@ -65,6 +68,8 @@ public:
 
     const QString &folder() const { return m_files.path(); }
     int drawingCount() const { return int(m_files.count()); }
+    // Every drawing of the folder, in the list's order.
+    const QStringList &drawingNames() const { return m_files.names(); }
     int firstPosition() const { return m_firstPosition; }
     // The captions, the page buttons and which list position fills each slot.
     const DrawingPage &page() const { return m_page; }

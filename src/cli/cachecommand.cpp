@@ -4,6 +4,7 @@
 #include "terminaltext.h"
 
 #include "librarycache/descriptioncache.h"
+#include "librarycache/listingmemory.h"
 #include "librarycache/thumbnailcache.h"
 #include "platform/files.h"
 #include "platform/folderlisting.h"
@@ -67,6 +68,7 @@ int runCacheClear(CliContext &context)
     if (!context.arguments.isEmpty())
         return reportUsage(context);
     ThumbnailCache().clear();
+    ListingMemory(ListingMemory::defaultRoot()).clear();
     const QString file = DescriptionCache::defaultFile();
     if (!DescriptionCache::clear(file))
         return reportCliError(context, QStringLiteral("cannot empty %1").arg(files::nativePath(file)), kExitFailure);

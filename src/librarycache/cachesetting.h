@@ -5,7 +5,7 @@
 // (platform/usersettings.h):
 //
 //   [Cache]
-//   Enabled=false        descriptions and previews are read from the library every time
+//   Enabled=false        descriptions, previews and folder listings come from the library every time
 //
 // and the command line's --no-cache turns it off for one run.
 bool libraryCacheEnabled(bool noCacheOnCommandLine);

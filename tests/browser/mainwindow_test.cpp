@@ -55,6 +55,7 @@ private Q_SLOTS:
     void refreshKeepsThePageAndTheSelection();
     void folderChangeFollowsInTheCaption();
     void theFolderListLeavesLinksOut();
+    void aFolderSeenBeforeShowsAsItWasThenAsItIs();
     void writesGoByWayOfTheLibraryOpened();
     void networkFolderBrowser();
     void openFolderAndHelpHandTheUserOver();
@@ -237,6 +238,39 @@ void MainWindowTest::theFolderListLeavesLinksOut()
             subfolders << fixture.folderList()->item(row)->text().trimmed();
     }
     QCOMPARE(subfolders, (QStringList{u"Alpha"_s, u"beta"_s}));
+}
+
+// A folder whose listing the window remembers shows at once as it was last listed, then as it now is:
+// the drawings and subfolders made or removed since, the selection kept. A side file is never looked
+// for in the remembered listing: one spelt otherwise than from the drawing's name is found and read,
+// not made anew beside it.
+void MainWindowTest::aFolderSeenBeforeShowsAsItWasThenAsItIs()
+{
+    TestDir cache;
+    const auto memory
+        = std::make_shared<const ListingMemory>(cache.path(u"listings"_s), ListingMemory::Kept::EveryFolder);
+    Fixture fixture(6, {}, nullptr, memory);
+    const QStringList before = fixture.pages().drawingNames();
+    QTRY_VERIFY(memory->recall(fixture.library.path()));
+    fixture.library.write(u"A00.dwg"_s, SyntheticDrawing::withImage(makeDib(8, 4, 8)).bytes());
+    QVERIFY(QFile::remove(fixture.library.path(u"D06.dwg"_s)));
+    fixture.library.make({u"Later/"_s});
+    fixture.library.write(u"d03.dwi"_s, "[Block Settings]\r\nDescription=Chair\r\n");
+    const auto laterShown = [&] { return !fixture.folderList()->findItems(u"Later"_s, Qt::MatchEndsWith).isEmpty(); };
+
+    fixture.restart();
+    QCOMPARE(fixture.pages().drawingNames(), before);
+    QVERIFY(!laterShown());
+    fixture.pageList()->setCurrentRow(2);
+    QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D03.dwg"_s));
+    QCOMPARE(fixture.description()->toPlainText(), u"Chair"_s);
+    QVERIFY(!QFileInfo::exists(fixture.library.path(u"D03.DWI"_s)));
+
+    const QStringList now{u"A00.dwg"_s, u"D01.dwg"_s, u"D02.dwg"_s, u"D03.dwg"_s, u"D04.dwg"_s, u"D05.dwg"_s};
+    QTRY_COMPARE(fixture.pages().drawingNames(), now);
+    QVERIFY(laterShown());
+    QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D03.dwg"_s));
+    QTRY_COMPARE(memory->recall(fixture.library.path())->drawings, now);
 }
 
 // A folder the drafter walked down into is swapped for a link to elsewhere while its drawing is

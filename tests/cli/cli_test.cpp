@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "librarycache/listingmemory.h"
 #include "settings/blocksettings.h"
 #include "settings/passwordstore.h"
 #include "settings/sidefile.h"
@@ -6,6 +7,7 @@
 #include "hostsimprocess.h"
 #include "plantedfile.h"
 #include "syntheticdrawing.h"
+
 #include "testdir.h"
 
 #include <QDateTime>
@@ -883,7 +885,10 @@ private Q_SLOTS:
         // The cache gives what reading gives; turned off, it is not touched.
         const QStringList search = {u"search"_s, library.path(), u"casement"_s, u"--subfolders"_s};
         QCOMPARE(runCli(search, environment).out, library.path(u"Sub/Window.dwg"_s) + u'\n');
+        const QString listings = home.path(u"cache/tessarin/listings"_s);
+        ListingMemory(listings, ListingMemory::Kept::EveryFolder).note(library.path(), {{u"Door.dwg"_s}, {}}, 1, 1);
         QCOMPARE(runCli({u"cache"_s, u"clear"_s}, environment).exitCode, 0);
+        QVERIFY(!ListingMemory(listings).recall(library.path()));
         run = runCli({u"cache"_s, u"warm"_s, library.path()}, environment);
         QCOMPARE(run.err, u"2 folders, 2 drawings: 2 descriptions and 2 previews read\n"_s); // all of them again
         QCOMPARE(runCli({u"cache"_s, u"clear"_s}, environment).exitCode, 0);

@@ -11,6 +11,7 @@
 #include "formats/olecolor.h"
 #include "host/hostapplication.h"
 #include "insert/hostactions.h"
+#include "librarycache/listingmemory.h"
 #include "settings/blocksettings.h"
 #include "settings/sidefile.h"
 #include "widgets/controlnames.h"
@@ -91,7 +92,9 @@ struct Fixture : SettingsPanelControls<Fixture>
     std::unique_ptr<MainWindowServices> services;
     std::unique_ptr<MainWindow> window;
 
-    explicit Fixture(int drawings, const QByteArray &positionFile = {}, HostConnector *host = nullptr)
+    // `listings`: what the window remembers of folders' listings; none by default.
+    explicit Fixture(int drawings, const QByteArray &positionFile = {}, HostConnector *host = nullptr,
+                     std::shared_ptr<const ListingMemory> listings = nullptr)
     {
         for (int i = 1; i <= drawings; ++i)
             library.write(u"D%1.dwg"_s.arg(i, 2, 10, QLatin1Char('0')),
@@ -105,6 +108,7 @@ struct Fixture : SettingsPanelControls<Fixture>
         outside.programFolder = temp.path();
         outside.positionFile = temp.path(u"TessarinPosition.ini"_s);
         outside.folderHistoryFile = temp.path(u"config/Tessarin.ini"_s);
+        outside.listings = std::move(listings);
         services = std::make_unique<MainWindowServices>(std::move(outside));
         start();
     }

@@ -39,10 +39,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QUrl>
 
@@ -97,7 +99,7 @@ void MainWindow::buildControls()
     m_pagePresenter->pageList()->addAction(m_actions->insert);
     m_settingsPanel = new SettingsPanel(this);
     m_panelBinding = new SettingsPanelBinding(m_pages, *m_settingsPanel, m_services.blockSettings(), this);
-    new FolderFollower(m_pages, *m_panelBinding, m_services.previewLoader(), *this);
+    m_follower = new FolderFollower(m_pages, *m_panelBinding, m_services.previewLoader(), *this);
     const QList<QObject *> toolbarBackground = buildToolbar();
 
     m_rollUp = new WindowRollUp(*this, *m_actions->rollUp, {kClientHeightTwips, kRolledClientHeightTwips},
@@ -143,6 +145,7 @@ void MainWindow::connectFolders()
     connect(m_driveList, &DriveList::focusReceived, this,
             [this] { m_navigator.noteDriveBeforeChoice(m_driveList->drive()); });
     connect(&m_navigator, &FolderNavigator::folderChanged, this, &MainWindow::showFolder);
+    connect(m_follower, &FolderFollower::folderListed, this, &MainWindow::takeFolderListing);
     connect(m_driveList, &DriveList::driveChosen, this, &MainWindow::chooseDrive);
     connect(m_networkButton, &QPushButton::clicked, this, &MainWindow::chooseNetworkFolder);
     connect(m_folderList, &QListWidget::itemClicked, this,
@@ -199,9 +202,13 @@ void MainWindow::connectToolbar()
     // F5 and the button read the folder again: its subfolders (one made from outside shows) and its
     // drawings, keeping the page and the selection.
     connect(m_actions->refresh, &QAction::triggered, this, [this] {
+        QElapsedTimer clock;
+        clock.start();
         const FolderListing listing = listFolder(folder());
+        const double listingMs = double(clock.nsecsElapsed()) / 1e6;
         m_folderList->showFolder(folder(), listing);
         m_pages.refresh(listing);
+        rememberShown(listingMs, listing.files.size() + listing.folders.size());
     });
     connect(m_actions->search, &QAction::triggered, this, &MainWindow::openSearchWindow);
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
@@ -259,23 +266,55 @@ bool MainWindow::setFolder(const QString &folder)
 
 void MainWindow::showFolder(const QString &path)
 {
-    // One listing for the subfolders and the drawings: on a file server a second one costs as much
-    // again, and more where the server's cache no longer tells files and folders apart.
-    const FolderListing listing = listFolder(path);
     // A folder reached down the folder list keeps the library folder it was reached from as its root
     // for writes; any other way there (a drive, the browser, a favourite, a click above) opens a
     // library anew.
     if (!std::exchange(m_walkingDown, false) || !files::isBelow(path, m_libraryRoot))
         m_libraryRoot = path;
     m_panelBinding->setWriteRoot(m_libraryRoot);
-    m_folderList->showFolder(path, listing);
+    const ListingMemory *memory = m_services.outside().listings.get();
+    if (const std::optional<RememberedFolder> remembered = memory ? memory->recall(path) : std::nullopt) {
+        m_folderList->showFolder(path, remembered->subfolders);
+        m_pages.setRememberedFolder(path, remembered->drawings);
+        m_follower->recheck();
+    } else {
+        // One listing for the subfolders and the drawings: on a file server a second one costs as
+        // much again, and more where the server's cache no longer tells files and folders apart.
+        QElapsedTimer clock;
+        clock.start();
+        const FolderListing listing = listFolder(path);
+        const double listingMs = double(clock.nsecsElapsed()) / 1e6;
+        m_folderList->showFolder(path, listing);
+        m_pages.setFolder(path, listing);
+        rememberShown(listingMs, listing.files.size() + listing.folders.size());
+    }
     m_driveList->showDriveOf(path);
-    m_pages.setFolder(path, listing);
     setWindowTitle(kCaption + QStringLiteral(" - ") + files::nativePath(path));
     if (m_services.folderHistory())
         m_services.folderHistory()->noteShown(path);
     if (m_searchWindow && isWindowOpen(QLatin1String(controlname::searchwindow::searchWindow)))
         m_searchWindow->showFolder(path);
+}
+
+void MainWindow::takeFolderListing(const QString &folder, const FolderListing &listing, double listingMs)
+{
+    m_folderList->showFolder(folder, listing);
+    rememberShown(listingMs, listing.files.size() + listing.folders.size());
+}
+
+void MainWindow::rememberShown(double listingMs, std::size_t entries)
+{
+    const std::shared_ptr<const ListingMemory> memory = m_services.outside().listings;
+    if (!memory)
+        return;
+    RememberedFolder shown{m_pages.drawingNames(), m_folderList->subfolders()};
+    if (m_pages.folder() == m_rememberedFolder && shown == m_remembered)
+        return; // an activation's re-check found the folder as it was
+    m_rememberedFolder = m_pages.folder();
+    m_remembered = shown;
+    QThreadPool::globalInstance()->start([memory, folder = m_rememberedFolder, shown, listingMs, entries] {
+        memory->note(folder, shown, listingMs, entries);
+    });
 }
 
 void MainWindow::chooseDrive(const QString &drive)

@@ -14,6 +14,7 @@
 class DescriptionCache;
 class DesktopServices;
 class HostConnector;
+class ListingMemory;
 class WindowSystem;
 
 // The services a main window works with, made and kept in one place for the program, the window tests
@@ -39,6 +40,8 @@ public:
         // whoever walks, on the walk's own thread.
         std::shared_ptr<const ThumbnailCache> thumbnails;
         QString descriptionCacheFile;
+        // What folders on a file server held when last listed; may be absent (no cache).
+        std::shared_ptr<const ListingMemory> listings;
         ThumbnailCache::Size thumbnailSize = ThumbnailCache::Size::Large;
         // The user's settings file for favourite and recent folders; none when nullopt.
         std::optional<QString> folderHistoryFile;

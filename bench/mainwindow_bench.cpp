@@ -11,12 +11,15 @@
 //   mainwindow_bench --folder FOLDER [FLIPS [PAUSE_MS]]
 // prints "first-page-ms T flip-ms M worst-flip-ms W": the first page of a fresh window without the
 // thumbnail cache, then FLIPS (40) page flips, each after the page before it is shown and a pause a
-// drafter takes to look at it (PAUSE_MS, 150; 0 for flips that outrun any read ahead).
+// drafter takes to look at it (PAUSE_MS, 150; 0 for flips that outrun any read ahead). The listing
+// memory is the user's ($XDG_CACHE_HOME/tessarin/listings): empty, the window meets the folder for
+// the first time; filled by an earlier run, it meets a folder it has seen before.
 #include "browser/widgets/mainwindow.h"
 #include "browser/widgets/mainwindowservices.h"
 #include "dwg/previewloader.h"
 #include "host/hostapplication.h"
 #include "insert/hostactions.h"
+#include "librarycache/listingmemory.h"
 #include "librarycache/thumbnailcache.h"
 #include "settings/blocksettings.h"
 #include "widgets/controlnames.h"
@@ -148,7 +151,9 @@ int main(int argc, char *argv[])
     if (givenFolder) {
         const int flipCount = std::max(1, arguments.size() > 2 ? arguments[2].toInt() : 40);
         const int pauseMs = arguments.size() > 3 ? arguments[3].toInt() : kLookAtPageMs;
-        MainWindowServices services(outside(nullptr));
+        MainWindowServices::Outside withMemory = outside(nullptr);
+        withMemory.listings = std::make_shared<const ListingMemory>(ListingMemory::defaultRoot());
+        MainWindowServices services(std::move(withMemory));
         MainWindow window(services);
         window.show();
         QElapsedTimer clock;

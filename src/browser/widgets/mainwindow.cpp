@@ -208,7 +208,7 @@ void MainWindow::connectToolbar()
         const double listingMs = double(clock.nsecsElapsed()) / 1e6;
         m_folderList->showFolder(folder(), listing);
         m_pages.refresh(listing);
-        rememberShown(listingMs, listing.files.size() + listing.folders.size());
+        rememberShown(listing, listingMs);
     });
     connect(m_actions->search, &QAction::triggered, this, &MainWindow::openSearchWindow);
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
@@ -286,7 +286,7 @@ void MainWindow::showFolder(const QString &path)
         const double listingMs = double(clock.nsecsElapsed()) / 1e6;
         m_folderList->showFolder(path, listing);
         m_pages.setFolder(path, listing);
-        rememberShown(listingMs, listing.files.size() + listing.folders.size());
+        rememberShown(listing, listingMs);
     }
     m_driveList->showDriveOf(path);
     setWindowTitle(kCaption + QStringLiteral(" - ") + files::nativePath(path));
@@ -299,14 +299,15 @@ void MainWindow::showFolder(const QString &path)
 void MainWindow::takeFolderListing(const QString &folder, const FolderListing &listing, double listingMs)
 {
     m_folderList->showFolder(folder, listing);
-    rememberShown(listingMs, listing.files.size() + listing.folders.size());
+    rememberShown(listing, listingMs);
 }
 
-void MainWindow::rememberShown(double listingMs, std::size_t entries)
+void MainWindow::rememberShown(const FolderListing &listing, double listingMs)
 {
     const std::shared_ptr<const ListingMemory> memory = m_services.outside().listings;
-    if (!memory)
+    if (!memory || !listing.readable)
         return;
+    const std::size_t entries = listing.files.size() + listing.folders.size();
     RememberedFolder shown{m_pages.drawingNames(), m_folderList->subfolders()};
     if (m_pages.folder() == m_rememberedFolder && shown == m_remembered)
         return; // an activation's re-check found the folder as it was

@@ -88,9 +88,10 @@ private:
     // A listing of the shown folder made since it was shown: the folder list follows it (the page
     // has taken it already), and the memory keeps it.
     void takeFolderListing(const QString &folder, const FolderListing &listing, double listingMs);
-    // Hands what the window shows of its folder, listed in `listingMs`, to the listing memory, on a
-    // worker; nothing when that is what this window handed it last.
-    void rememberShown(double listingMs, std::size_t entries);
+    // Hands what the window shows of its folder, from `listing` made in `listingMs`, to the listing
+    // memory, on a worker; nothing when that is what this window handed it last, or the folder could
+    // not be read.
+    void rememberShown(const FolderListing &listing, double listingMs);
     void chooseDrive(const QString &drive);
     void openClickedFolder(int row);
     void chooseNetworkFolder();

@@ -112,6 +112,11 @@ void PreviewLoader::readAhead(const QStringList &paths)
     startWaitingReadAhead();
 }
 
+void PreviewLoader::prepareFor(const QString &folder)
+{
+    QThreadPool::globalInstance()->start([folder] { prepareStamps(folder); });
+}
+
 bool PreviewLoader::isAnsweringRequests() const
 {
     const QMutexLocker lock(&m_cache->mutex);

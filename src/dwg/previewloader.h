@@ -41,6 +41,9 @@ public:
     // that it never slows the page being shown), in place of any read ahead asked earlier that has
     // not begun (those are dropped: the drafter has moved on).
     void readAhead(const QStringList &paths);
+    // A page of `folder` is about to be asked for: what its first stamps would wait for is asked now,
+    // beside the listing (platform/folderlisting.h).
+    static void prepareFor(const QString &folder);
     // Whether a request still waits for its answer.
     bool isAnsweringRequests() const;
 

@@ -297,6 +297,8 @@ FileStamp openFileStamp(const QFile &file)
     return descriptor < 0 ? FileStamp() : stampOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
 }
 
+void prepareStamps(const QString &) { }
+
 #else
 
 namespace {
@@ -439,6 +441,14 @@ FileStamp fileStamp(const QString &path)
     if (stat(encoded.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
     return stampWithNumbers(info, lastingNumbersOf(info.st_dev, encoded.constData()));
+}
+
+void prepareStamps(const QString &folder)
+{
+    const QByteArray encoded = QFile::encodeName(folder);
+    struct stat info;
+    if (stat(encoded.constData(), &info) == 0)
+        static_cast<void>(lastingNumbersOf(info.st_dev, encoded.constData()));
 }
 
 FileStamp openFileStamp(const QFile &file)

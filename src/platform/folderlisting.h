@@ -130,6 +130,10 @@ private:
 
 // The stamp of the file at `path` (symbolic links followed); invalid when there is no such file.
 FileStamp fileStamp(const QString &path);
+// Asks now what the first stamp of a file in `folder` would ask its file system, once a run (which
+// of its numbers last from one mount to the next: a round trip on a share), so that the first
+// stamps there need not wait for it. Nothing where stamps ask nothing more (Windows).
+void prepareStamps(const QString &folder);
 // The stamp of a file open for reading, taken from the handle: what was read is what it stamps, with no
 // second look-up by name (a round trip on a share).
 FileStamp openFileStamp(const QFile &file);

@@ -266,6 +266,7 @@ bool MainWindow::setFolder(const QString &folder)
 
 void MainWindow::showFolder(const QString &path)
 {
+    PreviewLoader::prepareFor(path);
     // A folder reached down the folder list keeps the library folder it was reached from as its root
     // for writes; any other way there (a drive, the browser, a favourite, a click above) opens a
     // library anew.

@@ -19,6 +19,7 @@ FolderList::FolderList(QWidget *parent)
     : QListWidget(parent)
 {
     setUniformItemSizes(true);
+    m_folderIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
     setIconSize(QSize(scaledPixels(16), scaledPixels(16)));
 }
 
@@ -53,17 +54,16 @@ void FolderList::showFolder(const QString &folder, QStringList subfolders)
         up = parent;
     }
     clear();
-    const QFileIconProvider icons;
     int depth = 0;
     for (const QString &ancestor : std::as_const(chain)) {
         const QString name = QDir(ancestor).isRoot() ? files::nativePath(ancestor) : QFileInfo(ancestor).fileName();
         auto *item = new QListWidgetItem(QString(depth++ * 2, QLatin1Char(' ')) + name, this);
-        item->setIcon(icons.icon(QFileIconProvider::Folder));
+        item->setIcon(m_folderIcon);
         item->setData(kPathRole, ancestor);
     }
     for (const QString &name : std::as_const(m_subfolders)) {
         auto *item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, this);
-        item->setIcon(icons.icon(QFileIconProvider::Folder));
+        item->setIcon(m_folderIcon);
         item->setData(kPathRole, dir.filePath(name));
     }
     m_currentRow = int(chain.size()) - 1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QIcon>
 #include <QListWidget>
 
 struct FolderListing;
@@ -29,6 +30,9 @@ public:
     QString entryPath(int row) const;
 
 private:
+    // Asked of the icon provider once: each question searches the icon theme, about half a
+    // millisecond every time a folder is shown.
+    QIcon m_folderIcon;
     QString m_path;
     QStringList m_subfolders;
     int m_currentRow = -1; // the current folder's entry

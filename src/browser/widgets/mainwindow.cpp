@@ -275,6 +275,8 @@ void MainWindow::showFolder(const QString &path)
     m_panelBinding->setWriteRoot(m_libraryRoot);
     const ListingMemory *memory = m_services.outside().listings.get();
     if (const std::optional<RememberedFolder> remembered = memory ? memory->recall(path) : std::nullopt) {
+        // A folder on a file server as it was last listed, while the server lists it again: its
+        // listing takes a round trip for every hundred names, the first page a few.
         m_folderList->showFolder(path, remembered->subfolders);
         m_pages.setRememberedFolder(path, remembered->drawings);
         m_follower->recheck();

@@ -16,6 +16,7 @@ void DrawingFileList::setListing(const QString &folder, const FolderListing &lis
 {
     // Hidden files are left out and links to drawings count, as in the search.
     m_path = folder;
+    m_remembered = false;
     m_sideFiles = SideFileIndex(folder, listing.files);
     m_names.clear();
     for (const FolderEntry &file : listing.files) {
@@ -28,6 +29,7 @@ void DrawingFileList::setListing(const QString &folder, const FolderListing &lis
 void DrawingFileList::setRemembered(const QString &folder, const QStringList &drawings)
 {
     m_path = folder;
+    m_remembered = true;
     m_sideFiles = SideFileIndex();
     m_names = drawings;
 }

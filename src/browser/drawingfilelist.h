@@ -34,9 +34,12 @@ public:
     // The side files of the same listing; an index of no folder for remembered drawings, which
     // SideFile::read does not take, so a side file is never looked for in a listing of the past.
     const SideFileIndex &sideFiles() const { return m_sideFiles; }
+    // Whether the drawings are remembered ones, not yet a listing's.
+    bool isRemembered() const { return m_remembered; }
 
 private:
     QString m_path;
     QStringList m_names;
     SideFileIndex m_sideFiles;
+    bool m_remembered = false;
 };

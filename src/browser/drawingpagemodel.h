@@ -80,6 +80,9 @@ public:
     QStringList pageDrawings() const;
     // The side files of the folder as it was last listed.
     const SideFileIndex &sideFiles() const { return m_files.sideFiles(); }
+    // Whether the page shows a remembered listing, until takeListing brings one of now: its side files
+    // are not known meanwhile.
+    bool isRemembered() const { return m_files.isRemembered(); }
     // The drawings of the pages a flip shows next: the next page's, then the previous page's.
     QStringList neighbouringDrawings() const;
 

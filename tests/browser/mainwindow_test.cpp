@@ -242,8 +242,8 @@ void MainWindowTest::theFolderListLeavesLinksOut()
 
 // A folder whose listing the window remembers shows at once as it was last listed, then as it now is:
 // the drawings and subfolders made or removed since, the selection kept. A side file is never looked
-// for in the remembered listing: one spelt otherwise than from the drawing's name is found and read,
-// not made anew beside it.
+// for in the remembered listing: the selection's settings wait for the listing, which finds one spelt
+// otherwise than from the drawing's name, so it is read, not made anew beside it.
 void MainWindowTest::aFolderSeenBeforeShowsAsItWasThenAsItIs()
 {
     TestDir cache;
@@ -263,13 +263,14 @@ void MainWindowTest::aFolderSeenBeforeShowsAsItWasThenAsItIs()
     QVERIFY(!laterShown());
     fixture.pageList()->setCurrentRow(2);
     QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D03.dwg"_s));
-    QCOMPARE(fixture.description()->toPlainText(), u"Chair"_s);
-    QVERIFY(!QFileInfo::exists(fixture.library.path(u"D03.DWI"_s)));
+    QCOMPARE(fixture.description()->toPlainText(), QString()); // the settings wait for the listing
 
     const QStringList now{u"A00.dwg"_s, u"D01.dwg"_s, u"D02.dwg"_s, u"D03.dwg"_s, u"D04.dwg"_s, u"D05.dwg"_s};
     QTRY_COMPARE(fixture.pages().drawingNames(), now);
     QVERIFY(laterShown());
     QCOMPARE(fixture.pages().selectedDrawing(), fixture.library.path(u"D03.dwg"_s));
+    QCOMPARE(fixture.description()->toPlainText(), u"Chair"_s);
+    QVERIFY(!QFileInfo::exists(fixture.library.path(u"D03.DWI"_s)));
     QTRY_COMPARE(memory->recall(fixture.library.path())->drawings, now);
 }
 

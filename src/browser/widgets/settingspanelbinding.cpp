@@ -18,6 +18,7 @@ SettingsPanelBinding::SettingsPanelBinding(DrawingPageModel &pages, SettingsPane
     connect(&m_pages, &DrawingPageModel::aboutToChange, &m_panel, &SettingsPanel::finishEdit);
     connect(&m_pages, &DrawingPageModel::pageChanged, this, [this] {
         m_shown = {};
+        m_awaitingListing = false;
         m_panel.clear();
     });
     connect(&m_pages, &DrawingPageModel::selectionChanged, this, &SettingsPanelBinding::showSelection);
@@ -32,6 +33,11 @@ bool SettingsPanelBinding::editing() const
 
 void SettingsPanelBinding::showChangesElsewhere()
 {
+    if (m_awaitingListing) {
+        if (!m_pages.isRemembered())
+            showSelection();
+        return;
+    }
     if (!editing() && !m_shown.drawing().isEmpty() && m_shown.changedElsewhere())
         showStoredSettings(m_shown.drawing());
 }
@@ -97,7 +103,8 @@ void SettingsPanelBinding::settleChange(bool writeMine)
 void SettingsPanelBinding::showStoredSettings(const QString &drawing)
 {
     m_refused.reset();
-    if (drawing.isEmpty()) {
+    m_awaitingListing = !drawing.isEmpty() && m_pages.isRemembered();
+    if (drawing.isEmpty() || m_awaitingListing) {
         m_shown = {};
         m_panel.clear();
         return;

@@ -20,7 +20,11 @@ class SettingsPanel;
 // cannot be saved leaves the side file as it was and saveRefused says why, once for the same edit,
 // while what the drafter typed stays in the panel until the drafter leaves the drawing (to be mended,
 // or copied elsewhere); a side file another seat changed since the panel read it is left alone until
-// the drafter answers changedElsewhere through settleChange. User-interface thread.
+// the drafter answers changedElsewhere through settleChange.
+//
+// On a page of a remembered listing (browser/drawingpagemodel.h) the side files are not known: the
+// selection's settings wait for the listing the follower is making, rather than list the folder a
+// second time on this thread (on a share, as long as the listing itself). User-interface thread.
 class SettingsPanelBinding : public QObject
 {
     Q_OBJECT
@@ -31,7 +35,7 @@ public:
 
     bool editing() const;
     // Shows again the settings of the drawing shown, when another seat changed them (and no edit is
-    // in progress).
+    // in progress); or the selection's, held back while the page stood on a remembered listing.
     void showChangesElsewhere();
 
     // The drafter's answer to changedElsewhere: write the edit over the other seat's settings, or keep
@@ -71,4 +75,6 @@ private:
     std::optional<HeldEdit> m_held;
     // The drafter's edit of the drawing shown that was last refused: kept in the panel, told once.
     std::optional<BlockSettings> m_refused;
+    // A drawing was selected on a page of a remembered listing: its settings wait for the listing.
+    bool m_awaitingListing = false;
 };

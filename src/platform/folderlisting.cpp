@@ -127,6 +127,11 @@ QString folderSkipText(FolderSkip reason)
     return QStringLiteral("it cannot be read");
 }
 
+bool FolderListing::wasSlow() const
+{
+    return listingWasSlow(listingMs, files.size() + folders.size());
+}
+
 FileStamp FolderListing::stampOf(const QString &name) const
 {
     const auto found
@@ -142,11 +147,8 @@ FolderListing listWalkRoot(const QString &root, QLatin1StringView stampedExtensi
         return listFolder(root, stampedExtension, &readers);
     }
     readers.setReadsAhead(storageKindOf(root) == StorageKind::Remote);
-    QElapsedTimer listing;
-    listing.start();
     FolderListing listed = listFolder(root, stampedExtension, &readers);
-    if (!readers.readsAhead()
-        && listingWasSlow(double(listing.nsecsElapsed()) / 1e6, listed.files.size() + listed.folders.size()))
+    if (!readers.readsAhead() && listed.wasSlow())
         readers.setReadsAhead(true);
     return listed;
 }
@@ -207,7 +209,8 @@ private:
 
 // The listing comes from one directory enumeration of the open folder (FileIdBothDirectoryInfo), which
 // carries each file's size, times, file ID and, for a reparse point, its tag: no question per file.
-FolderListing listFolder(const QString &folder, QLatin1StringView, ReaderPool *)
+// The platform's own listing, which listFolder times.
+static FolderListing readFolder(const QString &folder, QLatin1StringView, ReaderPool *)
 {
     FolderListing listing;
     const AttributeHandle handle(folder, FILE_LIST_DIRECTORY);
@@ -360,7 +363,8 @@ void stampFiles(int folderDescriptor, const std::vector<StampedFile> &stamped, s
 
 } // namespace
 
-FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtension, ReaderPool *readers)
+// The platform's own listing, which listFolder times.
+static FolderListing readFolder(const QString &folder, QLatin1StringView stampedExtension, ReaderPool *readers)
 {
     FolderListing listing;
     // Qt takes file names on Unix for UTF-8 (QFile::decodeName does too, by a slower road).
@@ -460,3 +464,12 @@ FileStamp openFileStamp(const QFile &file)
 }
 
 #endif
+
+FolderListing listFolder(const QString &folder, QLatin1StringView stampedExtension, ReaderPool *readers)
+{
+    QElapsedTimer clock;
+    clock.start();
+    FolderListing listing = readFolder(folder, stampedExtension, readers);
+    listing.listingMs = double(clock.nsecsElapsed()) / 1e6;
+    return listing;
+}

@@ -72,7 +72,11 @@ struct FolderListing
     // name another file (the bytes that do not decode become U+FFFD, which a file of that name really
     // holds), so nothing of ours opens them. A walk names each one it would have looked at.
     QList<QByteArray> undecodable;
+    // How long the listing took.
+    double listingMs = 0;
 
+    // Whether it took far longer than a local disk's would (platform/storagekind.h).
+    bool wasSlow() const;
     // The stamp the listing gave the file `name`; invalid when it gave none.
     FileStamp stampOf(const QString &name) const;
 };

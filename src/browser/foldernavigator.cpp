@@ -8,9 +8,21 @@
 
 Result<> FolderNavigator::goTo(const QString &folder)
 {
+    return go(folder, false);
+}
+
+Result<> FolderNavigator::goDown(const QString &folder)
+{
+    return go(folder, true);
+}
+
+Result<> FolderNavigator::go(const QString &folder, bool down)
+{
     if (const Result<> checked = files::checkFolder(folder); !checked)
         return failure(cannotShowMessage(folder, checked.error()));
     m_folder = QDir(QFileInfo(folder).absoluteFilePath()).absolutePath();
+    if (!down || !files::isBelow(m_folder, m_libraryRoot))
+        m_libraryRoot = m_folder;
     Q_EMIT folderChanged(m_folder);
     return {};
 }

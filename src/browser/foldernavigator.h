@@ -20,8 +20,13 @@ public:
     const QString &folder() const { return m_folder; }
 
     // Goes to `folder` (made absolute), announcing it even when it is the folder shown, which then
-    // is shown afresh; else changes nothing and says why not.
+    // is shown afresh; else changes nothing and says why not. The folder opens a library anew.
     Result<> goTo(const QString &folder);
+    // The same down the folder list: a folder below the library folder stays in that library.
+    Result<> goDown(const QString &folder);
+    // The library folder the drafter opened, at or above the folder: writes below it are opened from
+    // it (platform/atomicfile.h), so a folder swapped for a link after the walk reached it is refused.
+    const QString &libraryRoot() const { return m_libraryRoot; }
     // After `refused` could not be shown: the nearest folder above it that can be, else `fallback`.
     void goNear(const QString &refused, const QString &fallback);
 
@@ -37,6 +42,9 @@ Q_SIGNALS:
     void folderChanged(const QString &folder);
 
 private:
+    Result<> go(const QString &folder, bool down);
+
     QString m_folder;
+    QString m_libraryRoot;
     QString m_previousDrive;
 };

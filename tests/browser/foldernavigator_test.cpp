@@ -44,6 +44,27 @@ private Q_SLOTS:
         navigator.goNear(dir.path(u"Doors/Gone/Deeper"_s), dir.path());
         QCOMPARE(navigator.folder(), dir.path(u"Doors"_s));
     }
+
+    // Down the folder list the library stays the one opened; any other way, or down out of it, opens
+    // another. The root is known when the folder is announced.
+    void theLibraryFolderOpened()
+    {
+        TestDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(u"Lib/Doors/Single"_s));
+        QVERIFY(QDir(dir.path()).mkpath(u"Other"_s));
+        FolderNavigator navigator;
+        QStringList rootsAnnounced;
+        connect(&navigator, &FolderNavigator::folderChanged, this,
+                [&] { rootsAnnounced << QDir(dir.path()).relativeFilePath(navigator.libraryRoot()); });
+        QVERIFY(navigator.goTo(dir.path(u"Lib"_s)));
+        QVERIFY(navigator.goDown(dir.path(u"Lib/Doors"_s)));
+        QVERIFY(navigator.goDown(dir.path(u"Lib/Doors/Single"_s)));
+        QVERIFY(!navigator.goDown(dir.path(u"Lib/Gone"_s)));
+        QCOMPARE(navigator.libraryRoot(), dir.path(u"Lib"_s));
+        QVERIFY(navigator.goDown(dir.path(u"Other"_s)));
+        QVERIFY(navigator.goTo(dir.path(u"Lib/Doors"_s)));
+        QCOMPARE(rootsAnnounced, (QStringList{u"Lib"_s, u"Lib"_s, u"Lib"_s, u"Other"_s, u"Lib/Doors"_s}));
+    }
 };
 
 QTEST_GUILESS_MAIN(FolderNavigatorTest)

@@ -267,12 +267,7 @@ bool MainWindow::setFolder(const QString &folder)
 void MainWindow::showFolder(const QString &path)
 {
     PreviewLoader::prepareFor(path);
-    // A folder reached down the folder list keeps the library folder it was reached from as its root
-    // for writes; any other way there (a drive, the browser, a favourite, a click above) opens a
-    // library anew.
-    if (!std::exchange(m_walkingDown, false) || !files::isBelow(path, m_libraryRoot))
-        m_libraryRoot = path;
-    m_panelBinding->setWriteRoot(m_libraryRoot);
+    m_panelBinding->setWriteRoot(m_navigator.libraryRoot());
     const ListingMemory *memory = m_services.outside().listings.get();
     if (const std::optional<RememberedFolder> remembered = memory ? memory->recall(path) : std::nullopt) {
         // A folder on a file server as it was last listed, while the server lists it again: its
@@ -340,9 +335,7 @@ void MainWindow::openClickedFolder(int row)
     const QString path = m_folderList->entryPath(row);
     if (path.isEmpty() || path == folder())
         return;
-    m_walkingDown = true;
-    const Result<> went = m_navigator.goTo(path);
-    m_walkingDown = false;
+    const Result<> went = m_navigator.goDown(path);
     if (!went) {
         messageboxes::notice(this, went.error())->exec();
         m_folderList->showFolder(folder(),

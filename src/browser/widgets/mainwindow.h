@@ -116,9 +116,6 @@ private:
     FolderFollower *m_follower = nullptr;
     WindowRollUp *m_rollUp = nullptr;
     QPointer<SearchWindow> m_searchWindow;
-    // The library folder the drafter opened, for writes below it; a walk down the folder list keeps it.
-    QString m_libraryRoot;
-    bool m_walkingDown = false;
     // What this window last handed the listing memory, and for which folder.
     QString m_rememberedFolder;
     RememberedFolder m_remembered;

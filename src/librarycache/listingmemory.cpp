@@ -150,13 +150,12 @@ std::optional<RememberedFolder> ListingMemory::recall(const QString &folder) con
     return remembered;
 }
 
-void ListingMemory::note(const QString &folder, const RememberedFolder &shown, double listingMs,
-                         std::size_t entries) const
+void ListingMemory::note(const QString &folder, const RememberedFolder &shown, bool listedSlowly) const
 {
     if (m_root.isEmpty())
         return;
     const QString path = filePathOf(folder);
-    if (!isWorthRemembering(folder, listingMs, entries)) {
+    if (!isWorthRemembering(folder, listedSlowly)) {
         QFile::remove(path);
         return;
     }
@@ -182,10 +181,9 @@ void ListingMemory::clear() const
         QFile::remove(m_root + u'/' + name);
 }
 
-bool ListingMemory::isWorthRemembering(const QString &folder, double listingMs, std::size_t entries) const
+bool ListingMemory::isWorthRemembering(const QString &folder, bool listedSlowly) const
 {
-    return m_kept == Kept::EveryFolder || listingWasSlow(listingMs, entries)
-        || storageKindOf(folder) == StorageKind::Remote;
+    return m_kept == Kept::EveryFolder || listedSlowly || storageKindOf(folder) == StorageKind::Remote;
 }
 
 void ListingMemory::forgetOldest() const

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstddef>
 #include <optional>
 
 // What the main window showed of a folder: its drawings in the drawing list's order and its
@@ -42,10 +41,10 @@ public:
     // What `folder` (as the window names it) held when it was last noted; nothing when it was never
     // noted, was forgotten, or its file is not one this class wrote whole.
     std::optional<RememberedFolder> recall(const QString &folder) const;
-    // Keeps `shown` for `folder`, when its listing, which took `listingMs` for `entries` entries, is
-    // worth remembering; else forgets the folder. Asks the file system what kind of storage the folder
-    // is on (a round trip on a share): not on the window's thread.
-    void note(const QString &folder, const RememberedFolder &shown, double listingMs, std::size_t entries) const;
+    // Keeps `shown` for `folder` where it is worth remembering: its listing was slow (`listedSlowly`,
+    // FolderListing::wasSlow) or it is on a file server; else forgets the folder. Asks the file system
+    // what kind of storage the folder is on (a round trip on a share): not on the window's thread.
+    void note(const QString &folder, const RememberedFolder &shown, bool listedSlowly) const;
     // Forgets every folder.
     void clear() const;
 
@@ -53,7 +52,7 @@ public:
     QString filePathOf(const QString &folder) const;
 
 private:
-    bool isWorthRemembering(const QString &folder, double listingMs, std::size_t entries) const;
+    bool isWorthRemembering(const QString &folder, bool listedSlowly) const;
     void forgetOldest() const;
 
     QString m_root;

@@ -886,7 +886,7 @@ private Q_SLOTS:
         const QStringList search = {u"search"_s, library.path(), u"casement"_s, u"--subfolders"_s};
         QCOMPARE(runCli(search, environment).out, library.path(u"Sub/Window.dwg"_s) + u'\n');
         const QString listings = home.path(u"cache/tessarin/listings"_s);
-        ListingMemory(listings, ListingMemory::Kept::EveryFolder).note(library.path(), {{u"Door.dwg"_s}, {}}, 1, 1);
+        ListingMemory(listings, ListingMemory::Kept::EveryFolder).note(library.path(), {{u"Door.dwg"_s}, {}}, false);
         QCOMPARE(runCli({u"cache"_s, u"clear"_s}, environment).exitCode, 0);
         QVERIFY(!ListingMemory(listings).recall(library.path()));
         run = runCli({u"cache"_s, u"warm"_s, library.path()}, environment);

@@ -36,12 +36,12 @@ void ListingMemoryTest::keepsWhatWasShown()
     TestDir cache;
     const ListingMemory memory(cache.path(u"listings"_s), Kept::EveryFolder);
     QVERIFY(!memory.recall(u"/lib/Doors"_s));
-    memory.note(u"/lib/Doors"_s, kShown, 1, 5);
+    memory.note(u"/lib/Doors"_s, kShown, false);
     QCOMPARE(memory.recall(u"/lib/Doors"_s), kShown);
     QVERIFY(!memory.recall(u"/lib/doors"_s));
     QVERIFY(!memory.recall(u"/lib/Doors/"_s));
     const RememberedFolder later{{u"Chair.dwg"_s}, {}};
-    memory.note(u"/lib/Doors"_s, later, 1, 1);
+    memory.note(u"/lib/Doors"_s, later, false);
     QCOMPARE(memory.recall(u"/lib/Doors"_s), later);
     memory.clear();
     QVERIFY(!memory.recall(u"/lib/Doors"_s));
@@ -70,7 +70,7 @@ void ListingMemoryTest::aFileNotWrittenWholeIsNotRecalled()
     TestDir cache;
     const ListingMemory memory(cache.path(u"listings"_s), Kept::EveryFolder);
     const QString folder = u"/lib/Doors"_s;
-    memory.note(otherFolder ? u"/lib/Windows"_s : folder, {kShown.drawings, {}}, 1, 3);
+    memory.note(otherFolder ? u"/lib/Windows"_s : folder, {kShown.drawings, {}}, false);
     const QString written = memory.filePathOf(otherFolder ? u"/lib/Windows"_s : folder);
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -93,13 +93,13 @@ void ListingMemoryTest::aQuickLocalFolderIsForgotten()
     TestDir library;
     const ListingMemory everyFolder(cache.path(u"listings"_s), Kept::EveryFolder);
     const ListingMemory slowFolders(cache.path(u"listings"_s), Kept::SlowFolders);
-    everyFolder.note(library.path(), kShown, 1, 5);
+    everyFolder.note(library.path(), kShown, false);
     QVERIFY(slowFolders.recall(library.path()));
-    slowFolders.note(library.path(), kShown, 0.2, 5);
+    slowFolders.note(library.path(), kShown, false);
     QVERIFY(!slowFolders.recall(library.path()));
     QVERIFY(!QFileInfo::exists(slowFolders.filePathOf(library.path())));
     // A listing far slower than a local disk's is kept wherever it came from.
-    slowFolders.note(library.path(), kShown, 500, 5);
+    slowFolders.note(library.path(), kShown, true);
     QCOMPARE(slowFolders.recall(library.path()), kShown);
 }
 
@@ -110,14 +110,14 @@ void ListingMemoryTest::theFoldersListedLongestAgoGo()
     const auto folder = [](int index) { return u"/lib/F%1"_s.arg(index); };
     const QDateTime start = QDateTime::currentDateTime().addDays(-1);
     for (int index = 0; index < ListingMemory::kFolders; ++index) {
-        memory.note(folder(index), {{u"A.dwg"_s}, {}}, 1, 1);
+        memory.note(folder(index), {{u"A.dwg"_s}, {}}, false);
         QFile kept(memory.filePathOf(folder(index)));
         QVERIFY(kept.open(QIODevice::ReadWrite));
         QVERIFY(kept.setFileTime(start.addSecs(index), QFileDevice::FileModificationTime));
     }
     // F0 was listed longest ago, until it is listed again; then F1 is the oldest.
-    memory.note(folder(0), {{u"B.dwg"_s}, {}}, 1, 1);
-    memory.note(folder(ListingMemory::kFolders), {{u"A.dwg"_s}, {}}, 1, 1);
+    memory.note(folder(0), {{u"B.dwg"_s}, {}}, false);
+    memory.note(folder(ListingMemory::kFolders), {{u"A.dwg"_s}, {}}, false);
     QVERIFY(memory.recall(folder(0)));
     QVERIFY(!memory.recall(folder(1)));
     QVERIFY(memory.recall(folder(2)));

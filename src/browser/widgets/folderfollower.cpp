@@ -5,7 +5,6 @@
 #include "browser/widgets/settingspanelbinding.h"
 #include "dwg/previewloader.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPromise>
 #include <QThreadPool>
@@ -71,10 +70,7 @@ void FolderFollower::recheck()
     QThreadPool::globalInstance()->start([listed, folder = m_pages.folder()] {
         Listed now;
         now.folder = folder;
-        QElapsedTimer clock;
-        clock.start();
         now.listing = listFolder(folder);
-        now.listingMs = double(clock.nsecsElapsed()) / 1e6;
         now.drawings.setListing(folder, now.listing);
         listed->addResult(std::move(now));
         listed->finish();
@@ -93,7 +89,7 @@ void FolderFollower::takeListing()
     if (now.folder == m_pages.folder()) { // else the page moved on meanwhile
         if (!m_pages.takeListing(std::move(now.drawings)))
             m_binding.showChangesElsewhere();
-        Q_EMIT folderListed(now.folder, now.listing, now.listingMs);
+        Q_EMIT folderListed(now.folder, now.listing);
     }
     if (again)
         recheck(); // what was asked meanwhile may have changed the folder again

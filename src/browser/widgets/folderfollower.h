@@ -33,9 +33,9 @@ public:
     void recheck();
 
 Q_SIGNALS:
-    // A listing of the shown folder, made in `listingMs`, once the page has taken it: for what else
-    // shows the folder (the folder list) and remembers it.
-    void folderListed(const QString &folder, const FolderListing &listing, double listingMs);
+    // A listing of the shown folder, once the page has taken it: for what else shows the folder (the
+    // folder list) and remembers it.
+    void folderListed(const QString &folder, const FolderListing &listing);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,7 +49,6 @@ private:
         QString folder;
         FolderListing listing;
         DrawingFileList drawings;
-        double listingMs = 0;
     };
 
     DrawingPageModel &m_pages;

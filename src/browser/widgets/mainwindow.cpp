@@ -8,6 +8,7 @@
 #include "browser/widgets/drawingmoveprompt.h"
 #include "browser/widgets/drawingpagepresenter.h"
 #include "browser/widgets/drivelist.h"
+#include "browser/widgets/foldercontents.h"
 #include "browser/widgets/folderfollower.h"
 #include "browser/widgets/folderlist.h"
 #include "browser/widgets/foldermenu.h"
@@ -39,12 +40,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QUrl>
 
@@ -99,7 +98,8 @@ void MainWindow::buildControls()
     m_pagePresenter->pageList()->addAction(m_actions->insert);
     m_settingsPanel = new SettingsPanel(this);
     m_panelBinding = new SettingsPanelBinding(m_pages, *m_settingsPanel, m_services.blockSettings(), this);
-    m_follower = new FolderFollower(m_pages, *m_panelBinding, m_services.previewLoader(), *this);
+    auto *follower = new FolderFollower(m_pages, *m_panelBinding, m_services.previewLoader(), *this);
+    m_folderContents = new FolderContents(*m_folderList, m_pages, *follower, m_services.outside().listings, this);
     const QList<QObject *> toolbarBackground = buildToolbar();
 
     m_rollUp = new WindowRollUp(*this, *m_actions->rollUp, {kClientHeightTwips, kRolledClientHeightTwips},
@@ -145,7 +145,6 @@ void MainWindow::connectFolders()
     connect(m_driveList, &DriveList::focusReceived, this,
             [this] { m_navigator.noteDriveBeforeChoice(m_driveList->drive()); });
     connect(&m_navigator, &FolderNavigator::folderChanged, this, &MainWindow::showFolder);
-    connect(m_follower, &FolderFollower::folderListed, this, &MainWindow::takeFolderListing);
     connect(m_driveList, &DriveList::driveChosen, this, &MainWindow::chooseDrive);
     connect(m_networkButton, &QPushButton::clicked, this, &MainWindow::chooseNetworkFolder);
     connect(m_folderList, &QListWidget::itemClicked, this,
@@ -201,15 +200,7 @@ void MainWindow::connectToolbar()
     connect(m_lock, &SettingsLock::unlockCancelled, m_actions, [this] { m_actions->showLocked(true); });
     // F5 and the button read the folder again: its subfolders (one made from outside shows) and its
     // drawings, keeping the page and the selection.
-    connect(m_actions->refresh, &QAction::triggered, this, [this] {
-        QElapsedTimer clock;
-        clock.start();
-        const FolderListing listing = listFolder(folder());
-        const double listingMs = double(clock.nsecsElapsed()) / 1e6;
-        m_folderList->showFolder(folder(), listing);
-        m_pages.refresh(listing);
-        rememberShown(listing, listingMs);
-    });
+    connect(m_actions->refresh, &QAction::triggered, m_folderContents, &FolderContents::refresh);
     connect(m_actions->search, &QAction::triggered, this, &MainWindow::openSearchWindow);
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::openHelp);
     connect(m_actions->information, &QAction::triggered, &m_services.hostActions(), &HostActionRunner::showInformation);
@@ -266,54 +257,14 @@ bool MainWindow::setFolder(const QString &folder)
 
 void MainWindow::showFolder(const QString &path)
 {
-    PreviewLoader::prepareFor(path);
     m_panelBinding->setWriteRoot(m_navigator.libraryRoot());
-    const ListingMemory *memory = m_services.outside().listings.get();
-    if (const std::optional<RememberedFolder> remembered = memory ? memory->recall(path) : std::nullopt) {
-        // A folder on a file server as it was last listed, while the server lists it again: its
-        // listing takes a round trip for every hundred names, the first page a few.
-        m_folderList->showFolder(path, remembered->subfolders);
-        m_pages.setRememberedFolder(path, remembered->drawings);
-        m_follower->recheck();
-    } else {
-        // One listing for the subfolders and the drawings: on a file server a second one costs as
-        // much again, and more where the server's cache no longer tells files and folders apart.
-        QElapsedTimer clock;
-        clock.start();
-        const FolderListing listing = listFolder(path);
-        const double listingMs = double(clock.nsecsElapsed()) / 1e6;
-        m_folderList->showFolder(path, listing);
-        m_pages.setFolder(path, listing);
-        rememberShown(listing, listingMs);
-    }
+    m_folderContents->show(path);
     m_driveList->showDriveOf(path);
     setWindowTitle(kCaption + QStringLiteral(" - ") + files::nativePath(path));
     if (m_services.folderHistory())
         m_services.folderHistory()->noteShown(path);
     if (m_searchWindow && isWindowOpen(QLatin1String(controlname::searchwindow::searchWindow)))
         m_searchWindow->showFolder(path);
-}
-
-void MainWindow::takeFolderListing(const QString &folder, const FolderListing &listing, double listingMs)
-{
-    m_folderList->showFolder(folder, listing);
-    rememberShown(listing, listingMs);
-}
-
-void MainWindow::rememberShown(const FolderListing &listing, double listingMs)
-{
-    const std::shared_ptr<const ListingMemory> memory = m_services.outside().listings;
-    if (!memory || !listing.readable)
-        return;
-    const std::size_t entries = listing.files.size() + listing.folders.size();
-    RememberedFolder shown{m_pages.drawingNames(), m_folderList->subfolders()};
-    if (m_pages.folder() == m_rememberedFolder && shown == m_remembered)
-        return; // an activation's re-check found the folder as it was
-    m_rememberedFolder = m_pages.folder();
-    m_remembered = shown;
-    QThreadPool::globalInstance()->start([memory, folder = m_rememberedFolder, shown, listingMs, entries] {
-        memory->note(folder, shown, listingMs, entries);
-    });
 }
 
 void MainWindow::chooseDrive(const QString &drive)

@@ -3,7 +3,6 @@
 
 #include "browser/drawingpagemodel.h"
 #include "browser/foldernavigator.h"
-#include "librarycache/listingmemory.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +12,7 @@ class DescriptionCache;
 class DesktopServices;
 class DrawingPagePresenter;
 class DriveList;
-class FolderFollower;
+class FolderContents;
 class FolderHistory;
 class FolderList;
 class FolderMenu;
@@ -25,7 +24,6 @@ class SearchWindow;
 class SettingsLock;
 class SettingsPanel;
 class SettingsPanelBinding;
-struct FolderListing;
 class WindowActions;
 class WindowRollUp;
 class WindowSystem;
@@ -82,16 +80,7 @@ private:
     void connectToolbar();
     void connectHostActions();
     // What follows the navigator's folder: both lists, the page, the caption, the history, the search.
-    // A folder the listing memory holds shows as it was last listed, then as the listing of now
-    // finds it (takeFolderListing).
     void showFolder(const QString &path);
-    // A listing of the shown folder made since it was shown: the folder list follows it (the page
-    // has taken it already), and the memory keeps it.
-    void takeFolderListing(const QString &folder, const FolderListing &listing, double listingMs);
-    // Hands what the window shows of its folder, from `listing` made in `listingMs`, to the listing
-    // memory, on a worker; nothing when that is what this window handed it last, or the folder could
-    // not be read.
-    void rememberShown(const FolderListing &listing, double listingMs);
     void chooseDrive(const QString &drive);
     void openClickedFolder(int row);
     void chooseNetworkFolder();
@@ -113,10 +102,7 @@ private:
     FolderMenu *m_folderMenu = nullptr;
     SettingsPanel *m_settingsPanel = nullptr;
     SettingsPanelBinding *m_panelBinding = nullptr;
-    FolderFollower *m_follower = nullptr;
+    FolderContents *m_folderContents = nullptr;
     WindowRollUp *m_rollUp = nullptr;
     QPointer<SearchWindow> m_searchWindow;
-    // What this window last handed the listing memory, and for which folder.
-    QString m_rememberedFolder;
-    RememberedFolder m_remembered;
 };

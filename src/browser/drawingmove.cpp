@@ -15,11 +15,6 @@ namespace {
 // "Door.dwg" forms "Door.DWI". The drawing's ending may be spelt any way ("door.DWG").
 bool belongsToAnotherDrawing(const QString &sideFile, const QString &drawing)
 {
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity sameName = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity sameName = Qt::CaseSensitive;
-#endif
     const QString stem = sideFile.chopped(4);
     for (int spelling = 0; spelling < 8; ++spelling) {
         const QString ending = QStringLiteral(".%1%2%3")
@@ -27,7 +22,7 @@ bool belongsToAnotherDrawing(const QString &sideFile, const QString &drawing)
                                    .arg(QChar(spelling & 2 ? u'W' : u'w'))
                                    .arg(QChar(spelling & 4 ? u'G' : u'g'));
         const QString other = stem + ending;
-        if (other.compare(drawing, sameName) != 0 && files::fileExists(other))
+        if (other.compare(drawing, files::kNameCase) != 0 && files::fileExists(other))
             return true;
     }
     return false;

@@ -2,6 +2,7 @@
 #include "atomicfile.h"
 
 #include "base/logging.h"
+#include "platform/files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -76,12 +77,6 @@ QString outsideTheRoot(const QString &root)
     return QStringLiteral("outside the folder %1 this work was given").arg(QDir::toNativeSeparators(root));
 }
 
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
-#endif
-
 thread_local const QString *innermostRoot = nullptr;
 
 // Where a write into `folder` starts, and the folders below the start on the way, in order. An error
@@ -99,10 +94,10 @@ WritePath writePathFor(const QString &folder)
     if (!innermostRoot)
         return {clean, {}, {}};
     const QString &root = *innermostRoot;
-    if (clean.compare(root, kPathCase) == 0)
+    if (clean.compare(root, files::kNameCase) == 0)
         return {root, {}, {}};
     const QString prefix = root.endsWith(u'/') ? root : root + u'/';
-    if (!clean.startsWith(prefix, kPathCase))
+    if (!clean.startsWith(prefix, files::kNameCase))
         return {root, {}, outsideTheRoot(root)};
     return {root, clean.mid(prefix.size()).split(u'/', Qt::SkipEmptyParts), {}};
 }

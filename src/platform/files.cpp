@@ -57,12 +57,7 @@ bool linksOutside(const QString &path, const QString &folder)
     const QString inside = QFileInfo(folder).canonicalFilePath();
     if (target.isEmpty() || inside.isEmpty())
         return true; // a link that leads nowhere, or a folder gone: nothing to read there either
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseSensitive;
-#endif
-    return !target.startsWith(inside.endsWith(u'/') ? inside : inside + u'/', sensitivity);
+    return !target.startsWith(inside.endsWith(u'/') ? inside : inside + u'/', kNameCase);
 }
 
 QString nearestShowableFolder(const QString &folder)
@@ -114,16 +109,11 @@ QStringList caseSpellings(const QString &path)
 
 bool isBelow(const QString &path, const QString &folder)
 {
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity pathCase = Qt::CaseSensitive;
-#endif
     if (folder.isEmpty())
         return false;
     const QString clean = QDir::cleanPath(path);
     const QString root = QDir::cleanPath(folder);
-    return clean.compare(root, pathCase) == 0 || clean.startsWith(root.endsWith(u'/') ? root : root + u'/', pathCase);
+    return clean.compare(root, kNameCase) == 0 || clean.startsWith(root.endsWith(u'/') ? root : root + u'/', kNameCase);
 }
 
 QString fileNameOf(const QString &path, QChar nativeSeparator)

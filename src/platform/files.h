@@ -17,6 +17,13 @@
 // brought back with QDir::fromNativeSeparators.
 namespace files {
 
+// How the platform compares file names and paths: letter case aside on Windows.
+#ifdef Q_OS_WIN
+inline constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+inline constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
+#endif
+
 // A path in the platform's own form, with `separator` between its parts.
 QString nativePath(const QString &path, QChar separator = QDir::separator());
 

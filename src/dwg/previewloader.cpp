@@ -41,6 +41,15 @@ struct PreviewLoader::Cache
     // Each drawing's key when its preview was last kept: a read ahead passes over one still kept
     // without asking the file system (the request that shows it checks its stamp).
     QHash<QString, QString> keptKey;
+
+    // Notes `key` as `path`'s; the keys of images the cache has let go are dropped now and then, so
+    // that a day of paging through a large library does not keep a key for every drawing met.
+    void keep(const QString &path, const QString &key)
+    {
+        keptKey.insert(path, key);
+        if (keptKey.size() > 2 * images.count() + 100)
+            keptKey.removeIf([this](const auto &kept) { return !images.contains(kept.value()); });
+    }
 };
 
 namespace {
@@ -164,7 +173,7 @@ void PreviewLoader::startRead(const QString &path, bool wanted, int readAheadGen
                 image = load(path, stamp, thumbnails.get(), thumbnailSize);
                 const QMutexLocker lock(&cache->mutex);
                 cache->images.insert(key, new QImage(*image), std::max<qsizetype>(1, image->sizeInBytes() / 1024));
-                cache->keptKey.insert(path, key);
+                cache->keep(path, key);
             }
             bool announce = false;
             {
